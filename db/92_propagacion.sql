@@ -57,3 +57,34 @@ CREATE TABLE TV_COPIAS_SAT_PENDIENTES (
     FECHA    datetime    NULL,
     PRIMARY KEY (CODIGO, CLIENTE)
 )
+GO
+-- The saved rows a point of sale still owes a copy of: the card's save writes them in its own
+-- transaction, one per point of sale that takes the row, with the pending flag of the point
+-- (PENDIENTE names it) raised, so that the suite's resync knows too; they are removed once
+-- that point's copy is committed. Rows a copy cut short leaves (the program ended, the point out
+-- of reach, a refused write) are sent by the next save. Key values are SQL literals, as the
+-- replication takes them.
+CREATE TABLE TV_COPIAS_TPV_PENDIENTES (
+    ID        int IDENTITY(1,1) NOT NULL PRIMARY KEY,
+    TPV       varchar(4)    NOT NULL,
+    PENDIENTE varchar(30)   NOT NULL,
+    TABLA     varchar(128)  NOT NULL,
+    OPERACION int           NOT NULL,
+    VALOR1    varchar(255)  NULL,
+    VALOR2    varchar(255)  NULL,
+    VALOR3    varchar(255)  NULL,
+    VALOR4    varchar(255)  NULL,
+    VALOR5    varchar(255)  NULL,
+    VALOR6    varchar(255)  NULL,
+    CONDICION varchar(1000) NULL,
+    FECHA     datetime      NULL
+)
+GO
+-- The pending flags of a point of sale that only the rows above raised: lowered again when the
+-- last of them is sent. A flag raised by a failed reachability test (the point then owes the
+-- suite's whole resync) is not listed here and stays up.
+CREATE TABLE TV_TPV_PENDIENTES_PROPIOS (
+    TPV     varchar(4)  NOT NULL,
+    COLUMNA varchar(30) NOT NULL,
+    PRIMARY KEY (TPV, COLUMNA)
+)

@@ -104,7 +104,8 @@ private slots:
         QTest::newRow("port 3306 with blanks is never tried") << "bueno" << "1" << " 3306 " << QStringList() << false << false << sinCambio << 0;
         QTest::newRow("reachable with its code") << "bueno" << "1" << "" << QStringList() << false << true << "1|0|0|0|0" << 1;
         QTest::newRow("reachable without a code") << "bueno" << "" << "" << QStringList() << false << true << sinCambio << 0;
-        QTest::newRow("out of reach with its code") << "malo" << "1" << "" << QStringList() << false << false << "0|1|1|1|0" << 1;
+        // The flags it raises are no longer the owed copies' record's to lower: one statement more.
+        QTest::newRow("out of reach with its code") << "malo" << "1" << "" << QStringList() << false << false << "0|1|1|1|0" << 2;
         QTest::newRow("out of reach without a code") << "malo" << "" << "" << QStringList() << false << false << sinCambio << 0;
         QTest::newRow("a second call after a good one") << "bueno" << "1" << "" << QStringList() << true << true << "1|0|0|0|0" << 1;
         QTest::newRow("statistics: blank first set, good fallback set")
@@ -246,6 +247,11 @@ class TstCopiaSAT : public QObject {
         company.cfg("SAT_Usuario", sat->user());
         company.cfg("SAT_Password", sat->password());
         session().gCache->olvidarCfg();
+    }
+    // The country and province a new customer typed on the card names.
+    void paisYProvincia() {
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
     }
     // A trigger in the second database that refuses every write to the table.
     void negar(const QString& tabla, bool activo) {
@@ -502,8 +508,7 @@ private slots:
     void grabadaEnLaFicha() {
         ajustesSat(sat->server());
         instalarPropagacion();
-        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
-        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        paisYProvincia();
         ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         escribirClienteNuevo(*ficha);
@@ -540,8 +545,7 @@ private slots:
         ajustesSat(sat->server());
         instalarPropagacion();
         if (corte == "replica") instalarPropagacionFicha(std::make_unique<ReplicaQueFalla>());
-        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
-        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        paisYProvincia();
         ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         escribirClienteNuevo(*ficha);
@@ -577,8 +581,7 @@ private slots:
     void copiaPendienteEnLaGrabacion() {
         ajustesSat(sat->server());
         instalarPropagacion();
-        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
-        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        paisYProvincia();
         ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         // Owed by an earlier run: the customer of the chart, saved and never copied.
@@ -586,6 +589,63 @@ private slots:
         escribirClienteNuevo(*ficha);
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(*satCn, "SELECT codigo FROM MA_Clientes ORDER BY codigo"), (QStringList{"000001", "000050"}));
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+    }
+
+    // The second database out of reach when the card loads: the saves still owe their copies,
+    // and once it is reached again the card's next load, in a new session, makes them.
+    void sinAlcanzarAlCargar() {
+        ajustesSat(sat->server());
+        tvtest::FueraDeAlcance lejos(*sat);
+        QVERIFY(lejos.ido());
+        instalarPropagacion();
+        paisYProvincia();
+        for (const auto& [codigo, nombre] : {std::pair{"110301000050", "Nuevo SA"}, std::pair{"110301000051", "Otro SA"}}) {
+            ficha.abrir();
+            QVERIFY(!ficha->ConectadoSAT);
+            escribirClienteNuevo(*ficha, codigo, nombre);
+            ficha->UtilLum1_click("GRABAR");
+            ficha.cerrar();
+        }
+        QCOMPARE(filas(principal(), "SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES ORDER BY CODIGO"),
+                 (QStringList{"110301000050|1", "110301000051|1"}));
+
+        // A new session, the second database back within reach.
+        QVERIFY(lejos.volver());
+        QVERIFY(satCn->open(sat->connectionText()));
+        OrvoTrans::olvidar();
+        instalarPropagacion();
+        msgbox::clearShown();
+        ficha.abrir();
+        QVERIFY(ficha->ConectadoSAT);
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes ORDER BY codigo"),
+                 (QStringList{"000050|Nuevo SA", "000051|Otro SA"}));
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+        QVERIFY(msgbox::shown().isEmpty());
+    }
+
+    // The second database's server goes away after the card's load and is back while the clerk
+    // reads the failed copy: Retry opens a new session there instead of going on with the dead one.
+    void reintentoTrasVolver() {
+        ajustesSat(sat->server());
+        instalarPropagacion();
+        paisYProvincia();
+        ficha.abrir();
+        QVERIFY(ficha->ConectadoSAT);
+        escribirClienteNuevo(*ficha);
+        tvtest::FueraDeAlcance lejos(*sat);
+        QVERIFY(lejos.ido());
+        QStringList fallas;
+        msgbox::setHandler([&](const msgbox::Shown& m) {
+            if (!m.prompt.contains("segunda base de datos")) return msgbox::defaultAnswer(m.style);
+            fallas << m.prompt;
+            // Back while the message shows; a second failure is let go.
+            return fallas.size() == 1 && lejos.volver() ? int(vbRetry) : int(vbIgnore);
+        });
+        ficha->UtilLum1_click("GRABAR");
+        QCOMPARE(fallas.size(), 1);
+        QVERIFY(satCn->open(sat->connectionText()));
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo SA"});
         QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
     }
 };

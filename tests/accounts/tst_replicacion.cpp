@@ -9,8 +9,6 @@
 #include "data/db_dll.h"
 #include "data/schema.h"
 #include "data/session.h"
-#include <QFile>
-#include <QScopeGuard>
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "common/windows/dll_display.h"
@@ -183,6 +181,20 @@ class TstReplicacion : public QObject {
         }
     }
 
+    // What the card's save needs of the company, with the program's propagation installed.
+    void prepararFicha() {
+        company.clear({"TA_PAISES", "TA_ESTADOS", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES", "ma_Clientes", "ma_proveedores",
+                       "TA_USUARIOS", "V_MV_CPTEACCIONES"});
+        session().gUsuarioLogeado = "ADMIN";
+        company.digitosPlan();
+        company.cfg("TituloClientes", "110301");
+        company.cfg("TituloProveedores", "210101");
+        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
+        session().gCache->olvidarCfg();
+        instalarPropagacion();
+    }
+
 private slots:
     void initTestCase() {
         // Databases the test makes log in as the test server's user.
@@ -208,7 +220,7 @@ private slots:
     void init() {
         ModGruposEmp::olvidar();
         QVERIFY(company.open());
-        company.clear(tablas() + QStringList{"V_TA_TPV", "AUX_ERR"});
+        company.clear(tablas() + QStringList{"V_TA_TPV", "AUX_ERR", "TV_COPIAS_TPV_PENDIENTES", "TV_TPV_PENDIENTES_PROPIOS"});
         for (int i = 0; i < 3; ++i)
             for (const QString& t : tablas()) ejecutar(*cn[i], "DELETE FROM " + t);
         ejecutar(principal(), reemplazar("INSERT INTO V_TA_TPV (CODIGO, DESCRIPCION, Server, Dbname, Usuario) VALUES "
@@ -481,24 +493,9 @@ private slots:
         QVERIFY(llamar());
         QCOMPARE(filas(principal(), "SELECT CODIGO, CONECTADO FROM V_TA_TPV ORDER BY CODIGO"), (QStringList{"   1|1", "   2|1"}));
 
-        const bool pg = tvtest::backend() == db::Backend::PostgreSQL;
-        const QString archivo = bases[0]->filePath(), lejos = archivo + ".lejos";
-        QString error;
         // The point of sale comes back even when a check below fails: the later cases use it.
-        auto volver = qScopeGuard([&] {
-            if (pg) tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS true");
-            else if (QFile::exists(lejos)) QFile::rename(lejos, archivo);
-        });
-        if (pg) {
-            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS false", &error),
-                     qPrintable(error));
-            QVERIFY2(tvtest::pgAdmin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                                         bases[0]->name() + "'",
-                                     &error),
-                     qPrintable(error));
-        } else {
-            QVERIFY(QFile::rename(archivo, lejos));
-        }
+        tvtest::FueraDeAlcance lejos(*bases[0]);
+        QVERIFY(lejos.ido());
         ejecutar(principal(), "UPDATE MA_CUENTAS SET DESCRIPCION = 'Ana Maria' WHERE CODIGO = 'C1'");
         QVERIFY(llamar());
         QCOMPARE(filas(principal(), "SELECT CODIGO, CONECTADO, PEND_CLIENTES, PEND_PROVEEDORES, "
@@ -510,13 +507,8 @@ private slots:
         for (int i = 1; i < 3; ++i) QCOMPARE(filas(*cn[i], "SELECT DESCRIPCION FROM MA_CUENTAS"), QStringList{"Ana Maria"});
 
         // Back: the next call tests it again and it gets the change.
-        if (pg) {
-            QVERIFY2(tvtest::pgAdmin("ALTER DATABASE \"" + bases[0]->name() + "\" ALLOW_CONNECTIONS true", &error),
-                     qPrintable(error));
-            QVERIFY(cn[0]->open(bases[0]->connectionText()));
-        } else {
-            QVERIFY(QFile::rename(lejos, archivo));
-        }
+        QVERIFY(lejos.volver());
+        QVERIFY(cn[0]->open(bases[0]->connectionText()));
         msgbox::clearShown();
         QVERIFY(llamar());
         QVERIFY(msgbox::shown().isEmpty());
@@ -554,19 +546,86 @@ private slots:
         QCOMPARE(filas(*cn[1], "SELECT DESCRIPCION FROM TA_MONEDAS"), QStringList{"Dolar"});
     }
 
+    // A save's copies to the points of sale are recorded with the save, the points' flags raised,
+    // so that a copy cut short is not lost: the program ended right after the commit (a hook on
+    // the save's signal stops it there), a point out of reach, a point refusing the write. The
+    // next save, in a new session, makes what is owed and lowers the flags the record alone
+    // raised; a flag a failed reachability test raised (the suite's whole resync) stays up.
+    // clang-format off
+    void copiasDebidas_data() {
+        QTest::addColumn<QString>("corte");           // "fin", "lejos" (point 1 out of reach) or "rechazo" (point 1 refuses)
+        QTest::addColumn<bool>("marcadoAntes");       // point 1 already owed the suite's resync
+        QTest::addColumn<QStringList>("enPuntos");    // accounts at points 1 and 2 after the cut
+        QTest::addColumn<QStringList>("trasCorte");   // CODIGO|PEND_CLIENTES|PEND_PROVEEDORES after the cut
+        QTest::addColumn<QStringList>("alFinal");     // and after the next session's save
+        QTest::newRow("the program ended after the commit") << "fin" << false << QStringList{"", ""}
+            << QStringList{"   1|1|0", "   2|1|0"} << QStringList{"   1|0|0", "   2|0|0"};
+        QTest::newRow("ended, point 1 already owed a resync") << "fin" << true << QStringList{"", ""}
+            << QStringList{"   1|1|1", "   2|1|0"} << QStringList{"   1|1|1", "   2|0|0"};
+        QTest::newRow("point 1 out of reach") << "lejos" << false << QStringList{"", "110301000050"}
+            << QStringList{"   1|1|1", "   2|0|0"} << QStringList{"   1|1|1", "   2|0|0"};
+        QTest::newRow("point 1 refused the write") << "rechazo" << false << QStringList{"", "110301000050"}
+            << QStringList{"   1|1|0", "   2|0|0"} << QStringList{"   1|0|0", "   2|0|0"};
+    }
+    // clang-format on
+    void copiasDebidas() {
+        QFETCH(QString, corte);
+        QFETCH(bool, marcadoAntes);
+        QFETCH(QStringList, enPuntos);
+        QFETCH(QStringList, trasCorte);
+        QFETCH(QStringList, alFinal);
+        struct Fin {};
+        prepararFicha();
+        if (marcadoAntes) ejecutar(principal(), "UPDATE V_TA_TPV SET PEND_CLIENTES = 1, PEND_PROVEEDORES = 1 WHERE CODIGO = '   1'");
+        std::unique_ptr<tvtest::FueraDeAlcance> lejos;
+        if (corte == "lejos") {
+            lejos = std::make_unique<tvtest::FueraDeAlcance>(*bases[0]);
+            QVERIFY(lejos->ido());
+        }
+        if (corte == "rechazo") QVERIFY(tvtest::negarEscrituras(*cn[0], "MA_CUENTASADIC", true));
+        tvtest::FichaPrueba ficha;
+        escribirClienteNuevo(ficha.abrir());
+        if (corte == "fin") QObject::connect(ficha.get(), &FrmMaClientes::CuentaGrabada, ficha.get(), [] { throw Fin{}; });
+        bool terminado = false;
+        try {
+            ficha->UtilLum1_click("GRABAR");
+        } catch (const Fin&) {
+            terminado = true;
+        }
+        QCOMPARE(terminado, corte == "fin");
+        ficha.cerrar();
+        QCOMPARE(filas(principal(), "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QStringList{"Nuevo SA"});
+        const QString pend = "SELECT CODIGO, PEND_CLIENTES, PEND_PROVEEDORES FROM V_TA_TPV ORDER BY CODIGO";
+        QCOMPARE(filas(principal(), pend), trasCorte);
+        if (lejos) {
+            QVERIFY(lejos->volver());
+            QVERIFY(cn[0]->open(bases[0]->connectionText()));
+        }
+        if (corte == "rechazo") QVERIFY(tvtest::negarEscrituras(*cn[0], "MA_CUENTASADIC", false));
+        for (int i = 0; i < 2; ++i) QCOMPARE(filas(*cn[i], "SELECT CODIGO FROM MA_CUENTAS").join(','), enPuntos.at(i));
+
+        // A new session: nothing of the first one kept but what the database holds.
+        ModGruposEmp::olvidar();
+        instalarPropagacion();
+        msgbox::clearShown();
+        escribirClienteNuevo(ficha.abrir(), "110301000051", "Otro SA");
+        ficha->UtilLum1_click("GRABAR");
+        ficha.cerrar();
+        QStringList titulos;
+        for (const auto& m : msgbox::shown()) titulos << m.title + ": " + m.prompt;
+        QCOMPARE(titulos, QStringList());
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(filas(*cn[i], "SELECT CODIGO, CALLE FROM MA_CUENTASADIC ORDER BY CODIGO"),
+                     (QStringList{"110301000050|Mitre", "110301000051|Mitre"}));
+        QCOMPARE(filas(principal(), pend), alFinal);
+        QVERIFY(filas(principal(), "SELECT TPV FROM TV_COPIAS_TPV_PENDIENTES").isEmpty());
+        instalarPropagacionFicha(nullptr);
+    }
+
     // A customer saved on the card, with the program's propagation installed, reaches both
     // points of sale and the group.
     void grabadaEnLaFicha() {
-        company.clear({"TA_PAISES", "TA_ESTADOS", "MA_CUENTASOBS", "MA_CUENTAS_AUTOCPTES", "ma_Clientes", "ma_proveedores",
-                       "TA_USUARIOS", "V_MV_CPTEACCIONES"});
-        session().gUsuarioLogeado = "ADMIN";
-        company.digitosPlan();
-        company.cfg("TituloClientes", "110301");
-        company.cfg("TituloProveedores", "210101");
-        company.exec("INSERT INTO TA_PAISES (CODIGO, DESCRIPCION) VALUES ('   1', 'Argentina')");
-        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION, IdPais) VALUES ('   1', 'Buenos Aires', '   1')");
-        session().gCache->olvidarCfg();
-        instalarPropagacion();
+        prepararFicha();
         tvtest::FichaPrueba ficha;
         escribirClienteNuevo(ficha.abrir());
         ficha->UtilLum1_click("GRABAR");

@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QRandomGenerator>
 #include <libpq-fe.h>
 
@@ -91,6 +92,28 @@ QString TestDatabase::connectionText() const {
     if (!m_user.isEmpty()) t += item("User ID", m_user);
     if (!m_password.isEmpty()) t += item("Password", m_password);
     return t;
+}
+
+FueraDeAlcance::FueraDeAlcance(const TestDatabase& db) : m_db(db) {
+    if (backend() == tv::db::Backend::PostgreSQL) {
+        m_ido = pgAdmin("ALTER DATABASE \"" + db.name() + "\" ALLOW_CONNECTIONS false") &&
+                pgAdmin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + db.name() + "'");
+    } else {
+        m_ido = QFile::rename(db.filePath(), db.filePath() + ".lejos");
+    }
+}
+
+FueraDeAlcance::~FueraDeAlcance() { volver(); }
+
+bool FueraDeAlcance::volver() {
+    if (!m_ido) return true;
+    if (backend() == tv::db::Backend::PostgreSQL) {
+        m_ido = !pgAdmin("ALTER DATABASE \"" + m_db.name() + "\" ALLOW_CONNECTIONS true");
+    } else {
+        const QString lejos = m_db.filePath() + ".lejos";
+        m_ido = !(QFile::copy(lejos, m_db.filePath()) && QFile::remove(lejos));
+    }
+    return !m_ido;
 }
 
 } // namespace tvtest

@@ -30,6 +30,23 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
+// A test database taken out of reach while the test runs, as a server going down or a share going
+// away: on PostgreSQL it takes no new sessions and those open are ended; on SQLite its file is
+// moved aside. volver() brings it back: on SQLite as a copy put in its place (a restored file: a
+// session left open on the old one does not see it). Brought back when the object goes.
+class FueraDeAlcance {
+public:
+    explicit FueraDeAlcance(const TestDatabase& db);
+    ~FueraDeAlcance();
+    FueraDeAlcance(const FueraDeAlcance&) = delete;
+    FueraDeAlcance& operator=(const FueraDeAlcance&) = delete;
+    bool ido() const { return m_ido; } // taken out of reach
+    bool volver();
+private:
+    const TestDatabase& m_db;
+    bool m_ido = false;
+};
+
 // Runs a statement on the administrative database of the test server (PostgreSQL only).
 bool pgAdmin(const QString& sql, QString* error = nullptr);
 // host, port, user of TV_TEST_PG

@@ -524,7 +524,7 @@ private:
     bool registrarAcciones(GrabacionCuenta& g);
     bool grabarConfigEfc(GrabacionCuenta& g);
     bool grabarDocumentos(GrabacionCuenta& g);
-    bool deberCopiaSAT(GrabacionCuenta& g);
+    bool deberCopias(GrabacionCuenta& g);
     bool grabarPestanasAbiertas(GrabacionCuenta& g);
     bool repetirTrasFallo(GrabacionCuenta& g); // after a failure: true to try again
     void tomarLoGrabado(GrabacionCuenta& g);

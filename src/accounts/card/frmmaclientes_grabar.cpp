@@ -371,12 +371,12 @@ bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
 
 // The save's writes, in their order, inside its transaction; false at the first that fails.
 bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
-    if (ModoBaja) return grabarBaja(g);
+    if (ModoBaja) return grabarBaja(g) && deberCopias(g);
     ponerValoresPorDefecto(g);
     return (g.vistaSucursal || grabarRegistroPrincipal(g)) && grabarRegistroAdicional(g) && grabarIngresosBrutos(g) &&
            (pClientes || grabarCondicionesCompra(g)) && heredarGruposUsuarios(g) && actualizarCostosGrabando(g) &&
            (!pClientes || grabarFacturacionAutomatica(g)) && registrarAcciones(g) && grabarConfigEfc(g) &&
-           (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopiaSAT(g) && grabarPestanasAbiertas(g);
+           (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) && grabarPestanasAbiertas(g);
 }
 
 // Deletion: the account (or the branch) is only marked.
@@ -819,10 +819,14 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
     return true;
 }
 
-// The copy into the second database is owed from here on: kept with the save, so a copy that does
-// not happen (the program ended, the copy failed) is made later.
-bool FrmMaClientes::deberCopiaSAT(GrabacionCuenta& g) {
-    if (!ModoBaja && ConectadoSAT) {
+// The copies to the points of sale and into the second database are owed from here on: kept with
+// the save, so a copy that does not happen (the program ended, a replica out of reach, the copy
+// failed) is made later. The second database is owed its copy while it is configured, reached at
+// the load or not.
+bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
+    if (!g.propagar.isEmpty() && !propagacionFicha().AnotarCopiasDebidas(g.propagar, pClientes))
+        return g.falloConexion(QStringLiteral("No se pudieron anotar las copias para los puntos de venta"), QString());
+    if (!ModoBaja && (ConectadoSAT || !cfg(QStringLiteral("SAT_Servidor")).trimmed().isEmpty())) {
         const QVariantList clave{g.codigo, pClientes ? 1 : 0};
         if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave,
                         QString()) ||

@@ -30,8 +30,14 @@ public:
     // One saved row to the replicas. A failure never undoes the save: false lets the card offer
     // to retry or to go on.
     virtual bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves);
-    // The rows of one save, in order; false as above. Each target may take them together (this
-    // one hands them to ActualizaGEmpresas one by one, stopping at a false).
+    // Inside the save's transaction, on the main connection: what each replica will owe of the
+    // save's rows is recorded with the save, so that a copy cut short after the commit (the
+    // program ended, a replica out of reach) is made later. False fails the save (the error is
+    // on the main connection). This one records nothing.
+    virtual bool AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes);
+    // The rows of one save, in order, after its commit; false as above. Each target may take them
+    // together, and a replica also what earlier saves recorded and it still owes (this one hands
+    // them to ActualizaGEmpresas one by one, stopping at a false).
     virtual bool ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas);
     // The account into the second database, when the card connected it.
     virtual bool AltaCliente(const QString& codigo, bool flag, const QString& clave);

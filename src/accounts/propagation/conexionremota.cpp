@@ -130,6 +130,9 @@ bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, con
 
 void MarcarPuntoVentaInalcanzable(const QString& Codigo) {
     const QString codigo = session().gUtil->fitTo(Codigo.trimmed(), 4);
+    // The point now owes the suite's whole resync: the flags raised below are no longer the owed
+    // rows' to lower once those are sent (cleared first, so that a failure here leaves them down).
+    ejecutarPrincipal(QStringLiteral("DELETE FROM TV_TPV_PENDIENTES_PROPIOS WHERE TPV = ?"), {codigo});
     // When it was found out, by the server's clock, and what now waits for it.
     QString sql = QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 0, ULTIMA_DETECCION = GETDATE()");
     for (const char* c : {"PEND_CLIENTES", "PEND_PROVEEDORES"}) sql += QStringLiteral(", %1 = 1").arg(QLatin1String(c));

@@ -1,5 +1,7 @@
 #include "accounts/propagation/gruposemp.h"
 #include "accounts/propagation/conexionremota.h"
+#include "accounts/propagation/copiaspendientes_p.h"
+#include "common/text/comparar.h"
 #include "common/store/acciones.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
@@ -352,6 +354,7 @@ struct EnCurso {
     QList<Escritura> escrituras;
     bool sondeado = false; // the probes are on their way
     bool escrito = false;  // the writes are on their way
+    bool hecho = false;    // the target has the rows: its writes committed, or none were needed
 };
 
 // The target's connection (opened once for the session) and its tables' columns; what it is to
@@ -361,7 +364,7 @@ Falla conectar(EnCurso& e) {
     e.copias.clear();
     e.sondas.clear();
     e.escrituras.clear();
-    e.sondeado = e.escrito = false;
+    e.sondeado = e.escrito = e.hecho = false;
     QString servidor = e.servidor, base = e.base, usuario = e.usuario;
     ConectarGrupo(servidor, base, usuario);
     e.g = &gDBGrupo();
@@ -395,7 +398,10 @@ Falla sondear(EnCurso& e) {
 
 // The probes read, the writes they call for decided and sent with the commit.
 Falla decidir(EnCurso& e) {
-    if (!e.t) return {};
+    if (!e.t) {
+        e.hecho = true; // nothing to probe nor delete there
+        return {};
+    }
     db::Connection& c = e.g->gCnn();
     std::vector<std::unique_ptr<db::Recordset>> leidas;
     if (std::exchange(e.sondeado, false)) {
@@ -424,6 +430,7 @@ Falla decidir(EnCurso& e) {
     leidas.clear();
     if (e.escrituras.isEmpty()) {
         e.t.reset();
+        e.hecho = true;
         return {};
     }
     QList<db::Connection::Together> sentencias;
@@ -446,7 +453,10 @@ Falla recoger(EnCurso& e) {
     int fallida = -1;
     c.collectTogether(&fallida);
     e.t.reset();
-    if (c.errors().isEmpty()) return {};
+    if (c.errors().isEmpty()) {
+        e.hecho = true;
+        return {};
+    }
     const int ultima = int(e.escrituras.size()) - 1;
     const Escritura& w = e.escrituras.at(fallida < 0 || fallida > ultima ? ultima : fallida);
     return rechazada(*e.g, w.sentencia.sql, w.esAlta);
@@ -693,14 +703,15 @@ struct Punto {
     QSet<QString> exceptuadas; // the flags (upper case) set on it
 };
 
-// The active points of sale, in CODIGO order; false when the operator chose Abort.
-bool leerPuntos(QList<Punto>& puntos) {
+// The active points of sale, in CODIGO order; false when the operator chose Abort, or (without
+// avisar: inside a caller's transaction) when they could not be read, the error on the connection.
+bool leerPuntos(QList<Punto>& puntos, bool avisar = true) {
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
     // The same statement at every call: planned once for the session.
     auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"), {});
     if (!c.errors().isEmpty()) {
-        if (MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
+        if (!avisar || MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
     }
     static const QStringList marcas = {QStringLiteral("OL_ExceptoArticulos"), QStringLiteral("OL_ExceptoPrecios"),
                                        QStringLiteral("OL_ExceptoCuentas"), QStringLiteral("OL_ExceptoTablas")};
@@ -733,8 +744,9 @@ QList<Llamada*> paraElPunto(const QList<Llamada*>& tramo, const Punto& p) {
 }
 
 // The points of sale that take any of a stretch, each reached: kept from earlier in the session
-// or tested now (one not reached is told and left out).
-void alcanzarPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos, std::vector<EnCurso>& v) {
+// or tested now (one not reached is told, left out and its code added to noAlcanzados).
+void alcanzarPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos, std::vector<EnCurso>& v,
+                    QStringList* noAlcanzados = nullptr) {
     for (const Punto& p : puntos) {
         const QList<Llamada*> filas = paraElPunto(tramo, p);
         if (filas.isEmpty()) continue;
@@ -753,6 +765,7 @@ void alcanzarPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos, st
             if (!alcanzado) {
                 MsgBox(QStringLiteral("No se pudo conectar al Punto de ventas ") + p.descripcion, vbInformation,
                        QStringLiteral("Aviso al operador"));
+                if (noAlcanzados) *noAlcanzados << p.codigo;
                 continue;
             }
             adoptarPrueba(servidor, p.base);
@@ -778,7 +791,10 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
     return ActualizaGEmpresasVarias({Fila{Tabla, Operacion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Condicion}});
 }
 
-bool ActualizaGEmpresasVarias(const QList<Fila>& filas) {
+bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados) {
+    // The points of sale take what they owe: these rows, recorded with the save, and any an
+    // earlier save left.
+    if (puntosAnotados && !PonerAlDiaPuntos()) return false;
     std::vector<Llamada> llamadas;
     llamadas.reserve(size_t(filas.size()));
     for (const Fila& f : filas) {
@@ -787,7 +803,8 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas) {
     }
     if (llamadas.empty()) return true;
     bool aPuntos = false;
-    for (const Llamada& l : llamadas) aPuntos = aPuntos || GrupoPuntoVenta(l.tabla) != DestinoPuntoVenta::Ninguno;
+    for (const Llamada& l : llamadas)
+        aPuntos = aPuntos || (!puntosAnotados && GrupoPuntoVenta(l.tabla) != DestinoPuntoVenta::Ninguno);
     // The points of sale and the group's settings, read once for all the rows.
     QList<Punto> puntos;
     if (aPuntos && !leerPuntos(puntos)) return false;
@@ -795,7 +812,7 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas) {
     for (const QList<Llamada*>& tramo : tramos(llamadas)) {
         // The points of sale, in CODIGO order, then the group.
         std::vector<EnCurso> destinos;
-        alcanzarPuntos(tramo, puntos, destinos);
+        if (aPuntos) alcanzarPuntos(tramo, puntos, destinos);
         QList<Llamada*> alGrupo;
         for (Llamada* l : tramo)
             if (TablaSeReplica(l->tabla, grupo)) alGrupo << l;
@@ -812,6 +829,93 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas) {
         if (!servirJuntos(destinos)) return false;
     }
     return true;
+}
+
+bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente) {
+    std::vector<Llamada> llamadas;
+    QList<const Fila*> origen; // the row each call was made from
+    for (const Fila& f : filas) {
+        Llamada l;
+        if (!prepararLlamada(f, l) || GrupoPuntoVenta(l.tabla) == DestinoPuntoVenta::Ninguno) continue;
+        llamadas.push_back(std::move(l));
+        origen << &f;
+    }
+    if (llamadas.empty()) return true;
+    QList<Punto> puntos;
+    if (!leerPuntos(puntos, false)) return false;
+    QList<Llamada*> todas;
+    for (Llamada& l : llamadas) todas << &l;
+    QList<QPair<QString, QList<Fila>>> porPunto;
+    for (const Punto& p : std::as_const(puntos)) {
+        QList<Fila> debe;
+        for (Llamada* l : paraElPunto(todas, p)) {
+            Fila f = *origen.at(qsizetype(l - llamadas.data()));
+            f.tabla = l->tabla;
+            debe << f;
+        }
+        if (!debe.isEmpty()) porPunto.append({p.codigo, debe});
+    }
+    return anotarCopiasDebidas(porPunto, pendiente);
+}
+
+bool PonerAlDiaPuntos() {
+    QList<CopiaDebida> debidas;
+    // Unread, they stay owed: the next save tries again.
+    if (!leerCopiasDebidas(debidas) || debidas.isEmpty()) return true;
+    QList<Punto> puntos;
+    if (!leerPuntos(puntos)) return false;
+    // Each point's owed rows, in the order they were recorded, in stretches as a save's rows go.
+    struct Debe {
+        const Punto* punto = nullptr;
+        std::vector<Llamada> llamadas;
+        QList<QList<Llamada*>> tramos;
+        qint64 hasta = 0;
+        bool fallo = false;
+    };
+    std::vector<Debe> deudas;
+    QList<QPair<QString, qint64>> hechas;
+    QHash<QString, qint64> sinPunto; // rows of points that no longer take copies (gone, off, on the Internet)
+    for (const CopiaDebida& d : std::as_const(debidas)) {
+        const auto p = std::find_if(puntos.cbegin(), puntos.cend(), [&](const Punto& x) { return igualTexto(x.codigo, d.tpv); });
+        if (p == puntos.cend()) {
+            sinPunto[d.tpv] = d.id;
+            continue;
+        }
+        auto it = std::find_if(deudas.begin(), deudas.end(), [&](const Debe& x) { return x.punto == &*p; });
+        if (it == deudas.end()) it = deudas.insert(deudas.end(), Debe{&*p, {}, {}, 0, false});
+        it->hasta = d.id;
+        Llamada l;
+        if (prepararLlamada(d.fila, l)) it->llamadas.push_back(std::move(l));
+    }
+    for (auto s = sinPunto.cbegin(); s != sinPunto.cend(); ++s) hechas.append({s.key(), s.value()});
+    for (Debe& d : deudas) d.tramos = tramos(d.llamadas);
+    // Stretch by stretch, every point's together; a point that fails one waits with the rest.
+    bool seguir = true;
+    for (qsizetype k = 0; seguir; ++k) {
+        std::vector<EnCurso> destinos;
+        std::vector<Debe*> deQuien;
+        bool quedan = false;
+        for (Debe& d : deudas) {
+            if (d.fallo || k >= d.tramos.size()) continue;
+            quedan = true;
+            QStringList noAlcanzados;
+            const size_t antes = destinos.size();
+            alcanzarPuntos(d.tramos.at(k), {*d.punto}, destinos, &noAlcanzados);
+            d.fallo = !noAlcanzados.isEmpty();
+            if (destinos.size() > antes) deQuien.push_back(&d);
+        }
+        if (!quedan) break;
+        seguir = servirJuntos(destinos);
+        for (size_t i = 0; i < destinos.size(); ++i)
+            if (!destinos[i].hecho) deQuien[i]->fallo = true;
+        if (!seguir)
+            for (Debe& d : deudas) d.fallo = d.fallo || k + 1 < d.tramos.size();
+    }
+    for (const Debe& d : deudas)
+        if (!d.fallo) hechas.append({d.punto->codigo, d.hasta});
+    // Not lowered now, they are only sent once more.
+    saldarCopiasDebidas(hechas);
+    return seguir;
 }
 
 } // namespace tv::ModGruposEmp

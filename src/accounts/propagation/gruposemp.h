@@ -38,7 +38,22 @@ struct Fila {
 // their writes with the commit (on a server, two round trips a target instead of two a row). A
 // write the target refuses undoes there the save's other rows too. A row that repeats one
 // written earlier in the list goes in a later transaction, after the earlier one at every target.
-bool ActualizaGEmpresasVarias(const QList<Fila>& filas);
+// With puntosAnotados the caller recorded the rows for the points of sale (AnotarCopiasDebidas):
+// the points take what they owe (PonerAlDiaPuntos) and only the group takes the rows from here.
+bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados = false);
+
+// Records, on the main connection and inside the caller's transaction, what each active point of
+// sale that takes them owes of the rows (TV_COPIAS_TPV_PENDIENTES), and raises the point's flag
+// `pendiente` (PEND_CLIENTES, PEND_PROVEEDORES...) in `V_TA_TPV` so that the suite's resync sees
+// it too. A copy cut short (the program ended, the point out of reach, a refused write) is then
+// not lost. False with the error on the main connection: the caller's save fails.
+bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente);
+
+// The points of sale given what they owe, in the order it was recorded; each point's rows leave
+// the record, and the flags only they raised go down, once the point's copy is committed. A
+// point out of reach or refusing a write keeps them (and its flag) for the next time. False only
+// when the operator chose Abort.
+bool PonerAlDiaPuntos();
 
 // The connection of the target being served (created on first use).
 DB_Dll& gDBGrupo();

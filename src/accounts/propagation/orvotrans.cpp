@@ -157,12 +157,32 @@ void leerTitulos(db::Connection& sat) {
     e.titulosLeidos = true;
 }
 
+// The second database's connection, opened again on the same settings when its server ended it
+// since (a restart, the network): a Retry once it is back must not go on with the dead session.
+// Throws the cause when it cannot be reached.
+void alcanzable() {
+    DB_Dll& sat = *session().gDBSAT;
+    if (sat.gOpenFlag && sat.gCnn().isOpen() && !sat.gCnn().lost()) return;
+    Estado& e = estado();
+    // What was read there may have changed with the server (a restored database).
+    e.titulosLeidos = false;
+    e.anchos.clear();
+    if (sat.gCnn().isOpen()) sat.gCnn().close();
+    sat.gOpenFlag = false;
+    sat.OpenServerADODB(false, 3, QString(), false, false);
+    if (!sat.gOpenFlag)
+        throw Fallo{QStringLiteral("no se pudo conectar: ") +
+                    (sat.gCnn().errors().isEmpty() ? QString() : sat.gCnn().errors().first().description)};
+    sat.gCnn().commandTimeout = 360;
+}
+
 // The copy as one transaction on the second database; false (with the cause in the error log)
 // when any of it failed, and then none of it is there.
 bool copiar(const QString& rutina, const std::function<void(db::Connection&)>& escribir) {
     if (!ConectadoSAT()) return true;
     db::Connection& sat = session().gDBSAT->gCnn();
     try {
+        alcanzable();
         sat.errors().clear();
         if (!sat.beginTrans()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
         try {

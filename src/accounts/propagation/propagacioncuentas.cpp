@@ -13,10 +13,21 @@ bool PropagacionCuentas::ActualizaGEmpresas(const QString& tabla, int operacion,
     return ModGruposEmp::ActualizaGEmpresas(t, op, v[0], v[1], v[2], v[3], v[4], v[5], condicion, reservado, reservado2);
 }
 
-bool PropagacionCuentas::ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) {
+namespace {
+QList<ModGruposEmp::Fila> filasDe(const QList<LlamadaPropagacion>& filas) {
     QList<ModGruposEmp::Fila> f;
     for (const LlamadaPropagacion& l : filas) f.append({l.tabla, l.operacion, l.claves.mid(0, 6), QString()});
-    return ModGruposEmp::ActualizaGEmpresasVarias(f);
+    return f;
+}
+} // namespace
+
+bool PropagacionCuentas::AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes) {
+    return ModGruposEmp::AnotarCopiasDebidas(filasDe(filas),
+                                             clientes ? QStringLiteral("PEND_CLIENTES") : QStringLiteral("PEND_PROVEEDORES"));
+}
+
+bool PropagacionCuentas::ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) {
+    return ModGruposEmp::ActualizaGEmpresasVarias(filasDe(filas), true);
 }
 
 bool PropagacionCuentas::AltaCliente(const QString& codigo, bool flag, const QString& clave) {

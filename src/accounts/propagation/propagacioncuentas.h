@@ -11,7 +11,11 @@ public:
     // The saved row to the points of sale and the group; false only when the operator aborted in
     // one of its error boxes (each target's failure has been shown already).
     bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves) override;
-    // A save's rows: each target takes them as one transaction.
+    // The save's rows owed to each point of sale, recorded with the save; customers raise the
+    // points' PEND_CLIENTES, suppliers PEND_PROVEEDORES.
+    bool AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes) override;
+    // A save's rows: each target takes them as one transaction; the points of sale take what they
+    // owe as recorded (these rows and any an earlier save left).
     bool ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) override;
     bool AltaCliente(const QString& codigo, bool flag, const QString& clave) override;
     bool AltaProveedor(const QString& codigo, bool flag) override;
