@@ -1,5 +1,4 @@
 #include "libroxls.h"
-#include "platform/db/libroxls_formato.h"
 #include <freexl.h>
 #include <cmath>
 #include <cstdint>
@@ -8,37 +7,10 @@
 
 namespace tv::libroxls {
 
-namespace f = tv::db::libroxls;
+namespace f = tv::db::ayudante;
+using ayudantes::Escritor;
 
 namespace {
-
-class Escritor {
-public:
-    explicit Escritor(const Salida& s) : m_s(s) {}
-    ~Escritor() { vaciar(); }
-    void byte(char c) { m_b += c; }
-    void entero(std::uint32_t v) { numero(v); }
-    void texto(const char* t) {
-        const std::size_t n = t ? std::strlen(t) : 0;
-        entero(std::uint32_t(n));
-        m_b.append(t ? t : "", n);
-    }
-    template <class T> void numero(T v) {
-        unsigned char b[sizeof(T)];
-        std::memcpy(b, &v, sizeof(T));   // the machines this runs on are little-endian
-        m_b.append(reinterpret_cast<const char*>(b), sizeof(T));
-    }
-    // Sent in pieces, so that a big sheet is not held twice.
-    void vaciarSiHaceFalta() { if (m_b.size() > (1u << 16)) vaciar(); }
-    void vaciar() {
-        if (!m_b.empty()) m_s(m_b.data(), m_b.size());
-        m_b.clear();
-    }
-
-private:
-    const Salida& m_s;
-    std::string m_b;
-};
 
 struct Libro {
     const void* h = nullptr;
@@ -68,10 +40,7 @@ void celda(Escritor& e, const FreeXL_CellValue& v) {
 
 void leerLibro(const char* ruta, bool soloHojas, const Salida& salida) {
     Escritor e(salida);
-    auto fallo = [&](std::uint8_t motivo) {
-        e.byte(f::kFallo);
-        e.byte(char(motivo));
-    };
+    auto fallo = [&](std::uint8_t motivo) { e.fallo(motivo); };
     Libro l;
     if ((soloHojas ? freexl_open_info(ruta, &l.h) : freexl_open(ruta, &l.h)) != FREEXL_OK) return fallo(f::kNoEsLibro);
     unsigned int hojas = 0;

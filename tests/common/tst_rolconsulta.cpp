@@ -55,6 +55,30 @@ private slots:
         QVERIFY2(vive && vive->isOpen() && otra.errors().isEmpty(), "the other query session was ended or stopped");
     }
 
+    // Functions that load code or hand out pointers are refused to a typed query on either
+    // backend: SQLite's full-text tokenizer gives a library's address with one argument and, with
+    // two, installs a pointer the statement supplies (PostgreSQL has neither function).
+    // clang-format off
+    void funcionesDeCodigoNoSeLlaman_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("tokenizer's address") << "SELECT fts3_tokenizer('simple')";
+        QTest::newRow("tokenizer installed") << "SELECT fts3_tokenizer('tv', X'4141414141414141')";
+        QTest::newRow("extension loaded") << "SELECT load_extension('/nada/libnada.so')";
+    }
+    // clang-format on
+    void funcionesDeCodigoNoSeLlaman() {
+        QFETCH(QString, sql);
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        c.errors().clear();
+        tv::SoloLectura guardia(c, 30);
+        QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
+        tv::db::Connection& u = guardia.conexion();
+        u.errors().clear();
+        auto rs = u.executeSingle(sql, {}, false);
+        QVERIFY2(!u.errors().isEmpty(), "the function ran");
+        u.errors().clear();
+    }
+
     // Stored secrets are read by no typed query nor saved view, on either backend; the other
     // columns of their tables still are. A statement the program itself ran with the same text
     // just before (kept prepared by the session) does not let the typed query past either.

@@ -10,14 +10,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QStringList nombres;
     QList<l::Tabla> hojas;
     QString motivo;
-    l::leerFlujoXls(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), nombres, hojas, &motivo);
+    l::leerFlujoAyudante(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), nombres, hojas, &motivo);
 
     const QString ruta = archivoDeEntrada(data, size, QStringLiteral("l.xls"));
     for (const bool soloHojas : {true, false}) {
         QByteArray flujo;
         tv::libroxls::leerLibro(QFile::encodeName(ruta).constData(), soloHojas,
                                 [&](const char* d, std::size_t n) { flujo.append(d, qsizetype(n)); });
-        const bool leido = l::leerFlujoXls(flujo, nombres, hojas, &motivo);
+        const bool leido = l::leerFlujoAyudante(flujo, nombres, hojas, &motivo);
         if (!leido && motivo != QLatin1String("no es un libro") && motivo != QLatin1String("demasiado")) __builtin_trap();
         for (const l::Tabla& t : std::as_const(hojas))
             for (const QVariantList& fila : t.filas)

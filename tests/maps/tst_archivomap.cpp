@@ -41,6 +41,12 @@ db = sqlite3.connect(d + '/base.db')
 db.execute('CREATE TABLE Clientes (Nombre TEXT, Direccion TEXT)')
 db.execute("INSERT INTO Clientes VALUES ('Delta', 'Roca 5')")
 db.commit(); db.close()
+db = sqlite3.connect(d + '/trampa.db')
+db.execute('CREATE TABLE Clientes (Nombre TEXT, Direccion TEXT)')
+db.execute("INSERT INTO Clientes VALUES ('Delta', 'Roca 5')")
+db.execute('CREATE VIEW Sinfin AS WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) AS n FROM r')
+db.execute('CREATE VIEW Enorme AS SELECT Nombre, randomblob(50000000) AS Foto FROM Clientes')
+db.commit(); db.close()
 db = sqlite3.connect(d + '/empresa.db')
 db.execute('CREATE TABLE Cuentas (Codigo TEXT, Nombre TEXT)')
 db.executemany('INSERT INTO Cuentas VALUES (?, ?)', [('000001', 'Uno'), ('000002', 'Dos')])
@@ -593,6 +599,7 @@ private slots:
         QTest::newRow("attach y copia") << QStringList{"ATTACH '{copia}' AS c", "CREATE TABLE c.t AS SELECT * FROM [clientes#csv]"};
         QTest::newRow("tabla propia") << QStringList{"CREATE TABLE x AS SELECT * FROM [clientes#csv]", "DELETE FROM [clientes#csv]"};
         QTest::newRow("extension") << QStringList{"SELECT load_extension('{copia}')"};
+        QTest::newRow("tokenizador fts3") << QStringList{"SELECT fts3_tokenizer('simple')"};
     }
     // clang-format on
     void nadaSeEscribe() {
@@ -628,6 +635,46 @@ private slots:
         auto rs = sinRevision.Execute("SELECT count(*) FROM [clientes#csv]");
         QVERIFY(rs);
         QCOMPARE(rs->value(0).toInt(), 3);
+    }
+
+    // A statement that never ends, or that gives more than the program may hold, is stopped at
+    // its bound and the file reported as one that cannot be read; the connection goes on reading.
+    // The statement is the saved one (a shared setting) or a view of the file itself.
+    // clang-format off
+    void limitesDeLaSentencia_data() {
+        QTest::addColumn<QString>("archivo");   // a SQLite file, or the text folder
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("error");
+        const QString sinFin = "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) FROM r";
+        QTest::newRow("vista sin fin") << "trampa.db" << "SELECT * FROM Sinfin" << "tarda más de";
+        QTest::newRow("sentencia sin fin") << "trampa.db" << sinFin << "tarda más de";
+        QTest::newRow("sentencia sin fin, texto") << "texto" << sinFin << "tarda más de";
+        QTest::newRow("valor enorme en una vista") << "trampa.db" << "SELECT * FROM Enorme" << "devuelve más de";
+        QTest::newRow("valor enorme") << "texto" << "SELECT randomblob(300000000)" << "devuelve más de";
+        QTest::newRow("muchas filas") << "trampa.db"
+            << "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 200) "
+               "SELECT x, hex(randomblob(400000)) FROM r" << "devuelve más de";
+        QTest::newRow("tokenizador en el archivo") << "trampa.db"
+            << "SELECT fts3_tokenizer('tv', X'4141414141414141')" << "not authorized";
+    }
+    // clang-format on
+    void limitesDeLaSentencia() {
+        QFETCH(QString, archivo);
+        QFETCH(QString, sql);
+        QFETCH(QString, error);
+        db::ConexionArchivo c;
+        c.setLimites({1500, qint64(16) << 20});
+        const bool texto = archivo == "texto";
+        QVERIFY(c.Open(texto ? kTexto + ruta(archivo) + ";" : "DRIVER=SQLite3 ODBC Driver;Database=" + ruta(archivo) + ";"));
+        QVERIFY(!c.Execute(sql));
+        QVERIFY(c.Errors().count() > 0);
+        QVERIFY2(c.Errors().first().description.contains(error), qPrintable(c.Errors().first().description));
+        if (error != "not authorized")
+            QVERIFY2(c.Errors().first().description.startsWith("No se puede leer \"" + ruta(archivo) + "\""),
+                     qPrintable(c.Errors().first().description));
+        auto rs = c.Execute(texto ? "SELECT count(*) FROM [clientes#csv]" : "SELECT count(*) FROM Clientes");
+        QVERIFY(rs);
+        QCOMPARE(rs->value(0).toInt(), texto ? 3 : 1);
     }
 
     // The connection answers as the callers test it: 3705 open, 3704 closed, the error list.

@@ -1,5 +1,6 @@
-// The readers of outside address files on files made byte by byte: what a well-formed table gives,
-// and that a header describing more than the file holds is refused instead of read past its end.
+// The readers of outside address files on files made byte by byte (or kept with the fuzz targets):
+// what a well-formed table gives, and that a file describing more than it holds is refused
+// instead of read past its end.
 #include "support/tvtest.h"
 #include "platform/db/lectoresarchivo.h"
 #include <QDate>
@@ -113,6 +114,39 @@ private slots:
         QVERIFY(t.filas[1].at(3).isNull());
     }
 
+    // A NUL in a text file is never stored as the end of its value: the file is refused naming
+    // the line it is on, in a value, a quoted value or the header. A file past the size bound is
+    // refused before it is read.
+    // clang-format off
+    void textos_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("tamano");    // the file made this long (a hole): 0 leaves it as written
+        QTest::addColumn<QString>("error");    // empty: read
+        QTest::newRow("nulo en un valor") << QByteArray("Nombre,Domicilio\r\nPe\xf1" "a,Calle\0 1\r\n", 33) << 0LL << "nulo en la línea 2";
+        QTest::newRow("nulo entre comillas") << QByteArray("A,B\nx,y\n\"z\nz\0\",w\n", 17) << 0LL << "nulo en la línea 4";
+        QTest::newRow("nulo en el encabezado") << QByteArray("Nom\0bre,B\nx,y\n", 14) << 0LL << "nulo en la línea 1";
+        QTest::newRow("sin nulos") << QByteArray("Nombre,Domicilio\nUno,Calle 1\n") << 0LL << "";
+        QTest::newRow("demasiado grande") << QByteArray("Nombre,Domicilio\nUno,Calle 1\n") << lectores::kMaxBytesTexto + 1
+                                          << "es demasiado grande para leerlo";
+    }
+    // clang-format on
+    void textos() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, tamano);
+        QFETCH(QString, error);
+        const QString r = escribir("t.csv", bytes);
+        if (tamano > 0) QVERIFY(QFile::resize(r, tamano));
+        lectores::Tabla t;
+        QString e;
+        QCOMPARE(lectores::leerTexto(r, t, &e), error.isEmpty());
+        QVERIFY2(error.isEmpty() ? e.isEmpty() : e.contains(error), qPrintable(e));
+        if (!error.isEmpty()) {
+            QVERIFY(t.filas.isEmpty());
+            return;
+        }
+        QCOMPARE(t.filas, (QList<QVariantList>{{"Uno", "Calle 1"}}));
+    }
+
     // Workbooks are read by their helper program: one that kills it with its library is refused
     // with the reader's message (the program goes on), one that declares a sheet of millions of
     // cells is refused before its cells are read; a plain workbook reads.
@@ -156,6 +190,51 @@ private slots:
         QVERIFY(leidas[1].filas.isEmpty());
     }
 
+    // Access databases are read by their helper program as workbooks are: a file that crashes
+    // MDB Tools while a table is read, or sends it round its catalog for ever, is refused with the
+    // reader's message (the program goes on); so is a table whose pages the library cannot follow.
+    // fruit.mdb is a public sample database; the others are it with bytes changed.
+    // clang-format off
+    void bases_data() {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("tabla");   // empty: the table list alone
+        QTest::addColumn<QString>("error");   // empty: read
+        QTest::addColumn<bool>("conTablas");  // the list names the sample's tables
+        const QString f = QStringLiteral(TV_FUZZ_ENTRADAS);
+        const QString noEs = "no es una base de Access (.mdb) que se pueda leer";
+        QTest::newRow("base") << f + "/mdb/fruit.mdb" << "Fruit" << "" << true;
+        QTest::newRow("tabla que no esta") << f + "/mdb/fruit.mdb" << "Kiwi" << "No se encuentra la tabla \"Kiwi\"" << true;
+        QTest::newRow("revienta la biblioteca al leer") << f + "/mdb_revientan/revienta_al_leer.mdb" << "Muffin/Bread" << noEs << true;
+        QTest::newRow("catalogo sin fin") << f + "/mdb_revientan/catalogo_sin_fin.mdb" << "" << noEs << false;
+        QTest::newRow("paginas rotas") << f + "/mdb/sin_mapa_de_paginas_2.mdb" << "Dried" << noEs << true;
+        QTest::newRow("no existe") << f + "/mdb/no_esta.mdb" << "" << "No se encuentra el archivo" << false;
+        QTest::newRow("no es una base") << f + "/json_fuzz.cpp" << "" << noEs << false;
+    }
+    // clang-format on
+    void bases() {
+        QFETCH(QString, archivo);
+        QFETCH(QString, tabla);
+        QFETCH(QString, error);
+        QFETCH(bool, conTablas);
+        QStringList tablas;
+        QString e;
+        QCOMPARE(lectores::tablasMdb(archivo, tablas, &e), conTablas);
+        QCOMPARE(tablas.contains("Fruit") && tablas.contains("MSysObjects"), conTablas);
+        if (tabla.isEmpty()) {
+            QVERIFY2(e.contains(error), qPrintable(e));
+            return;
+        }
+        lectores::Tabla t;
+        e.clear();
+        QCOMPARE(lectores::leerMdb(archivo, tabla, t, &e), error.isEmpty());
+        QVERIFY2(error.isEmpty() ? e.isEmpty() : e.contains(error), qPrintable(e));
+        if (!error.isEmpty()) return;
+        QCOMPARE(t.columnas.mid(0, 3), (QStringList{"Fruit", "Fiber", "Fat"}));
+        QVERIFY(t.filas.size() > 10);
+        QCOMPARE(t.filas[0].mid(0, 3), (QVariantList{"Apple", "2", "0"}));
+        for (const QVariantList& fila : std::as_const(t.filas)) QCOMPARE(fila.size(), t.columnas.size());
+    }
+
     // What comes back from the helper is read as outside data: a stream it did not finish, or
     // one that says more than it holds, is no workbook.
     // clang-format off
@@ -183,7 +262,7 @@ private slots:
         QStringList nombres;
         QList<lectores::Tabla> hojas;
         QString motivo;
-        QCOMPARE(lectores::leerFlujoXls(flujo, nombres, hojas, &motivo), leido);
+        QCOMPARE(lectores::leerFlujoAyudante(flujo, nombres, hojas, &motivo), leido);
         if (!leido) QVERIFY(hojas.isEmpty() && nombres.isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "platform/db/conexionarchivo.h"
+#include "platform/db/dialect.h"
 #include "platform/db/dialect_tokens.h"
 #include "platform/db/lectoresarchivo.h"
 #include "platform/db/recordset.h"
@@ -19,6 +20,19 @@ using dialect::detail::tokenize;
 namespace {
 
 const QString kFuente = QStringLiteral("cliepro");
+
+// What a statement on an outside file may take. The statement is a shared setting, and the
+// dialog runs it by itself as soon as a file is chosen, so a file (a view of its own) or a
+// statement that never ends or fills the memory must be stopped, not waited for:
+// - its time: an address list is read in a few seconds;
+// - a value: no address field comes near a megabyte (SQLite's own bound is a gigabyte);
+// - the columns of a table or result: 256, the most a workbook sheet holds and more than an Access
+//   or dBase table may, so that a row of values at their bound stays within a few hundred MB;
+// - the rows it gives, as the program holds them.
+constexpr int kTiempoMs = 30'000;
+constexpr int kMaxValor = 1 << 20;
+constexpr int kMaxColumnas = 256;
+constexpr qint64 kMaxResultado = 256ll << 20;
 
 // Rows made here (the tables schema).
 class FilasFijas final : public RowSource {
@@ -172,8 +186,14 @@ bool ConexionArchivo::Open(const QString& ConnectionString, const QString&, cons
 }
 
 void ConexionArchivo::vigilar() {
-    sqlite3_set_authorizer(static_cast<sqlite3*>(m_db.nativeHandle()), &ConexionArchivo::autorizar, this);
+    sqlite3* h = static_cast<sqlite3*>(m_db.nativeHandle());
+    sqlite3_set_authorizer(h, &ConexionArchivo::autorizar, this);
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, kMaxValor);
+    sqlite3_limit(h, SQLITE_LIMIT_COLUMN, kMaxColumnas);
+    m_db.setStatementLimits(m_limiteMs, m_limiteBytes);
 }
+
+ConexionArchivo::Limites ConexionArchivo::limites() { return {kTiempoMs, kMaxResultado}; }
 
 int ConexionArchivo::autorizar(void* yo, int accion, const char*, const char* b, const char*, const char*) {
     if (static_cast<ConexionArchivo*>(yo)->m_cargando) return SQLITE_OK;
@@ -182,10 +202,14 @@ int ConexionArchivo::autorizar(void* yo, int accion, const char*, const char* b,
     case SQLITE_READ:
     case SQLITE_RECURSIVE: return SQLITE_OK;
     case SQLITE_FUNCTION:
-        // The function's name comes second; loading code into the engine is no reading.
-        return b && qstricmp(b, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        // The function's name comes second.
+        return dialect::sqliteFunctionDenied(b) ? SQLITE_DENY : SQLITE_OK;
     default: return SQLITE_DENY;
     }
+}
+
+QString ConexionArchivo::noSePuedeLeer(const QString& motivo) const {
+    return QStringLiteral("No se puede leer \"%1\": %2").arg(m_ruta, motivo);
 }
 
 void ConexionArchivo::alias(const QString& nombre, int fuente) {
@@ -316,6 +340,7 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     // converted to the database's UTF-8 by SQLite, an allocation each time.
     std::vector<QByteArray> utf8(size_t(columnas.size()));
     QStringEncoder codificador(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    bool guardado = true;
     for (const QVariantList& fila : filas) {
         for (int c = 0; c < columnas.size(); ++c) {
             const QVariant& v = fila.at(c);
@@ -333,15 +358,29 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
                 QByteArray& b = utf8[size_t(c)];
                 if (b.size() < s.size() * 3) b.resize(s.size() * 3);
                 const char* fin = codificador.appendToBuffer(b.data(), s);
-                sqlite3_bind_text(st, c + 1, b.constData(), int(fin - b.constData()), SQLITE_STATIC);
+                if (sqlite3_bind_text(st, c + 1, b.constData(), int(fin - b.constData()), SQLITE_STATIC) != SQLITE_OK) {
+                    guardado = false;
+                    break;
+                }
             }
         }
-        sqlite3_step(st);
+        // A value past the bound, or a row the engine refuses, is a file that cannot be read:
+        // never a table with records missing.
+        if (!guardado || sqlite3_step(st) != SQLITE_DONE) {
+            guardado = false;
+            break;
+        }
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, guardado ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(h, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
+    if (!guardado) {
+        m_db.exec(QStringLiteral("DROP TABLE ") + quoteName(nombre));
+        sqlite3_exec(h, "PRAGMA query_only=ON", nullptr, nullptr, nullptr);
+        return fallar(adoerr::Unspecified, nativeerr::OutOfMemory,
+                      noSePuedeLeer(QStringLiteral("un valor pasa de %1 KB").arg(kMaxValor >> 10)));
+    }
     // The other names the file answers to read the same rows.
     for (const QString& a : alias)
         m_db.exec(QStringLiteral("CREATE VIEW ") + quoteName(a) + QStringLiteral(" AS SELECT * FROM ") + quoteName(nombre));
@@ -377,7 +416,16 @@ std::unique_ptr<Recordset> ConexionArchivo::Execute(const QString& sql) {
     m_db.errors().clear();
     auto rs = m_db.executeSingle(texto);
     if (!m_db.errors().isEmpty()) {
-        for (const Error& e : m_db.errors().items()) m_errores.add(e);
+        for (Error e : m_db.errors().items()) {
+            // Past a bound the file cannot be read: said so, with the bound it passed.
+            if (e.nativeError == nativeerr::Timeout && !m_db.cancelRequested())
+                e.description = noSePuedeLeer(QStringLiteral("la sentencia tarda más de %1 segundos").arg(m_limiteMs / 1000));
+            else if (e.nativeError == nativeerr::OutOfMemory)
+                e.description = noSePuedeLeer(
+                    QStringLiteral("la sentencia devuelve más de %1 MB, o un valor de más de %2 KB")
+                        .arg(QString::number(m_limiteBytes >> 20), QString::number(kMaxValor >> 10)));
+            m_errores.add(e);
+        }
         m_error = m_errores.first();
         return nullptr;
     }

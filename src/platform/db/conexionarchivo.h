@@ -14,7 +14,8 @@
 // A table is read the first time a statement names it, once per connection. The file itself is
 // never written: statements run read-only. Beyond the statement text, the engine itself refuses on
 // this connection everything but reading (no attached files, no pragmas, no vacuum, no writes, no
-// extensions), so that a statement the text check let by still cannot write anywhere.
+// extensions), so that a statement the text check let by still cannot write anywhere; and each
+// statement has bounds of time and memory (below), so that none can hold or exhaust the program.
 #include "platform/db/connection.h"
 #include "platform/db/errors.h"
 #include <QHash>
@@ -62,6 +63,18 @@ public:
     Tipo tipo() const { return m_tipo; }
     // Times the rows of a file were read since the connection was made (tests and benchmarks).
     int lecturas() const { return m_lecturas; }
+    // The bounds of each statement: its time and the bytes of its rows (and, fixed, of a value and
+    // the columns of a table). A statement past one fails, the file told as one that cannot be
+    // read. Taken at Open; tests narrow them.
+    struct Limites {
+        int milisegundos;
+        qint64 bytes;
+    };
+    static Limites limites();
+    void setLimites(const Limites& l) {
+        m_limiteMs = l.milisegundos;
+        m_limiteBytes = l.bytes;
+    }
 
 private:
     struct Fuente {
@@ -70,6 +83,7 @@ private:
         bool leida = false;
     };
     bool fallar(std::uint32_t numero, int nativo, const QString& texto);
+    QString noSePuedeLeer(const QString& motivo) const;
     bool cargarReferidas(const QString& sql);
     bool cargar(int fuente);
     bool crearTabla(const QString& nombre, const QStringList& columnas, const QList<QVariantList>& filas,
@@ -91,6 +105,8 @@ private:
     int m_lecturas = 0;
     Revision m_revision;
     bool m_cargando = false; // the connection's own loading of a file's rows: it writes
+    int m_limiteMs = limites().milisegundos;
+    qint64 m_limiteBytes = limites().bytes;
 };
 
 } // namespace tv::db

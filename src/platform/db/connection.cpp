@@ -280,6 +280,10 @@ void Connection::setUnreadableColumns(const QList<QPair<QString, QString>>& colu
     if (m_driver) m_driver->setUnreadableColumns(columns);
 }
 
+void Connection::setStatementLimits(int milliseconds, qint64 resultBytes) {
+    if (m_driver) m_driver->setStatementLimits(milliseconds, resultBytes);
+}
+
 void* Connection::nativeHandle() const { return m_driver ? m_driver->handle() : nullptr; }
 
 QStringList Connection::rewrite(const QString& sql) {

@@ -156,6 +156,11 @@ public:
     // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. SQLite
     // checks it on each statement; on PostgreSQL it does nothing (a login's rights do it there).
     void setUnreadableColumns(const QList<QPair<QString, QString>>& columns);
+    // Bounds on each statement of this session, for text that comes from outside the program
+    // (0: none): its running time, which stops it as a time-out does (adoerr::Timeout), and the
+    // bytes of its rows, past which it fails with nativeerr::OutOfMemory before they are held.
+    // SQLite checks them; on PostgreSQL they do nothing (no session there runs such text).
+    void setStatementLimits(int milliseconds, qint64 resultBytes);
 
     bool beginTrans();
     bool commitTrans();

@@ -107,5 +107,10 @@ QString postgresSetupCheck();
 // Registers on a fresh SQLite handle the collations and functions the rewritten text uses.
 // systemUser: what SYSTEM_USER / SUSER_SNAME() answer on this handle (the login name).
 void registerSqliteFunctions(sqlite3* db, const QString& systemUser = QString());
+// SQLite functions that text from outside the program (a user's query, an outside file's
+// statement) is refused wherever it is checked: load_extension loads code into the engine;
+// fts3_tokenizer gives out a library's address and, with two arguments, installs a pointer the
+// statement supplies, which an FTS3 table of the file then calls.
+bool sqliteFunctionDenied(const char* name);
 
 } // namespace tv::db::dialect

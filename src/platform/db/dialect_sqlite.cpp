@@ -655,6 +655,10 @@ void add(sqlite3* db, const char* name, int args, Fn fn, void* data = nullptr, v
 
 } // namespace
 
+bool sqliteFunctionDenied(const char* name) {
+    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "fts3_tokenizer") == 0);
+}
+
 void registerSqliteFunctions(sqlite3* db, const QString& systemUser) {
     if (!db) return;
     // The Bloom filter a join builds over its inner table hashes a text by its length, which

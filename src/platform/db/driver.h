@@ -29,6 +29,7 @@ public:
     // empty list lifts it): a statement that reads one fails with nativeerr::PermissionDenied.
     // A server's logins get this from their rights instead.
     virtual void setUnreadableColumns(const QList<QPair<QString, QString>>&) {}
+    virtual void setStatementLimits(int, qint64) {}
     virtual void* handle() const = 0;
     virtual QString databaseName() const = 0;
     virtual Backend backend() const = 0;

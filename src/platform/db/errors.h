@@ -51,6 +51,7 @@ inline constexpr int Cancelled = 3617; // the statement was stopped by a cancel 
 inline constexpr int UnknownProcedure = 2812;
 inline constexpr int OtherDatabase = 40515;  // a name that reaches into another database
 inline constexpr int PermissionDenied = 229; // the login has no right to a table, column or function
+inline constexpr int OutOfMemory = 701;      // a value or a result larger than the session may hold
 } // namespace nativeerr
 
 struct Error {

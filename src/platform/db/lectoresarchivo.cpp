@@ -1,5 +1,5 @@
 #include "platform/db/lectoresarchivo.h"
-#include "platform/db/libroxls_formato.h"
+#include "platform/db/ayudante_formato.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -11,7 +11,6 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
-#include <mdbtools.h>
 #include <cmath>
 #include <cstring>
 
@@ -76,11 +75,27 @@ QString desdeWindows1252(const char* datos, qsizetype n) {
 
 bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
     t = Tabla();
+    auto fallar = [&](const QString& m) {
+        if (error) *error = m;
+        t = Tabla();
+        return false;
+    };
+    // A file past the bound is not read at all: its text and values take several times its size.
+    if (QFileInfo(ruta).size() > kMaxBytesTexto)
+        return fallar(QStringLiteral("El archivo \"%1\" pasa de %2 MB: es demasiado grande para leerlo")
+                          .arg(ruta, QString::number(kMaxBytesTexto >> 20)));
     QByteArray bytes;
     if (!leerArchivo(ruta, bytes, error, QStringLiteral("el archivo"))) return false;
     QString texto;
     if (bytes.startsWith("\xEF\xBB\xBF")) texto = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     else texto = desdeWindows1252(bytes.constData(), bytes.size());
+    bytes = QByteArray();
+    // A NUL would cut the value it stands in once stored ("Calle\0 1" kept as "Calle"): the file
+    // is refused, naming the line, rather than read as something it does not say.
+    if (const qsizetype nulo = texto.indexOf(QChar(0)); nulo >= 0)
+        return fallar(QStringLiteral("El archivo \"%1\" tiene un carácter nulo en la línea %2: no se puede leer")
+                          .arg(ruta, QString::number(QStringView(texto).left(nulo).count(u'\n') + 1)));
+    qint64 celdas = 0;
 
     const QChar* p = texto.constData();
     const qsizetype n = texto.size();
@@ -122,6 +137,10 @@ bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
         }
         if (simple) campo = texto.mid(desde, i - desde);
         const bool finFila = i >= n || p[i] != u',';
+        // As many cells as a workbook may declare: each takes far more memory than its bytes.
+        if (++celdas > qint64(ayudante::kMaxCeldas))
+            return fallar(QStringLiteral("El archivo \"%1\" tiene más de %2 valores: es demasiado grande para leerlo")
+                              .arg(ruta, QString::number(ayudante::kMaxCeldas)));
         if (primera) encabezado << campo;
         else if (citado || !campo.isEmpty()) fila << campo;
         else fila << QVariant();
@@ -158,56 +177,81 @@ QStringList tablasTexto(const QString& carpeta, QStringList* archivos) {
     return out;
 }
 
-// ---- .xls ----------------------------------------------------------------------------------------
+// ---- the reading helpers --------------------------------------------------------------------
 
 namespace {
 
-namespace fx = libroxls;
+namespace fx = ayudante;
 
-QString noSePuedeLeer(const QString& ruta) {
+QString noEsLibro(const QString& ruta) {
     return QStringLiteral("El archivo \"%1\" no es un libro de Excel 97-2003 (.xls) que se pueda leer").arg(ruta);
 }
 
-// The helper beside the program (or, for a program run from the build tree, where it was built).
-QString programaXls() {
+QString noEsBase(const QString& ruta) {
+    return QStringLiteral("El archivo \"%1\" no es una base de Access (.mdb) que se pueda leer").arg(ruta);
+}
+
+// A helper beside the program (or, for a program run from the build tree, where it was built).
+QString programaAyudante(const char* nombre) {
     QStringList carpetas;
     if (QCoreApplication::instance()) carpetas << QCoreApplication::applicationDirPath();
 #ifdef TV_AYUDANTES_COMPILACION
     carpetas << QStringLiteral(TV_AYUDANTES_COMPILACION);
 #endif
     for (const QString& c : carpetas) {
-        const QFileInfo f(QDir(c).filePath(QLatin1String(fx::kPrograma)));
+        const QFileInfo f(QDir(c).filePath(QLatin1String(nombre)));
         if (f.isFile() && f.isExecutable()) return f.absoluteFilePath();
     }
     return QString();
 }
 
-// Runs the helper on the workbook; its whole output, or false with the message. A helper that
-// crashes, hangs past the wait or says more than it may is a file that cannot be read.
-bool correrAyudante(const QString& ruta, bool soloHojas, QByteArray& salida, QString* error) {
+QString libroEnorme(const QString& ruta) {
+    return QStringLiteral("El libro \"%1\" declara más de %2 celdas: es demasiado grande para leerlo")
+        .arg(ruta, QString::number(fx::kMaxCeldas));
+}
+
+QString tablaEnorme(const QString& ruta) {
+    return QStringLiteral("La tabla de la base \"%1\" declara más de %2 celdas: es demasiado grande para leerla")
+        .arg(ruta, QString::number(fx::kMaxCeldas));
+}
+
+// What a helper is for: its program, what it reads (for the message when it is missing) and the
+// messages for a file it cannot read and for one too big to read, how long it may take.
+struct Ayudante {
+    const char* programa;
+    const char* queLee;
+    QString (*noSePuedeLeer)(const QString& ruta);
+    QString (*demasiado)(const QString& ruta);
+    int esperaMs;
+};
+const Ayudante kLectorXls{fx::kProgramaXls, "los libros de Excel", noEsLibro, libroEnorme, fx::kEsperaMs};
+const Ayudante kLectorMdb{fx::kProgramaMdb, "las bases de Access", noEsBase, tablaEnorme, fx::kEsperaMsMdb};
+
+// Runs the helper on the file (the file first, then `opciones`); its whole output, or false with
+// the message. A helper that crashes, hangs past the wait or says more than it may is a file that
+// cannot be read.
+bool correrAyudante(const Ayudante& a, const QString& ruta, const QStringList& opciones, QByteArray& salida, QString* error) {
     auto fallar = [&](const QString& m) {
         if (error) *error = m;
         return false;
     };
     if (!QFileInfo::exists(ruta)) return fallar(QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta));
-    const QString programa = programaXls();
+    const QString programa = programaAyudante(a.programa);
     if (programa.isEmpty())
-        return fallar(
-            QStringLiteral("No se encuentra el programa que lee los libros de Excel (%1)").arg(QLatin1String(fx::kPrograma)));
+        return fallar(QStringLiteral("No se encuentra el programa que lee %1 (%2)")
+                          .arg(QLatin1String(a.queLee), QLatin1String(a.programa)));
     QProcess p;
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    QStringList argumentos{ruta};
-    if (soloHojas) argumentos << QStringLiteral("--hojas");
-    p.start(programa, argumentos);
-    if (!p.waitForStarted()) return fallar(noSePuedeLeer(ruta));
+    p.start(programa, QStringList{ruta} + opciones);
+    if (!p.waitForStarted()) return fallar(a.noSePuedeLeer(ruta));
     QElapsedTimer reloj;
     reloj.start();
     salida.clear();
     bool bien = true;
     while (bien) {
-        const qint64 resta = fx::kEsperaMs - reloj.elapsed();
+        const qint64 resta = a.esperaMs - reloj.elapsed();
         if (resta <= 0) {
             bien = false;
             break;
@@ -220,11 +264,11 @@ bool correrAyudante(const QString& ruta, bool soloHojas, QByteArray& salida, QSt
     if (!bien) {
         p.kill();
         p.waitForFinished();
-        return fallar(noSePuedeLeer(ruta));
+        return fallar(a.noSePuedeLeer(ruta));
     }
     p.waitForFinished();
     salida += p.readAllStandardOutput();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return fallar(noSePuedeLeer(ruta));
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return fallar(a.noSePuedeLeer(ruta));
     return true;
 }
 
@@ -288,7 +332,7 @@ QVariant valorCelda(Flujo& f, bool& ok) {
 
 } // namespace
 
-bool leerFlujoXls(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& hojas, QString* motivo) {
+bool leerFlujoAyudante(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& hojas, QString* motivo) {
     nombres.clear();
     hojas.clear();
     Flujo f(flujo);
@@ -306,7 +350,9 @@ bool leerFlujoXls(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& h
         if (tag == fx::kFallo) {
             char r = 0;
             f.byte(r);
-            return mal(r == char(fx::kDemasiado) ? QStringLiteral("demasiado") : QStringLiteral("no es un libro"));
+            return mal(r == char(fx::kDemasiado)    ? QStringLiteral("demasiado")
+                       : r == char(fx::kNoHayTabla) ? QStringLiteral("no hay tabla")
+                                                    : QStringLiteral("no es un libro"));
         }
         if (tag == fx::kHoja) {
             QString n;
@@ -344,17 +390,25 @@ bool leerFlujoXls(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& h
 
 namespace {
 
-bool leerLibro(const QString& ruta, bool soloHojas, QStringList& nombres, QList<Tabla>& hojas, QString* error) {
+// Runs the helper and reads its stream; false with the message the user is told.
+bool leerConAyudante(const Ayudante& a, const QString& ruta, const QStringList& opciones, QStringList& nombres,
+                     QList<Tabla>& tablas, QString* error) {
     QByteArray salida;
-    if (!correrAyudante(ruta, soloHojas, salida, error)) return false;
+    if (!correrAyudante(a, ruta, opciones, salida, error)) return false;
     QString motivo;
-    if (leerFlujoXls(salida, nombres, hojas, &motivo)) return true;
-    if (error)
-        *error = motivo == QLatin1String("demasiado")
-                     ? QStringLiteral("El libro \"%1\" declara más de %2 celdas: es demasiado grande para leerlo")
-                           .arg(ruta, QString::number(fx::kMaxCeldas))
-                     : noSePuedeLeer(ruta);
+    if (leerFlujoAyudante(salida, nombres, tablas, &motivo)) return true;
+    if (error) {
+        if (motivo == QLatin1String("demasiado")) *error = a.demasiado(ruta);
+        else if (motivo == QLatin1String("no hay tabla") && !opciones.isEmpty())
+            *error = QStringLiteral("No se encuentra la tabla \"%1\"").arg(opciones.last());
+        else *error = a.noSePuedeLeer(ruta);
+    }
     return false;
+}
+
+bool leerLibro(const QString& ruta, bool soloHojas, QStringList& nombres, QList<Tabla>& hojas, QString* error) {
+    return leerConAyudante(kLectorXls, ruta, soloHojas ? QStringList{QStringLiteral("--hojas")} : QStringList(), nombres, hojas,
+                           error);
 }
 
 } // namespace
@@ -508,71 +562,22 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
 
 // ---- Access ----------------------------------------------------------------------------------
 
-namespace {
-
-struct Base {
-    MdbHandle* h = nullptr;
-    ~Base() {
-        if (h) mdb_close(h);
-    }
-};
-
-bool abrirMdb(const QString& ruta, Base& m, QString* error) {
-    if (!QFileInfo::exists(ruta)) {
-        if (error) *error = QStringLiteral("No se encuentra el archivo \"%1\"").arg(ruta);
-        return false;
-    }
-    m.h = mdb_open(QFile::encodeName(ruta).constData(), MDB_NOFLAGS);
-    if (!m.h || !mdb_read_catalog(m.h, MDB_TABLE)) {
-        if (error) *error = QStringLiteral("El archivo \"%1\" no es una base de Access (.mdb) que se pueda leer").arg(ruta);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 bool tablasMdb(const QString& ruta, QStringList& tablas, QString* error) {
-    tablas.clear();
-    Base m;
-    if (!abrirMdb(ruta, m, error)) return false;
-    for (guint i = 0; i < m.h->num_catalog; ++i) {
-        const auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m.h->catalog, i));
-        if (e->object_type == MDB_TABLE) tablas << QString::fromUtf8(e->object_name);
-    }
-    return true;
+    QList<Tabla> nada;
+    return leerConAyudante(kLectorMdb, ruta, {QStringLiteral("--tablas")}, tablas, nada, error);
 }
 
 bool leerMdb(const QString& ruta, const QString& tabla, Tabla& t, QString* error) {
     t = Tabla();
-    Base m;
-    if (!abrirMdb(ruta, m, error)) return false;
-    MdbCatalogEntry* e = mdb_get_catalogentry_by_name(m.h, tabla.toUtf8().constData());
-    MdbTableDef* def = e ? mdb_read_table(e) : nullptr;
-    if (!def) {
-        if (error) *error = QStringLiteral("No se encuentra la tabla \"%1\"").arg(tabla);
+    QStringList nombres;
+    QList<Tabla> tablas;
+    if (!leerConAyudante(kLectorMdb, ruta, {QStringLiteral("--tabla"), tabla}, nombres, tablas, error)) return false;
+    // The helper sends the one table asked for.
+    if (tablas.size() != 1) {
+        if (error) *error = noEsBase(ruta);
         return false;
     }
-    mdb_read_columns(def);
-    mdb_rewind_table(def);
-    const unsigned n = def->num_cols;
-    std::vector<QByteArray> buffers(n, QByteArray(MDB_BIND_SIZE, '\0'));
-    std::vector<int> largos(n, 0);
-    QStringList nombres;
-    for (unsigned c = 0; c < n; ++c) {
-        const auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, c));
-        nombres << QString::fromUtf8(col->name);
-        mdb_bind_column(def, int(c + 1), buffers[c].data(), &largos[c]);
-    }
-    t.columnas = nombresColumnas(nombres);
-    while (mdb_fetch_row(def)) {
-        QVariantList fila;
-        fila.reserve(n);
-        for (unsigned c = 0; c < n; ++c)
-            fila << (largos[c] > 0 ? QVariant(QString::fromUtf8(buffers[c].constData(), largos[c])) : QVariant());
-        t.filas.append(std::move(fila));
-    }
-    mdb_free_tabledef(def);
+    t = tablas.takeFirst();
     return true;
 }
 

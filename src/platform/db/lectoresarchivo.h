@@ -20,6 +20,10 @@ struct Tabla {
 // and may be written between double quotes (a quote inside doubled, line ends kept), an empty field
 // reads as null, the file is Windows-1252 unless it starts with the UTF-8 mark. A column without a
 // name is called F<n> (its position from 1); a name already used gets its position appended.
+// Refused with a message: a file larger than kMaxBytesTexto or holding more values than a
+// workbook may (the text takes several times the file's size in memory), and one with a NUL
+// character (its line is named).
+inline constexpr qint64 kMaxBytesTexto = 64ll << 20;
 bool leerTexto(const QString& ruta, Tabla& t, QString* error);
 // The text files of a folder as the driver names them: "clientes.csv" is "clientes#csv".
 // Only .txt and .csv files (any letter case), in name order.
@@ -28,16 +32,17 @@ QStringList tablasTexto(const QString& carpeta, QStringList* archivos = nullptr)
 QString desdeWindows1252(const char* datos, qsizetype n);
 
 // ---- .xls workbooks (BIFF, Excel 97-2003) ----
-// Read by the workbook helper, a program of its own (platform/db/libroxls_formato.h): a workbook
+// Read by the workbook helper, a program of its own (platform/db/ayudante_formato.h): a workbook
 // that crashes it, holds it past its time or declares too many cells is refused with a message.
 // The sheets, each named as the Excel drivers name them ("Hoja1$"); false when the file is not a
 // workbook that can be read.
 bool hojasXls(const QString& ruta, QStringList& hojas, QString* error);
 // Every sheet of the workbook, in order (the first row of each holds the column names).
 bool leerXls(const QString& ruta, QList<Tabla>& hojas, QString* error);
-// The helper's stream as sheet names and tables (the first row of each its column names); false,
-// with the reason, for a stream the helper did not end or that says the workbook was refused.
-bool leerFlujoXls(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& hojas, QString* motivo);
+// A reading helper's stream as sheet or table names and tables (the first row of each its column
+// names); false, with the reason, for a stream the helper did not end or that says the file was
+// refused.
+bool leerFlujoAyudante(const QByteArray& flujo, QStringList& nombres, QList<Tabla>& hojas, QString* motivo);
 
 // ---- dBase III and Visual FoxPro tables ----
 // The .dbf files of a folder by their name without extension, in name order.
@@ -47,7 +52,11 @@ QStringList tablasDbf(const QString& carpeta, QStringList* archivos = nullptr);
 bool leerDbf(const QString& ruta, Tabla& t, QString* error);
 
 // ---- Access databases (.mdb) ----
+// Read by the Access helper, a program of its own, as workbooks are: a database that crashes it,
+// holds it past its time or declares too many cells is refused with a message.
+// The tables of the database, its system tables among them.
 bool tablasMdb(const QString& ruta, QStringList& tablas, QString* error);
+// One table's records, every value as text (null where the record holds none).
 bool leerMdb(const QString& ruta, const QString& tabla, Tabla& t, QString* error);
 
 } // namespace tv::db::lectores

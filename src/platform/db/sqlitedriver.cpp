@@ -70,6 +70,9 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
         e.number = adoerr::PermissionDenied;
         e.nativeError = nativeerr::PermissionDenied;
         e.sqlState = QStringLiteral("42000");
+    } else if (primary == SQLITE_TOOBIG || primary == SQLITE_NOMEM) {
+        e.nativeError = nativeerr::OutOfMemory;
+        e.sqlState = QStringLiteral("HY001");
     } else if (primary == SQLITE_INTERRUPT) {
         e.number = adoerr::Timeout;
         e.nativeError = nativeerr::Timeout;
@@ -434,13 +437,20 @@ public:
         // request made before the statement's first step is not lost (sqlite3_interrupt alone
         // forgets one that comes while no statement runs).
         sqlite3_progress_handler(
-            m_db, 4000, [](void* self) -> int { return static_cast<SqliteDriver*>(self)->cancelRequested() ? 1 : 0; }, this);
+            m_db, 4000,
+            [](void* self) -> int {
+                auto* d = static_cast<SqliteDriver*>(self);
+                return d->cancelRequested() || d->pastTimeLimit() ? 1 : 0;
+            },
+            this);
         // A file another writer holds is waited for here, not inside SQLite, so that the wait
         // can be shown and cancelled (and still ends at the command time-out).
         m_timeout = 30;
         sqlite3_busy_handler(
             m_db, [](void* self, int) -> int { return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0; }, this);
         dialect::registerSqliteFunctions(m_db, t.user);
+        // No statement of ours installs a full-text tokenizer: its two-argument form stays off.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     }
 
     // A private database in memory (the rows of an outside file read into tables): nothing on
@@ -489,11 +499,17 @@ public:
         sqlite3_set_authorizer(
             m_db,
             [](void* self, int action, const char* table, const char* column, const char*, const char*) {
+                if (action == SQLITE_FUNCTION) return dialect::sqliteFunctionDenied(column) ? int(SQLITE_DENY) : int(SQLITE_OK);
                 if (action != SQLITE_READ || !table || !column) return int(SQLITE_OK);
                 const QString name = QString::fromUtf8(table).toUpper() + u'.' + QString::fromUtf8(column).toUpper();
                 return static_cast<SqliteDriver*>(self)->m_unreadable.contains(name) ? int(SQLITE_DENY) : int(SQLITE_OK);
             },
             this);
+    }
+
+    void setStatementLimits(int milliseconds, qint64 resultBytes) override {
+        m_limitMs = milliseconds;
+        m_limitBytes = resultBytes;
     }
 
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
@@ -512,6 +528,7 @@ public:
         StatementWait wait;
         m_wait = &wait;
         m_lockClock.invalidate();
+        if (m_limitMs > 0) m_statementClock.start();
         struct Running {
             StatementWait*& w;
             ~Running() { w = nullptr; }
@@ -581,8 +598,19 @@ public:
         // accessors, which skip the statement's checks on every call (the connection is used by
         // one thread at a time; the values are read before the next step).
         QVarLengthArray<sqlite3_value*, 16> valores(ncol);
+        qint64 bytes = 0;
+        bool tooBig = false;
         for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             for (int c = 0; c < ncol; ++c) valores[c] = sqlite3_column_value(st, c);
+            if (m_limitBytes > 0) {
+                // Counted before the row is copied: a result past the bound is never held.
+                for (int c = 0; c < ncol; ++c) {
+                    const int type = sqlite3_value_type(valores[c]);
+                    bytes += qint64(sizeof(SqliteRows::Cell)) +
+                             (type == SQLITE_TEXT || type == SQLITE_BLOB ? 2 * qint64(sqlite3_value_bytes(valores[c])) : 0);
+                }
+                if ((tooBig = bytes > m_limitBytes)) break;
+            }
             if (rowCount == 0) {
                 rows->cells.reserve(ncol);
                 // The first row's texts size the first text block: UTF-8 bytes are never fewer
@@ -594,6 +622,13 @@ public:
             }
             for (int c = 0; c < ncol; ++c) rows->append(valores[c], m_utf8);
             ++rowCount;
+        }
+        if (tooBig) {
+            sqlite3_reset(st);
+            m_cache.release(sql, cached, false);
+            *err = Error{adoerr::Unspecified, "HY001", nativeerr::OutOfMemory,
+                         QStringLiteral("El resultado pasa de %1 MB").arg(m_limitBytes >> 20), "SQLite"};
+            return nullptr;
         }
         if (rc != SQLITE_DONE) {
             dialect::takeSqliteViewRows(m_db); // rows a failed statement wrote through views are undone
@@ -646,6 +681,10 @@ public:
     }
 
 private:
+    // The statement running in run() has passed its time bound. Only there: the rows an outside
+    // file's connection loads itself are stepped outside run().
+    bool pastTimeLimit() const { return m_limitMs > 0 && m_wait && m_statementClock.hasExpired(m_limitMs); }
+
     // SQLite's busy callback: the file is held by another writer. Waits a little and says whether
     // to try again: not once the command time-out has passed, the connection's cancel was asked
     // or the operator cancelled the shown wait.
@@ -725,6 +764,9 @@ private:
     QElapsedTimer m_lockClock;       // how long it has waited for the file
     bool m_utf8 = false;             // texts are stored as UTF-8
     QSet<QString> m_unreadable;      // "TABLE.COLUMN", upper case: statements reading them are refused
+    int m_limitMs = 0;               // setStatementLimits(): 0 when none
+    qint64 m_limitBytes = 0;
+    QElapsedTimer m_statementClock; // since the statement in run() began
 };
 
 } // namespace
