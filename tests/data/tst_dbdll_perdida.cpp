@@ -146,7 +146,7 @@ private slots:
         db->gCnn().close();
         db->gConnString = textoFaltante();
         guardiaDeja = deja;
-        bool paso = true;
+        bool paso = false;
         const int fin = pasar(puerta, paso);
         QCOMPARE(preguntasDeConexion(), 1);
         QCOMPARE(guardias, 1);
