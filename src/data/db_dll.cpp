@@ -126,7 +126,8 @@ ErrorInfo DB_Dll::lastError(db::Connection& c, std::uint32_t fallback, const QSt
 
 bool DB_Dll::conexionPerdida() {
     db::Connection& c = gCnn();
-    if (c.errors().isEmpty()) return false;
+    // One this session never reached was not lost: there is nothing to reconnect to.
+    if (!m_abiertaEnLaSesion || c.errors().isEmpty()) return false;
     const db::Error& e = c.errors().first();
     // A connection left closed by a failed reconnection is as lost as one the server dropped.
     return e.nativeError == db::nativeerr::LostConnection || (e.number == db::adoerr::ConnectionClosed && c.state() != 1);
@@ -148,7 +149,7 @@ bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
         // connection is opened again the usual way before it begins.
         const int a = ManejarErrorConexion(db::adoerr::Unspecified, IntentosAsegurarConexion, Rutina);
         if (a == 1 && ++repeats <= 3) continue;
-        if (a == 2) endProgram(kFinConexionPerdida);
+        if (a == 2) requestEndProgram(kFinConexionPerdida); // kept going: the transaction does not begin
         if (c.errors().isEmpty())
             c.errors().add(db::Error{db::adoerr::ConnectionClosed, "08003", db::nativeerr::LostConnection,
                                      QStringLiteral("No hay conexión con el servidor"), "DB_Dll"});
@@ -208,6 +209,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
     Q_UNUSED(lCursor);             // our recordsets are always client-side
     db::registerSuiteProcedures(); // the suite's procedures answer EXEC on every connection
     gOpenFlag = true;
+    m_abiertaEnLaSesion = false;
     if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
     gConnString = ConnString.trimmed().isEmpty() ? textoConexion() : ConnString;
     if (PideParametrosSQL) {
@@ -240,6 +242,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             }
         }
         if (!failed) {
+            if (step == 4) m_abiertaEnLaSesion = true;
             ++step;
             continue;
         }
@@ -330,13 +333,19 @@ bool DB_Dll::AsegurarConexion() {
     for (;;) {
         if (c.state() == 1 || c.open(gConnString)) {
             gOpenFlag = c.state() == 1;
+            m_abiertaEnLaSesion = m_abiertaEnLaSesion || gOpenFlag;
             return gOpenFlag;
         }
         const ErrorInfo err = lastError(c, db::adoerr::ConnectionClosed, QStringLiteral("La conexión está cerrada"));
         const int a = ManejarErrorConexion(static_cast<std::uint32_t>(err.number), IntentosAsegurarConexion,
                                            QStringLiteral("AsegurarConexion"));
         if (a == 1 && ++repeats <= 3) continue;
-        if (a == 2) endProgram(kFinConexionPerdida);
+        if (a == 2) {
+            // The operator kept the work not saved: the connection stays closed, nothing more asked.
+            requestEndProgram(kFinConexionPerdida);
+            gOpenFlag = false;
+            return false;
+        }
         if (util().errorBox(err, 18, QStringLiteral("AsegurarConexion")) == vbRetry) continue;
         gOpenFlag = c.state() == 1;
         return false;
@@ -362,12 +371,14 @@ bool DB_Dll::ReintentaConectar() {
     c.open(text);
     c.commandTimeout = sessionTimeout;
     gOpenFlag = c.state() == 1;
+    m_abiertaEnLaSesion = m_abiertaEnLaSesion || gOpenFlag;
     return gOpenFlag;
 }
 
 int DB_Dll::ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const QString& rutina) {
     if (numero != db::adoerr::ObjectClosed && numero != db::adoerr::ConnectionClosed && numero != db::adoerr::Unspecified)
         return 0;
+    if (!m_abiertaEnLaSesion) return 0; // never reached, so not lost: the caller's own error
     if (transaccionAbierta()) return 0; // never inside a transaction: see ReintentaConectar
     if (numero == db::adoerr::Unspecified) {
         // E_FAIL also stands for ordinary failures: only a connection that is really gone
@@ -455,8 +466,11 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
         case 4:
             if (!AsegurarConexion()) {
                 failed = true;
-                err = ErrorInfo::make(0x80040001u, QStringLiteral("No hay conexión con la base de datos."),
-                                      QStringLiteral("DB_Dll"));
+                // With the reason it could not be opened (the server is down, the login was
+                // refused): a Retry that fails again says why.
+                QString texto = QStringLiteral("No hay conexión con la base de datos.");
+                if (!gCnn().errors().isEmpty()) texto += QLatin1Char(' ') + gCnn().errors().first().description.trimmed();
+                err = ErrorInfo::make(0x80040001u, texto, QStringLiteral("DB_Dll"));
             }
             break;
         case 5: {
@@ -491,7 +505,10 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
             ok = true;
             continue;
         }
-        if (a == 2) endProgram(kFinConexionPerdida);
+        if (a == 2) {
+            requestEndProgram(kFinConexionPerdida); // kept going: the recordset stays closed
+            return false;
+        }
         const int b = util().errorBox(err, 18, QStringLiteral("AbrirRecordset"));
         if (b == vbRetry) {
             ok = true;
@@ -574,8 +591,10 @@ bool DB_Dll::ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrc
                                  QStringLiteral("Elija SI para reintentar conectarse") + kCrLf +
                                  QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLf + kCrLf + kCrLf;
             for (;;) {
-                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes)
-                    endProgram(kFinConexionPerdida);
+                if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) {
+                    requestEndProgram(kFinConexionPerdida); // kept going: the statement did not run
+                    return false;
+                }
                 if (ReintentaConectar()) {
                     reopened = true;
                     break;

@@ -15,7 +15,9 @@ namespace tv {
 
 // Exit status of the program when it ends because the connection was lost and the operator chose
 // to close it ("No" to the reconnection question, "Cerrar Sistema"). The start-up's own statuses
-// (1 to 3) are in startup/verificaconexion.h.
+// (1 to 3) are in startup/verificaconexion.h. That end is asked for like any other
+// (requestEndProgram): a window with work not saved asks first, and when the operator keeps the
+// work the program goes on and the operation that met the lost connection fails.
 inline constexpr int kFinConexionPerdida = 4;
 
 // The window shown while a lost connection is being reopened: the progress of a cycle of
@@ -68,6 +70,10 @@ public:
 
     // ---- state ----
     bool gOpenFlag = false;
+    // The connection was opened since OpenServerADODB last named its database. A database the
+    // session never reached (the statistics database of a company that has none) is not a lost
+    // connection: its errors are ordinary ones, never the reconnection question.
+    bool abiertaEnLaSesion() const { return m_abiertaEnLaSesion; }
     QVariant gIgnoraPassWord;
     db::Connection& gCnn(); // created the first time it is touched
     db::Recordset glrcs;    // spare recordset
@@ -223,6 +229,7 @@ private:
     qint16 IntentosAbrirRecordset = 0;
     qint16 IntentosAsegurarConexion = 0;
     bool PreguntaReconexionAbierta = false;
+    bool m_abiertaEnLaSesion = false;
 };
 
 // Codes compared as numbers: a type code held as text counts by its numeric value.

@@ -74,7 +74,10 @@ int DB_Dll::lookupFailure(const ErrorInfo& err, int& retries) {
                                  QStringLiteral(" Servidor ") + gServidor + kCrLfBusca + kCrLfBusca +
                                  QStringLiteral("Elija SI para reintentar conectarse") + kCrLfBusca +
                                  QStringLiteral("Elija NO para cerrar la aplicacion") + kCrLfBusca + kCrLfBusca + kCrLfBusca;
-            if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) endProgram(kFinConexionPerdida);
+            if (MsgBox(text, vbYesNo | vbCritical, QStringLiteral("AVISO AL OPERADOR")) != vbYes) {
+                requestEndProgram(kFinConexionPerdida); // kept going: the look-up gives up
+                return vbAbort;
+            }
         }
     }
     return MsgBox(err.description, vbAbortRetryIgnore | vbCritical, QStringLiteral("Aviso al Operador"));

@@ -11,6 +11,7 @@
 #include "lookup/lib_clscons3.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
+#include "startup/verificaconexion.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "ui/theme/aplicarestilo.h"
@@ -190,6 +191,79 @@ private slots:
         QVERIFY(!termino);
         QVERIFY(!c->view()->isVisible());
         QVERIFY(l.isVisible());
+    }
+
+    // A company whose server has no statistics database, as the demo company: the card's
+    // "Enviar" reads the settings kept there as missing; nothing offers to reconnect to a
+    // database that was never there, the program goes on and the card keeps what was typed.
+    void enviarSinBaseDeEstadisticas() {
+        session().gDB->gServidor = company.server();
+        VerificaConexionTV();
+        QVERIFY(!session().gDBEstadisticas->gOpenFlag);
+        company.cfg("DATABASE_ID_WEB", "W1");
+        company.cfg("ORVOCORE_IDBASE", "7");
+        FrmMaClientes& f = fichaEditada();
+        msgbox::setHandler(
+            [](const msgbox::Shown& s) { return (s.style & 0xF) == vbYesNo ? int(vbNo) : msgbox::defaultAnswer(s.style); });
+        bool termino = false;
+        try {
+            f.UtilLum1_click("Email");
+        } catch (const ProgramEnded&) {
+            termino = true;
+        }
+        QVERIFY(!termino);
+        QCOMPARE(preguntas(), QStringList{"Falta el codigo FTP o la licencia principal."});
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.texto(1), QString("Alfa SA cambiada"));
+        QVERIFY(f.Editando);
+    }
+
+    // The statistics database was open and cannot be reached again. "No" to reconnecting (close
+    // the program) asks first whether to leave the card's load: "No" keeps the program going and
+    // the card as it was; "Yes" ends the program.
+    void conexionPerdidaConLaFichaEditada() {
+        tvtest::TestDatabase estadisticas;
+        DB_Dll& tv = *session().gDBEstadisticas;
+        tv.OpenServerADODB(false, 3, estadisticas.connectionText(), false, false);
+        QVERIFY(tv.gOpenFlag);
+        tv.gCnn().close();
+        tv.gConnString = db::conntext::item("Provider", "SQLOLEDB") + db::conntext::item("Data Source", estadisticas.server()) +
+                         db::conntext::item("Initial Catalog", "QX_NO_ESTA");
+        company.cfg("DATABASE_ID_WEB", "W1");
+        company.cfg("ORVOCORE_IDBASE", "7");
+        FrmMaClientes& f = fichaEditada();
+        const QString abandonar = QString::fromUtf8("¿Realmente desea abandonar la carga de datos?");
+        int respuestaAbandono = vbNo, abandonos = 0;
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            if (s.prompt == abandonar) {
+                ++abandonos;
+                return respuestaAbandono;
+            }
+            if ((s.style & 0xF) == vbYesNo) return int(vbNo); // the reconnection's question: close the program
+            return (s.style & 0xF) == vbAbortRetryIgnore ? int(vbAbort) : msgbox::defaultAnswer(s.style);
+        });
+        int fin = -1;
+        try {
+            f.UtilLum1_click("Email");
+        } catch (const ProgramEnded& e) {
+            fin = e.status;
+        }
+        QCOMPARE(fin, -1);
+        QVERIFY(abandonos > 0);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.texto(1), QString("Alfa SA cambiada"));
+        QCOMPARE(textoControl(f.caja("CODIGO")).trimmed(), QString("110301000001"));
+        QVERIFY(f.Editando);
+
+        respuestaAbandono = vbYes;
+        abandonos = 0;
+        try {
+            f.UtilLum1_click("Email");
+        } catch (const ProgramEnded& e) {
+            fin = e.status;
+        }
+        QCOMPARE(fin, kFinConexionPerdida);
+        QCOMPARE(abandonos, 1);
     }
 
     // The action combo's open list is readable whatever the theme: its letters stand out from

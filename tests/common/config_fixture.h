@@ -72,6 +72,7 @@ public:
         return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
     }
     QString connectionText() const { return m_db->connectionText(); }
+    QString server() const { return m_db->server(); } // as the session names it ("sqlite:<folder>", "pg:...")
 
 private:
     std::unique_ptr<TestDatabase> m_db;

@@ -1,6 +1,7 @@
 #include "config_fixture.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "startup/verificaconexion.h"
 
 class TestConfig : public QObject {
     Q_OBJECT
@@ -246,6 +247,60 @@ private slots:
     }
 };
 TV_DB_TEST(TestConfigEstadisticas)
+
+// A company whose server has no statistics database, as the demo company: the start-up could not
+// open it, so its settings read as missing and are not written, and nothing offers to reconnect
+// to a database that was never there or ends the program over it.
+class TestConfigSinEstadisticas : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+    QList<tv::msgbox::Shown> vistos;
+
+private slots:
+    void init() {
+        QVERIFY(company.open());
+        company.clear({"TA_CONFIGURACION"});
+        tv::session().gDB->gServidor = company.server();
+        tv::VerificaConexionTV();
+        QVERIFY(!tv::session().gDBEstadisticas->gOpenFlag);
+        QCOMPARE(tv::session().gTimeOut, 45);
+        vistos.clear();
+        // "No" to any question (the reconnection's included), Abort to an error box.
+        tv::msgbox::setHandler([this](const tv::msgbox::Shown& s) {
+            vistos << s;
+            if ((s.style & 0xF) == tv::vbYesNo) return int(tv::vbNo);
+            if ((s.style & 0xF) == tv::vbAbortRetryIgnore) return int(tv::vbAbort);
+            return tv::msgbox::defaultAnswer(s.style);
+        });
+        tv::setEndProgramHandler([](int status) { throw tv::ProgramEnded{status}; });
+    }
+    void cleanup() {
+        tv::setEndProgramHandler({});
+        tv::msgbox::stopScripting();
+    }
+
+    void settingsReadAsMissing() {
+        int fin = -1;
+        QString aux = "previo", ftp, tema;
+        try {
+            ftp = tv::CfgTV("FTP_CODIGOCTA", aux);
+            tema = tv::CfgTV("theme");
+            tv::GrabaCfgTV("LICENCIAPRINCIPAL", "L-1");
+        } catch (const tv::ProgramEnded& e) {
+            fin = e.status;
+        }
+        QCOMPARE(fin, -1);
+        QCOMPARE(vistos.size(), 0);
+        QCOMPARE(ftp, QString(" "));
+        QCOMPARE(aux, QString(""));
+        QCOMPARE(tema, QString("1"));
+        QCOMPARE(tv::CfgTV("LICENCIAPRINCIPAL"), QString(" "));
+        QVERIFY(!tv::session().gDBEstadisticas->gOpenFlag);
+        // The company's own settings are untouched by it.
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM TA_CONFIGURACION WHERE CLAVE = 'LICENCIAPRINCIPAL'").toInt(), 0);
+    }
+};
+TV_DB_TEST(TestConfigSinEstadisticas)
 
 // The three readings of a yes/no setting's value; each reader keeps the one it always had.
 class TestCfgEsSi : public QObject {

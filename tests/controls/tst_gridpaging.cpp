@@ -613,6 +613,19 @@ private slots:
         QCOMPARE(e.lblPaginas, etiqueta);
         QCOMPARE(gridtest::gridColumn(e, "ID"), primera);
 
+        // Retried while the server is still away: the box says why the reconnection failed, in the
+        // words of the database engine, at every Retry.
+        tv::db::Connection sonda;
+        QVERIFY(!sonda.open(c.connectionString()));
+        const QString porque = sonda.errors().first().description.trimmed();
+        tv::msgbox::clearShown();
+        tv::msgbox::scriptAnswers({tv::vbRetry, tv::vbRetry, tv::vbCancel});
+        e.cmdSiguiente_Click();
+        QCOMPARE(tv::msgbox::shown().size(), 3);
+        for (int i = 1; i < 3; ++i)
+            QCOMPARE(tv::msgbox::shown().at(i).prompt.section("Detalle del servidor: ", 1).trimmed(), porque);
+        QCOMPARE(e.PaginaActual, 1);
+
         // Asked again, the operator brings the server back and retries: the next page shows.
         bool devuelto = false;
         tv::msgbox::clearShown();

@@ -51,9 +51,19 @@ private slots:
         QVERIFY(!c.open(text));
         QCOMPARE(c.state(), 0);
         QVERIFY(!c.errors().isEmpty());
-        QVERIFY(!c.errors().first().description.isEmpty());
+        const QString porque = c.errors().first().description.trimmed();
+        QVERIFY(!porque.isEmpty());
+        // Whatever is tried next on the connection it left closed tells why the open failed.
         QVERIFY(!c.exec("SELECT 1"));
         QCOMPARE(c.errors().first().number, adoerr::ConnectionClosed);
+        QCOMPARE(c.errors().first().description, porque);
+        c.errors().clear();
+        QVERIFY(!c.beginTrans());
+        QCOMPARE(c.errors().first().description, porque);
+        // Closed on purpose, it says only that it is closed.
+        c.close();
+        QVERIFY(!c.exec("SELECT 1"));
+        QCOMPARE(c.errors().first().description, QString::fromUtf8("La operación no está permitida si la conexión está cerrada"));
     }
 
     void roundTripKeepsValuesAndTypes() {

@@ -232,10 +232,16 @@ void GrabaDfg(const QString& Campo, const QVariant& Valor, const QString& ValorA
 
 QString CfgTV(const QString& Campo, QString& ValorAux) {
     Session& s = session();
-    const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = ") +
-                        DB_Dll::SQLValue(Campo.trimmed());
     QString valor, aux;
-    if (!leer(*s.gDBEstadisticas, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgTV"), valor, aux, true)) return QString();
+    if (!s.gDBEstadisticas->abiertaEnLaSesion()) {
+        // A company without a statistics database (the start-up could not open it) has none of
+        // its settings: each reads as missing, as a key without a row does.
+        valor = QStringLiteral(" ");
+    } else {
+        const QString sql = QStringLiteral("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = ") +
+                            DB_Dll::SQLValue(Campo.trimmed());
+        if (!leer(*s.gDBEstadisticas, mayusculasSiFecha(Campo, sql), QStringLiteral("CfgTV"), valor, aux, true)) return QString();
+    }
     ValorAux = aux;
     if (Campo.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty()) valor = QStringLiteral("1");
     return valor;
@@ -248,6 +254,8 @@ QString CfgTV(const QString& Campo) {
 
 void GrabaCfgTV(const QString& Campo, const QVariant& Valor, const QString& ValorAux, bool EsPolitica, const QString& Grupo,
                 bool UsaTrim) {
+    // Without a statistics database there is nowhere to keep the setting (see CfgTV).
+    if (!session().gDBEstadisticas->abiertaEnLaSesion()) return;
     grabar(*session().gDBEstadisticas, kTablaDefecto, Campo, Valor, ValorAux, EsPolitica, Grupo, UsaTrim, false, false, true,
            QStringLiteral("GrabaCfgTV"));
 }

@@ -542,8 +542,10 @@ bool TvDbGridM::teclaControl(QObject*, QKeyEvent* k) {
             window()->close();
             return true;
         }
-        // The program's end, which closes its windows in order.
-        tv::endProgram(0);
+        // The program's end, which closes its windows in order; a window with work not saved may
+        // ask first and keep the program going.
+        tv::requestEndProgram(0);
+        return true;
     default: return false;
     }
 }

@@ -221,6 +221,7 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
     const QString badName = ConnectionTarget::badDatabaseName(m_target.database);
     if (!badName.isEmpty()) {
         m_errors.add(Error{adoerr::Unspecified, "42000", nativeerr::CannotOpen, badName, "cliepro"});
+        m_openFailure = badName;
         return false;
     }
     switch (m_target.backend) {
@@ -238,6 +239,7 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
                                              "SQLite (\"sqlite:<carpeta>\") o PostgreSQL (\"pg:<servidor>:<puerto>\")")
                                   .arg(m_target.server);
         m_errors.add(e);
+        m_openFailure = e.description;
         return false;
     }
     }
@@ -245,6 +247,7 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
     const int timeout = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     if (!m_driver->open(m_target, timeout, &err)) {
         m_errors.add(err);
+        m_openFailure = err.description.trimmed();
         m_driver.reset();
         return false;
     }
@@ -262,7 +265,14 @@ void Connection::setCompanion(std::unique_ptr<Connection> c) {
     if (m_companion && m_companion->m_driver) m_companion->m_driver->setCancelFlag(&m_cancel);
 }
 
+Error Connection::closedError(const QString& text) const {
+    // Left closed by a failed reconnection: whoever retries learns why it failed (the server is
+    // down, the login was refused), not only that the connection is closed.
+    return Error{adoerr::ConnectionClosed, "08003", 0, m_openFailure.isEmpty() ? text : m_openFailure, "cliepro"};
+}
+
 void Connection::close() {
+    m_openFailure.clear();
     m_together.reset();
     m_companion.reset();
     if (m_driver) m_driver->close();
@@ -422,8 +432,7 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     m_errors.clear();
     if (recordsAffected) *recordsAffected = -1;
     if (!isOpen()) {
-        m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0,
-                           QStringLiteral("La operación no está permitida si la conexión está cerrada"), "cliepro"});
+        m_errors.add(closedError(QStringLiteral("La operación no está permitida si la conexión está cerrada")));
         return nullptr;
     }
     // PostgreSQL takes texts as C strings and would cut one at a NUL without a word; SQLite would
@@ -854,7 +863,7 @@ std::unique_ptr<ResultSet> Driver::runFenced(const QString& sql, const QVariantL
 
 bool Connection::beginTrans() {
     if (!isOpen()) {
-        m_errors.add(Error{adoerr::ConnectionClosed, "08003", 0, QStringLiteral("La conexión está cerrada"), "cliepro"});
+        m_errors.add(closedError(QStringLiteral("La conexión está cerrada")));
         return false;
     }
     if (!sendPendingBegin()) return false;

@@ -97,6 +97,7 @@ public:
     bool open(const QString& connectionText);
     // The same with the target already made (the outside-file connection's private databases).
     bool open(const ConnectionTarget& target, const QString& connectionText);
+    // Closed on purpose: a statement then says only that the connection is closed.
     void close();
     int state() const; // 0 closed, 1 open
     bool isOpen() const { return state() == 1; }
@@ -307,6 +308,10 @@ private:
     enum class CommitSent { No, Committed, Failed };
     CommitSent m_commitSent = CommitSent::No;
     bool m_lost = false;
+    // Why the last open failed (empty after a good open or a close): a statement run on the
+    // connection left closed by it tells that reason, not only that the connection is closed.
+    QString m_openFailure;
+    Error closedError(const QString& text) const;
     long long m_batches = 0;
     std::atomic<bool> m_cancel{false};
     bool m_columnTypesLoaded = false; // every relation's columns are in m_columnTypes
