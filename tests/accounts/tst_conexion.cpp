@@ -1,7 +1,8 @@
 // The card's save and the list when the connection is lost or the data is held by another
 // session: a wait shows the banner and can be cancelled; a session killed while the save waits
 // leaves nothing half written, the clerk is told and the card keeps what was typed; Retry and
-// Recargar open the connection again outside any transaction and then work.
+// Recargar open the connection again outside any transaction and then work. Two workstations
+// saving the same account, or two new ones under one code, never write over each other.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/propagacion.h"
 #include "common/config_fixture.h"
@@ -20,6 +21,7 @@
 #include "common/business/cuit.h"
 #include "support/ficha_fixture.h"
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -378,5 +380,277 @@ private slots:
     }
 };
 TV_DB_TEST(TstReinicioServidor)
+
+// Two workstations on one database, each a session of its own: a save never writes over what the
+// other saved since the card read the account, two new accounts saved at once never become one,
+// and a database that refuses the write says so plainly. Nothing is half written in any of them
+// and the card keeps what was typed.
+class TstDosEstaciones : public QObject {
+    Q_OBJECT
+    tvtest::CompanyDb company;
+    tvtest::FichaPrueba ficha;
+    std::unique_ptr<db::Connection> otra; // the other workstation
+    QList<msgbox::Shown> avisos;
+
+    db::Connection& cn() { return session().gDB->gCnn(); }
+    QStringList leer(const QString& sql) {
+        QStringList r;
+        auto rs = otra->execute(sql);
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+            QStringList c;
+            for (int i = 0; i < rs->fieldCount(); ++i) c << rs->value(i).toString().trimmed();
+            r << c.join('|');
+        }
+        return r;
+    }
+    // A new customer typed on the card under the code it proposes, as the clerk types one.
+    QString escribirNuevo(const QString& nombre) {
+        ficha->UtilLum1_click("NUEVO");
+        const QString codigo = ficha->texto(0).trimmed();
+        ficha->CampoValida(ficha->txt(0));
+        setTextoControl(ficha->caja("Razon_Social"), nombre);
+        setTextoControl(ficha->caja("CALLE"), "Mitre");
+        setTextoControl(ficha->caja("LOCALIDAD"), "Lanus");
+        setTextoControl(ficha->caja("PROVINCIA"), "   1");
+        setTextoControl(ficha->caja("PAIS"), "   1");
+        for (int d = 0; d <= 9; ++d)
+            if (const QString cuit = "20" + codigo.right(8) + QString::number(d); CuitValido(cuit)) {
+                setTextoControl(ficha->caja("NUMERO_DOCUMENTO"), cuit);
+                break;
+            }
+        return codigo;
+    }
+    bool avisado(const QString& texto) const {
+        for (const msgbox::Shown& s : avisos)
+            if (s.prompt.contains(texto)) return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() { instalarEsperaEnBanner(); }
+    void cleanupTestCase() { db::setWaitWatcher({}); }
+    void init() {
+        QVERIFY(company.open());
+        session().gUsuarioLogeado = "ADMIN";
+        company.clear({"TA_CONFIGURACION", "TA_PAISES", "TA_ESTADOS", "MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS",
+                       "MA_CUENTASSUC", "MA_CUENTAS_AUTOCPTES", "MA_CUENTAS_USUARIOS", "V_MV_CPTEACCIONES", "TA_USUARIOS",
+                       "V_TA_CPRA_VTA"});
+        filasDeLaEmpresa([this](const QString& sql) { company.exec(sql); });
+        // The sale condition a new account is given, for a card saved again as it stands.
+        company.exec("INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, Descripcion, CantidadDias, HABILITADOPARA) VALUES "
+                     "('   1', 'Contado', 0, '')");
+        company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('UsaSucursalCliente', 'DATOS', 'SI')");
+        company.exec("INSERT INTO MA_CUENTASSUC (CODIGO, SUCURSAL, Razon_Social, CALLE, LOCALIDAD, PROVINCIA, PAIS, "
+                     "NUMERO_DOCUMENTO) VALUES ('110301000002', 1, 'Beta Norte', 'Salta', 'Lanus', '   1', '   1', '20301000023')");
+        otra = std::make_unique<db::Connection>();
+        QVERIFY(otra->open(company.connectionText()));
+        instalarPropagacionFicha(std::make_unique<PropagacionFicha>());
+        msgbox::stopScripting();
+        avisos.clear();
+        msgbox::setHandler([this](const msgbox::Shown& s) {
+            avisos << s;
+            return msgbox::defaultAnswer(s.style);
+        });
+    }
+    void cleanup() {
+        ficha.cerrar();
+        if (otra->transactionLevel() > 0) otra->rollbackTrans();
+        otra.reset();
+        instalarPropagacionFicha(nullptr);
+        msgbox::stopScripting();
+        gCartel().CartelCerrar();
+    }
+
+    // The card is open on an account; the other workstation saves a change of it; this clerk
+    // changes the street and saves. A change of what this save writes refuses it (nothing
+    // written, the clerk told, the card as typed); opened again, the account shows both.
+    // clang-format off
+    void otraEstacionCambioLaCuenta_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("sucursal");
+        QTest::addColumn<QString>("alla");       // what the other workstation saved meanwhile
+        QTest::addColumn<bool>("rechazada");
+        QTest::addColumn<QString>("consulta");
+        QTest::addColumn<QStringList>("alRechazar");
+        QTest::addColumn<QStringList>("alFinal");
+        const QString adic = "SELECT A.TELEFONO, A.CALLE, C.DESCRIPCION FROM MA_CUENTAS C JOIN MA_CUENTASADIC A "
+                             "ON A.CODIGO = C.CODIGO WHERE C.CODIGO = '110301000001'";
+        QTest::newRow("phone there, street here")
+            << "110301000001" << 0 << "UPDATE MA_CUENTASADIC SET TELEFONO = '4444-1111' WHERE CODIGO = '110301000001'" << true
+            << adic << QStringList{"4444-1111|Mitre|Alfa SA"} << QStringList{"4444-1111|Belgrano|Alfa SA"};
+        QTest::newRow("name there, street here")
+            << "110301000001" << 0 << "UPDATE MA_CUENTAS SET DESCRIPCION = 'Alfa Otra SA' WHERE CODIGO = '110301000001'" << true
+            << adic << QStringList{"|Mitre|Alfa Otra SA"} << QStringList{"|Belgrano|Alfa Otra SA"};
+        QTest::newRow("gross-income row made there")
+            << "110301000001" << 0
+            << "INSERT INTO MA_CUENTASOBS (codigo, Sucursal, concepto, situacionib, convenio) VALUES ('110301000001', 0, '02', '01', '1')"
+            << true << "SELECT O.concepto, O.situacionib, A.CALLE FROM MA_CUENTASOBS O JOIN MA_CUENTASADIC A ON A.CODIGO = O.codigo"
+            << QStringList{"02|01|Mitre"} << QStringList{"02|01|Belgrano"};
+        QTest::newRow("branch street there, branch street here")
+            << "110301000002" << 1 << "UPDATE MA_CUENTASSUC SET CALLE = 'Jujuy' WHERE CODIGO = '110301000002' AND SUCURSAL = 1"
+            << true << "SELECT CALLE FROM MA_CUENTASSUC" << QStringList{"Jujuy"} << QStringList{"Belgrano"};
+        QTest::newRow("a column this card does not write")
+            << "110301000001" << 0 << "UPDATE MA_CUENTAS SET MedioDePago = 'EF' WHERE CODIGO = '110301000001'" << false
+            << "SELECT C.MedioDePago, A.CALLE FROM MA_CUENTAS C JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+               "WHERE C.CODIGO = '110301000001'" << QStringList{} << QStringList{"EF|Belgrano"};
+        QTest::newRow("nothing saved there")
+            << "110301000001" << 0 << QString() << false << adic << QStringList{} << QStringList{"|Belgrano|Alfa SA"};
+    }
+    // clang-format on
+    void otraEstacionCambioLaCuenta() {
+        QFETCH(QString, codigo);
+        QFETCH(int, sucursal);
+        QFETCH(QString, alla);
+        QFETCH(bool, rechazada);
+        QFETCH(QString, consulta);
+        QFETCH(QStringList, alRechazar);
+        QFETCH(QStringList, alFinal);
+        auto abrir = [&] {
+            ficha.abrirCuenta(codigo);
+            if (sucursal > 0) {
+                ficha->TxtSucursal->setText(QString::number(sucursal));
+                ficha->CampoValida(ficha->TxtSucursal);
+            }
+            QVERIFY(ficha->ModoModificacion);
+        };
+        abrir();
+        if (!alla.isEmpty()) QVERIFY(otra->exec(alla));
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        ficha->UtilLum1_click("GRABAR");
+        if (rechazada) {
+            QVERIFY(ficha->ErrorValidacion);
+            QVERIFY2(avisado(QString::fromUtf8("Otra estación de trabajo modificó esta cuenta")),
+                     qPrintable(avisos.isEmpty() ? QString("sin avisos") : avisos.last().prompt));
+            QCOMPARE(leer(consulta), alRechazar);
+            QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Belgrano"));
+            QCOMPARE(ficha->texto(0).trimmed(), codigo);
+            // Saved again as it stands, it is still refused: what the card read has not changed.
+            ficha->UtilLum1_click("GRABAR");
+            QVERIFY(ficha->ErrorValidacion);
+            QCOMPARE(leer(consulta), alRechazar);
+            // Opened again, the change redone goes through and keeps the other's.
+            avisos.clear();
+            abrir();
+            setTextoControl(ficha->caja("CALLE"), "Belgrano");
+            ficha->UtilLum1_click("GRABAR");
+        }
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
+        QCOMPARE(leer(consulta), alFinal);
+        QCOMPARE(cn().transactionLevel(), 0);
+    }
+
+    // A card saved twice without being cleared (adding a contact saves it first) holds what it
+    // wrote: its own save is no other workstation's change, and a new account is changed, not
+    // made again.
+    void laMismaFichaGrabaDosVeces() {
+        ficha.abrir(true);
+        const QString codigo = escribirNuevo("Nuevo SA");
+        QVERIFY(ficha->ValidarCampos());
+        ficha->GrabarCuenta();
+        QVERIFY(!ficha->ErrorValidacion);
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        QVERIFY(ficha->ValidarCampos());
+        ficha->GrabarCuenta();
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
+        QCOMPARE(leer("SELECT C.DESCRIPCION, A.CALLE FROM MA_CUENTAS C JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                      "WHERE C.CODIGO = '" +
+                      codigo + "'"),
+                 QStringList{"Nuevo SA|Belgrano"});
+    }
+
+    // Two clerks type a new account under the same proposed code; the other one saves first,
+    // after this card checked the code (committed before this save begins, or while it waits
+    // for the other's transaction). This save writes nothing over it and says the code is used;
+    // under another code what was typed saves.
+    void dosAltasConElMismoCodigo_data() {
+        QTest::addColumn<bool>("mientrasEspera");
+        QTest::newRow("saved there before this save") << false;
+        QTest::newRow("saved there while this save waits") << true;
+    }
+    void dosAltasConElMismoCodigo() {
+        QFETCH(bool, mientrasEspera);
+        cn().commandTimeout = 20; // a save that never shows the banner fails the test, not the run
+        ficha.abrir(true);
+        const QString codigo = escribirNuevo("Nuevo SA");
+        QCOMPARE(codigo, QString("110301000003"));
+        QVERIFY(ficha->ValidarCampos());
+        if (mientrasEspera) QVERIFY(otra->beginTrans());
+        QVERIFY(otra->exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + codigo + "', 'Otro SA', 'CL')"));
+        QVERIFY(otra->exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('" + codigo + "', 'Alsina')"));
+        AlVerElCartel cartel;
+        cartel.accion = [&](Lbf_CtrlDisplay*) { QVERIFY(otra->commitTrans()); };
+        ficha->GrabarCuenta(); // what the save command runs once the card's checks passed
+        QCOMPARE(cartel.vecesVisto, mientrasEspera ? 1 : 0);
+        QVERIFY(ficha->ErrorValidacion);
+        QVERIFY2(avisado("El Codigo informado ya fue utilizado"),
+                 qPrintable(avisos.isEmpty() ? QString("sin avisos") : avisos.last().prompt));
+        const QString cuenta = "SELECT C.DESCRIPCION, A.CALLE FROM MA_CUENTAS C JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                               "WHERE C.CODIGO = '";
+        QCOMPARE(leer(cuenta + codigo + "'"), QStringList{"Otro SA|Alsina"});
+        QCOMPARE(leer("SELECT COUNT(*) FROM V_MV_CPTEACCIONES"), QStringList{"0"});
+        QCOMPARE(ficha->texto(1), QString("Nuevo SA"));
+        QCOMPARE(cn().transactionLevel(), 0);
+        // The clerk gives the next free code and saves what was typed.
+        ficha->setTexto(0, "110301000004");
+        ficha->CampoValida(ficha->txt(0));
+        QCOMPARE(textoControl(ficha->caja("Razon_Social")), QString("Nuevo SA"));
+        avisos.clear();
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
+        QCOMPARE(leer(cuenta + "110301000004'"), QStringList{"Nuevo SA|Mitre"});
+        QCOMPARE(leer(cuenta + codigo + "'"), QStringList{"Otro SA|Alsina"});
+    }
+
+    // The database itself refuses the write: on SQLite the file may not grow (a full disk), on
+    // PostgreSQL the session may only read. The clerk is told plainly that the account was not
+    // saved and nothing was half written, with the engine's words; Retry once it takes writes
+    // again saves.
+    void laBaseRechazaLaEscritura() {
+        const bool sqlite = tvtest::backend() == db::Backend::SQLite;
+        auto limitar = [&](bool si) {
+            cn().errors().clear();
+            if (!sqlite) {
+                cn().executeNative(si ? "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"
+                                      : "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE");
+            } else if (si) {
+                // Every page in use and none more allowed: the long text needs pages of its own.
+                cn().executeNative("VACUUM");
+                auto n = cn().executeNative("PRAGMA page_count");
+                QVERIFY(n && n->isOpen() && !n->eof());
+                cn().executeNative("PRAGMA max_page_count = " + n->value(0).toString());
+            } else {
+                cn().executeNative("PRAGMA max_page_count = 1073741823");
+            }
+            QVERIFY2(cn().errors().isEmpty(), qPrintable(cn().errors().isEmpty() ? QString() : cn().errors().first().description));
+        };
+        ficha.abrirCuenta("110301000001");
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        setTextoControl(ficha->caja("MANUAL"), QString(40000, 'x'));
+        const QStringList antes = estado(*otra);
+        limitar(true);
+        QStringList alAvisar;
+        QString calleAlAvisar;
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            avisos << s;
+            alAvisar = estado(*otra);
+            calleAlAvisar = textoControl(ficha->caja("CALLE"));
+            if (avisos.size() > 1) return int(vbCancel);
+            limitar(false);
+            return int(vbRetry);
+        });
+        ficha->UtilLum1_click("GRABAR");
+        QCOMPARE(avisos.size(), 1);
+        const QString aviso = avisos.first().prompt;
+        QVERIFY2(aviso.contains(QString::fromUtf8("la cuenta no se grabó, nada quedó grabado a medias")), qPrintable(aviso));
+        QVERIFY2(aviso.contains(sqlite ? "database or disk is full" : "read-only"), qPrintable(aviso));
+        QVERIFY(!aviso.contains("Ha ocurrido el Siguiente Error"));
+        QCOMPARE(avisos.first().style & 0xF, int(vbRetryCancel));
+        QCOMPARE(alAvisar, antes);
+        QCOMPARE(calleAlAvisar, QString("Belgrano"));
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(estado(*otra).mid(0, 2), (QStringList{"Alfa SA", "Belgrano"}));
+    }
+};
+TV_DB_TEST(TstDosEstaciones)
 
 #include "tst_conexion.moc"

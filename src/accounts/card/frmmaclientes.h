@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -40,6 +41,7 @@ namespace tv {
 class BarraEstado;
 class BusquedaCodigo;
 class GrabacionCuenta;
+struct CuentaLeida;
 struct PiezasFicha;
 namespace grid {
 class TvDbGrid;
@@ -252,6 +254,9 @@ private:
     int CantidadDecimales = 2;
     QString DocumentosCuenta;   // the account whose stored documents the working copy holds (empty: unread)
     QString NroConstanciaNueva; // a new gross-income certificate number waiting for the save (empty: none)
+    // The stored rows of the account shown, as read when it was shown or last saved: the save
+    // writes nothing over a change another workstation made since (none: a new account).
+    std::shared_ptr<const CuentaLeida> m_cuentaLeida;
     // ---- controls ----
     ArregloControles LblRet() const;
     QCheckBox* chk(int index) const; // ChkFields(index)
@@ -513,6 +518,8 @@ private:
     bool escribirGrabacion(GrabacionCuenta& g);
     bool grabarBaja(GrabacionCuenta& g);
     void ponerValoresPorDefecto(GrabacionCuenta& g);
+    bool comprobarCuentaLeida(GrabacionCuenta& g);
+    bool releerCuentaGrabada(GrabacionCuenta& g);
     bool grabarRegistroPrincipal(GrabacionCuenta& g);
     bool grabarRegistroAdicional(GrabacionCuenta& g);
     bool grabarIngresosBrutos(GrabacionCuenta& g);

@@ -3,6 +3,7 @@
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas_p.h"
+#include "accounts/card/cuentaleida_p.h"
 #include "accounts/card/lecturaficha.h"
 #include "accounts/card/servicios.h"
 #include "accounts/card/ultimocodigo.h"
@@ -17,6 +18,7 @@
 #include "controls/toolbar/utillum.h"
 #include "data/programa.h"
 #include "data/session.h"
+#include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
 #include "ui/fields/dll_texto.h"
@@ -191,8 +193,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 if (ExisteCliPro(VistaCuentas, c, RsCuenta, false)) {
                     Editando = true;
                     ConservarDetalle = true;
-                    mensaje = QStringLiteral(
-                        " El Codigo informado ya fue utilizado, por favor cambie el mismo y vuelva a grabar!");
+                    mensaje = mensajeCodigoUsado();
                     ErrorValidacion = true;
                     siguiente = Mensaje;
                 }
@@ -359,6 +360,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     ModoAlta = ModoBaja = ModoModificacion = false;
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
     ConservarDetalle = false;
+    m_cuentaLeida.reset();
     VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
     CantidadDecimales = int(utilSesion().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
     if (CantidadDecimales == 0) CantidadDecimales = 2;
@@ -459,6 +461,16 @@ static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, 
 void FrmMaClientes::AsignarDatos() {
     db::Recordset& rs = RsCuenta;
     ModoModificacion = true;
+    // The account's stored rows as the card shows them, read before anything else of it: what its
+    // save must find unchanged. Unreadable, the save has nothing to hold it to.
+    {
+        const long sucursal = long(utilSesion().numberOf(TxtSucursal->text()));
+        db::Connection& cn = bdSesion().gCnn();
+        std::optional<CuentaLeida> leida = leerCuenta(cn, col(rs, QStringLiteral("codigo")), sucursal,
+                                                      igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC") && sucursal > 0, false);
+        if (!leida) cn.errors().clear();
+        m_cuentaLeida = leida ? std::make_shared<const CuentaLeida>(std::move(*leida)) : nullptr;
+    }
     inicializacontratos();
     ponerValoresLimpios();
     const QString codigo = col(rs, QStringLiteral("codigo"));

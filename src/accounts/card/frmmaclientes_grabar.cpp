@@ -7,6 +7,7 @@
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas_p.h"
+#include "accounts/card/cuentaleida_p.h"
 #include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"
@@ -108,6 +109,9 @@ struct Fallo {
     ErrorInfo error;
     QString campo;
     db::ErrorList errores;
+    // Nobody's error: since the card read the account another workstation changed it, or took
+    // the new account's code.
+    enum Motivo { Error, CuentaCambiada, CodigoUsado } motivo = Error;
 };
 
 class Grabacion {
@@ -253,6 +257,17 @@ public:
     QString claveCfg;
     int efcAntes = 0;
     bool cfgEscrita = false;
+    const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
+    std::optional<CuentaLeida> actual, grabada; // its rows under lock in the transaction; after the writes
+
+    // The columns about to be written are as the card read them; otherwise the save stops.
+    bool sinCambiosAjenos(const QString& tabla, const QStringList& columnas) {
+        if (!leida || !actual) return true;
+        const QStringList c = columnasCambiadas(leida->fila(tabla), actual->fila(tabla), columnas);
+        if (c.isEmpty()) return true;
+        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada(c)), QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    }
 
     // A box's text, or the default the save gives it.
     QString valorCaja(QWidget* w) const {
@@ -285,6 +300,8 @@ void FrmMaClientes::GrabarCuenta() {
 
     for (;;) {
         GrabacionCuenta g(*this, codigoCaja, nSucursal, vistaSucursal, escribirDocumentos);
+        if (ModoModificacion && m_cuentaLeida && m_cuentaLeida->esDe(codigo, nSucursal, vistaSucursal))
+            g.leida = m_cuentaLeida.get();
         leerAntesDeGrabar(g);
         if (!grabarEnTransaccion(g)) {
             if (repetirTrasFallo(g)) continue;
@@ -373,10 +390,30 @@ bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
 bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
     if (ModoBaja) return grabarBaja(g) && deberCopias(g);
     ponerValoresPorDefecto(g);
-    return (g.vistaSucursal || grabarRegistroPrincipal(g)) && grabarRegistroAdicional(g) && grabarIngresosBrutos(g) &&
-           (pClientes || grabarCondicionesCompra(g)) && heredarGruposUsuarios(g) && actualizarCostosGrabando(g) &&
-           (!pClientes || grabarFacturacionAutomatica(g)) && registrarAcciones(g) && grabarConfigEfc(g) &&
-           (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) && grabarPestanasAbiertas(g);
+    return comprobarCuentaLeida(g) && (g.vistaSucursal || grabarRegistroPrincipal(g)) && grabarRegistroAdicional(g) &&
+           grabarIngresosBrutos(g) && (pClientes || grabarCondicionesCompra(g)) && heredarGruposUsuarios(g) &&
+           actualizarCostosGrabando(g) && (!pClientes || grabarFacturacionAutomatica(g)) && registrarAcciones(g) &&
+           grabarConfigEfc(g) && (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) &&
+           grabarPestanasAbiertas(g) && releerCuentaGrabada(g);
+}
+
+// The account's rows locked for the rest of the transaction, as they stand now. A new account
+// whose code another workstation took since the card checked it is not written over.
+bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
+    g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, true);
+    if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
+    const FilaLeida* propia = g.actual->fila(g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS"));
+    if (!ModoAlta || !propia || !propia->existe) return true;
+    g.fallo = g.vistaSucursal ? Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({})), QString(), {}, Fallo::CuentaCambiada}
+                              : Fallo{ErrorInfo::make(5, QString()), QStringLiteral("CODIGO"), {}, Fallo::CodigoUsado};
+    return false;
+}
+
+// What the card holds once the save commits: the rows as written (still locked, so exactly what
+// is committed).
+bool FrmMaClientes::releerCuentaGrabada(GrabacionCuenta& g) {
+    g.grabada = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, false);
+    return g.grabada || g.falloConexion(QStringLiteral("No se pudo leer la cuenta grabada"), QString());
 }
 
 // Deletion: the account (or the branch) is only marked.
@@ -429,9 +466,11 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     nueva.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
     nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
     nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
-    // A new row gets no optional code from here: the same update's columns but that one.
+    if (!g.sinCambiosAjenos(QStringLiteral("MA_CUENTAS"), existente.nombres)) return false;
+    // A new row gets no optional code from here: the same update's columns but that one. A new
+    // account is inserted, never updated: its code was found free under lock.
     long n = 0;
-    {
+    if (!ModoAlta) {
         QStringList set;
         for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
         if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
@@ -447,8 +486,12 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
         todo.poner(QStringLiteral("Dada_De_Baja"), 0);
         if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (") + todo.nombres.join(QLatin1Char(',')) +
                             QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
-                        todo.valores, QStringLiteral("Razon_Social")))
+                        todo.valores, QStringLiteral("Razon_Social"))) {
+            // Taken by a save of another workstation that had not committed when the code was checked.
+            if (ModoAlta && !g.fallo->errores.isEmpty() && g.fallo->errores.first().nativeError == db::nativeerr::DuplicateKey)
+                g.fallo = Fallo{g.fallo->error, QStringLiteral("CODIGO"), {}, Fallo::CodigoUsado};
             return false;
+        }
     }
     g.propagacion(QStringLiteral("@ADMIN_MA_CUENTAS"), 1, {DB_Dll::SQLValue(g.codigo)});
     return true;
@@ -517,7 +560,8 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
     nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
     bool adicNueva = false;
-    if (!g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva)) return false;
+    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) || !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva))
+        return false;
     if (!g.vistaSucursal) {
         g.altaFinal = adicNueva;
         g.modifFinal = !adicNueva;
@@ -545,8 +589,8 @@ bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
     // The supplier's note is kept on every save; a customer's only when its row is made.
     if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
     else n.poner(QStringLiteral("NOTA"), nota);
-    if (!g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva)) return false;
-    return true;
+    return g.sinCambiosAjenos(QStringLiteral("MA_CUENTASOBS"), d.nombres) &&
+           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva);
 }
 
 // A supplier's purchase conditions: one delete and one insert of the grid's rows.
@@ -850,20 +894,25 @@ bool FrmMaClientes::grabarPestanasAbiertas(GrabacionCuenta& g) {
 bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
     ErrorValidacion = true;
     Fallo f = g.fallo.value_or(Fallo{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString(), {}});
-    // The two ways a save stops that are nobody's typing: said plainly, with what became
-    // of the account (nothing: the transaction went whole) and of the card (it keeps it).
-    const auto motivo = [&f](int nativo) {
-        for (const db::Error& e : f.errores.items())
-            if (e.nativeError == nativo) return true;
+    if (f.motivo == Fallo::CodigoUsado) {
+        // Told as the code's check before a save tells it; what was typed stays for another code.
+        Editando = ConservarDetalle = true;
+        MsgBox(mensajeCodigoUsado(), vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
+        enfocarCaja(txt(0));
         return false;
-    };
-    if (motivo(db::nativeerr::LostConnection))
-        f.error.description = QStringLiteral("Se perdió la conexión con el servidor: la cuenta no se grabó, "
-                                             "nada quedó grabado a medias. Los datos siguen en la ficha; "
-                                             "Reintentar vuelve a conectar y graba otra vez.");
-    else if (motivo(db::nativeerr::Cancelled))
-        f.error.description = QStringLiteral("Se canceló la espera: la cuenta no se grabó. Los datos siguen "
-                                             "en la ficha.");
+    }
+    if (f.motivo == Fallo::CuentaCambiada) {
+        MsgBox(f.error.description, vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    // The ways a save stops that are nobody's typing: said plainly, with what became of the
+    // account (nothing: the transaction went whole) and of the card (it keeps it). Ignore would
+    // have nothing to skip.
+    if (const QString aviso = mensajeGrabacionRechazada(f.error, f.errores); !aviso.isEmpty()) {
+        const int r = MsgBox(aviso, vbRetryCancel | vbCritical | vbDefaultButton2, QStringLiteral("Aviso al Operador"));
+        errorlog::escribirLinea(QStringLiteral("GrabarCuenta"), aviso, r);
+        return r == vbRetry;
+    }
     g.cn.errors() = f.errores;
     const short r = MensajeErrorDatos(f.error, f.campo);
     if (r == vbRetry) return true;
@@ -876,8 +925,10 @@ bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
 // Committed: the card takes the values the save gave it.
 void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     ErrorValidacion = false;
-    ModoAlta = g.altaFinal && !ModoBaja;
-    ModoModificacion = g.modifFinal && !ModoBaja;
+    // The card now holds a stored account: saved again (adding a contact saves first), it is changed.
+    ModoAlta = false;
+    ModoModificacion = !ModoBaja;
+    m_cuentaLeida = !ModoBaja && g.grabada ? std::make_shared<const CuentaLeida>(std::move(*g.grabada)) : nullptr;
     for (auto it = g.defaults.cbegin(); it != g.defaults.cend(); ++it)
         if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
     if (g.obsNueva && TxtSucursal->text().trimmed().isEmpty()) TxtSucursal->setText(QStringLiteral("0"));
