@@ -651,6 +651,13 @@ private slots:
         QVERIFY(!cn.exec("UPDATE V_TVVW SET MAYUS = 'X' WHERE CODIGO = 'a'"));
         rs = cn.execute("SELECT MAYUS FROM V_TVVW WHERE CODIGO = 'a'");
         QCOMPARE(rowsText(rs.get()), QStringLiteral("UNO!"));
+        if (cn.backend() == Backend::SQLite) {
+            // the refusal names the view as it is called, "%2" and all
+            QVERIFY2(cn.exec("CREATE VIEW [V_TV%2] AS SELECT CODIGO, UPPER(NOMBRE) AS MAYUS FROM TV_VW"),
+                     qPrintable(firstErrorDialect(cn)));
+            QVERIFY(!cn.exec("UPDATE [V_TV%2] SET MAYUS = 'X' WHERE CODIGO = 'a'"));
+            QVERIFY2(firstErrorDialect(cn).contains("V_TV%2 tiene columnas calculadas"), qPrintable(firstErrorDialect(cn)));
+        }
     }
 
     // PostgreSQL: sorts that keep NULL lowest still read the index, through a view too.
