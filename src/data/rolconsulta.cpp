@@ -149,8 +149,6 @@ bool reglasDeAjustes(Connection& login, const QString& rol, const std::function<
                   secretSettingCondition(nombrePg(clave)) + QStringLiteral("))"));
 }
 
-const QLatin1String kCopiaAjustes("CREATE TEMP TABLE");
-
 } // namespace
 
 QString secretSettingsTable() { return QStringLiteral("TA_CONFIGURACION"); }
@@ -177,7 +175,7 @@ bool hideSecretSettings(Connection& c, QString* error) {
             c.executeNative(sql);
             return c.errors().isEmpty();
         };
-        ok = crear.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) && correr(kCopiaAjustes + crear.mid(12)) &&
+        ok = crear.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) && correr(QStringLiteral("CREATE TEMP TABLE") + crear.mid(12)) &&
              correr(QStringLiteral("INSERT INTO temp.") + tabla + QStringLiteral(" SELECT * FROM main.") + tabla +
                     QStringLiteral(" WHERE NOT (") + secretSettingCondition(QStringLiteral("\"CLAVE\"")) + u')');
     }

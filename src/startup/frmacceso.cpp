@@ -234,7 +234,9 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
     m_sitioFabricante = sitioFabricante();
     // the address as people write it: no scheme, no closing slash
-    Label8 = new QLabel(m_sitioFabricante.toDisplayString(QUrl::RemoveScheme | QUrl::StripTrailingSlash).mid(2), this);
+    QString sitio = m_sitioFabricante.toDisplayString(QUrl::RemoveScheme).mid(2);
+    while (sitio.endsWith(u'/')) sitio.chop(1);
+    Label8 = new QLabel(sitio, this);
     Label8->setObjectName(QStringLiteral("Label8"));
     Label8->setAlignment(Qt::AlignCenter);
     {
