@@ -155,9 +155,10 @@ QString secretSettingsTable() { return QStringLiteral("TA_CONFIGURACION"); }
 
 QString secretSettingCondition(const QString& keyColumn) {
     // Keys are matched as the program reads them: case and surrounding blanks ignored. "grpass"
-    // is followed by the number of its fallback set.
+    // is followed by the number of its fallback set (its first letters compared, not LIKE: the
+    // column's collation on PostgreSQL ignores case, and LIKE refuses such collations).
     const QString k = QStringLiteral("upper(trim(") + keyColumn + QStringLiteral("))");
-    return k + QStringLiteral(" IN ('EMAIL_PASSWORD', 'SAT_PASSWORD') OR ") + k + QStringLiteral(" LIKE 'GRPASS%'");
+    return k + QStringLiteral(" IN ('EMAIL_PASSWORD', 'SAT_PASSWORD') OR substr(") + k + QStringLiteral(", 1, 6) = 'GRPASS'");
 }
 
 bool hideSecretSettings(Connection& c, QString* error) {

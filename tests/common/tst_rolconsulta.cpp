@@ -138,7 +138,7 @@ private slots:
         for (const char* fila : {"'email_password', 'secreto-1'", "'SAT_Password', 'secreto-2'", "'grpass', 'secreto-3'",
                                  "'GRPASS1 ', 'secreto-4'", "' Email_Password', 'secreto-5'", "'email_server', 'smtp.ejemplo.com'",
                                  "'grServer', 'stats.ejemplo.com'"})
-            QVERIFY(company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES (") + fila + ", 'DATOS')"));
+            QVERIFY(company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES (") + fila + ", 'DATOS')"));
         tv::db::Connection& c = tv::session().gDB->gCnn();
         c.errors().clear();
         c.exec("DROP VIEW TV_VISTA_AJUSTES");
