@@ -134,6 +134,7 @@ private slots:
         QFETCH(QString, sql);
         QFETCH(QString, filas);
         QFETCH(bool, rechazable);
+        if (pg() && sql.contains("main.")) QSKIP("SQLite's own name of the database's schema");
         QVERIFY(company.exec("DELETE FROM TA_CONFIGURACION"));
         for (const char* fila : {"'email_password', 'secreto-1'", "'SAT_Password', 'secreto-2'", "'grpass', 'secreto-3'",
                                  "'GRPASS1 ', 'secreto-4'", "' Email_Password', 'secreto-5'", "'email_server', 'smtp.ejemplo.com'",

@@ -495,12 +495,14 @@ public:
             this);
     }
 
-    // A column given as "*" makes the whole table unreadable, except the connection's own
-    // temporary table of that name (a copy the caller made of what may be read).
+    // A column given as "*" makes every column of the table unreadable, except those of the
+    // connection's own temporary table of that name (a copy the caller made of what may be read).
+    // A statement that reads no column of it (counting rows) is told apart from neither, and
+    // reads no value.
     bool unreadable(const char* table, const char* column, const char* database) const {
         const QString t = QString::fromUtf8(table).toUpper();
         if (m_unreadable.contains(t + u'.' + QString::fromUtf8(column).toUpper())) return true;
-        return m_unreadable.contains(t + QStringLiteral(".*")) && !(database && qstricmp(database, "temp") == 0);
+        return *column && m_unreadable.contains(t + QStringLiteral(".*")) && !(database && qstricmp(database, "temp") == 0);
     }
 
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
