@@ -32,7 +32,12 @@ QString valor(Connection& c, const QString& sql) {
 
 // The rights the role is given now: a role made with fewer (a database of an earlier version of
 // the program) is mended at the next start.
-constexpr int kDerechos = 3;
+constexpr int kDerechos = 4;
+
+// The row rules of the settings table: every row for everybody, and for the role none that holds
+// a secret (a restrictive rule narrows what the permissive one gives). The table's owner, the
+// program's login, is bound by neither.
+const QLatin1String kReglaTodas("tv_todas"), kReglaSinClaves("tv_sin_claves");
 
 // Server functions every login may run and the role must not: a session advisory lock outlives the
 // read-only transaction, and the idle query session would keep it (the article save's lock would
@@ -117,7 +122,78 @@ QList<QPair<QString, QStringList>> tablasConSecretos(Connection& login) {
     return out;
 }
 
+// The settings table's name and its key column's, as the schema spells them; empty when missing.
+QPair<QString, QString> tablaAjustes(Connection& login) {
+    auto rs = login.executeNative(
+        QStringLiteral("SELECT c.relname, a.attname FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+                       "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                       "AND c.relkind = 'r' AND upper(c.relname) = ") +
+        literal(secretSettingsTable()) + QStringLiteral(" AND upper(a.attname) = 'CLAVE' AND NOT a.attisdropped"));
+    if (!rs || !rs->isOpen() || rs->eof()) return {};
+    return {rs->value(0).toString(), rs->value(1).toString()};
+}
+
+// The settings table's row rules for the role (made again each time: the role may be new).
+bool reglasDeAjustes(Connection& login, const QString& rol, const std::function<bool(const QString&)>& correr) {
+    const auto [tabla, clave] = tablaAjustes(login);
+    if (!login.errors().isEmpty()) return false;
+    if (tabla.isEmpty()) return true;
+    const QString t = nombrePg(tabla);
+    return correr(QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ENABLE ROW LEVEL SECURITY")) &&
+           correr(QStringLiteral("DROP POLICY IF EXISTS ") + kReglaTodas + QStringLiteral(" ON ") + t) &&
+           correr(QStringLiteral("CREATE POLICY ") + kReglaTodas + QStringLiteral(" ON ") + t +
+                  QStringLiteral(" USING (true) WITH CHECK (true)")) &&
+           correr(QStringLiteral("DROP POLICY IF EXISTS ") + kReglaSinClaves + QStringLiteral(" ON ") + t) &&
+           correr(QStringLiteral("CREATE POLICY ") + kReglaSinClaves + QStringLiteral(" ON ") + t +
+                  QStringLiteral(" AS RESTRICTIVE FOR SELECT TO ") + rol + QStringLiteral(" USING (NOT (") +
+                  secretSettingCondition(nombrePg(clave)) + QStringLiteral("))"));
+}
+
 } // namespace
+
+QString secretSettingsTable() { return QStringLiteral("TA_CONFIGURACION"); }
+
+QString secretSettingCondition(const QString& keyColumn) {
+    // Keys are matched as the program reads them: case and surrounding blanks ignored. "grpass"
+    // is followed by the number of its fallback set (its first letters compared, not LIKE: the
+    // column's collation on PostgreSQL ignores case, and LIKE refuses such collations).
+    const QString k = QStringLiteral("upper(trim(") + keyColumn + QStringLiteral("))");
+    return k + QStringLiteral(" IN ('EMAIL_PASSWORD', 'SAT_PASSWORD') OR substr(") + k + QStringLiteral(", 1, 6) = 'GRPASS'");
+}
+
+bool hideSecretSettings(Connection& c, QString* error) {
+    if (c.backend() != Backend::SQLite) return true;
+    c.errors().clear();
+    showSecretSettings(c);
+    // The copy is declared as the table is (its declared types are what the columns report).
+    const QString tabla = nombrePg(secretSettingsTable());
+    auto rs = c.executeNative(QStringLiteral("SELECT sql FROM main.sqlite_master WHERE type = 'table' AND name = ") +
+                              literal(secretSettingsTable()) + QStringLiteral(" COLLATE NOCASE"));
+    const QString crear = rs && rs->isOpen() && !rs->eof() ? rs->value(0).toString() : QString();
+    bool ok = c.errors().isEmpty();
+    if (ok && !crear.isEmpty()) {
+        auto correr = [&](const QString& sql) {
+            c.executeNative(sql);
+            return c.errors().isEmpty();
+        };
+        ok = crear.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) && correr(QStringLiteral("CREATE TEMP TABLE") + crear.mid(12)) &&
+             correr(QStringLiteral("INSERT INTO temp.") + tabla + QStringLiteral(" SELECT * FROM main.") + tabla +
+                    QStringLiteral(" WHERE NOT (") + secretSettingCondition(QStringLiteral("\"CLAVE\"")) + u')');
+    }
+    if (!ok) {
+        if (error) *error = ultimoError(c, QStringLiteral("No se pudo preparar la tabla de ajustes para la consulta"));
+        showSecretSettings(c);
+        c.errors().clear();
+    }
+    return ok;
+}
+
+void showSecretSettings(Connection& c) {
+    if (c.backend() != Backend::SQLite) return;
+    const ErrorList antes = c.errors();
+    c.executeNative(QStringLiteral("DROP TABLE IF EXISTS temp.") + nombrePg(secretSettingsTable()));
+    c.errors() = antes;
+}
 
 const QList<QPair<QString, QString>>& secretColumns() {
     static const QList<QPair<QString, QString>> columnas{
@@ -220,6 +296,8 @@ bool ensureQueryRole(Connection& login, QString* error) {
                                             QStringLiteral(") ON ") + nombrePg(tabla) + QStringLiteral(" TO ") + r)))
             return fallo(ultimoError(login, {}));
     }
+    login.errors().clear();
+    if (!reglasDeAjustes(login, r, correr)) return fallo(ultimoError(login, {}));
     QString porqueNo;
     if (!negarAlRol(login, correr, &porqueNo)) return fallo(porqueNo);
     if (!login.commitTrans()) return fallo(ultimoError(login, QStringLiteral("No se pudo confirmar la transacción")));
@@ -289,7 +367,15 @@ bool queryRoleCurrent(Connection& login) {
                    "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
                    "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")
                    .arg(tablas.join(u','), literal(rs->value(0).toString()), secretas.join(u',')));
-    const bool alDia = login.errors().isEmpty() && distintas == QLatin1String("0");
+    // The settings table's row rules, where the table is.
+    const QString sinReglas = valor(
+        login, QStringLiteral("SELECT count(*) FROM pg_class c "
+                              "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+                              "AND c.relkind = 'r' AND upper(c.relname) = %1 AND NOT (c.relrowsecurity "
+                              "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%2' AND p.polpermissive) "
+                              "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%3' AND NOT p.polpermissive))")
+                   .arg(literal(secretSettingsTable()), kReglaTodas, kReglaSinClaves));
+    const bool alDia = login.errors().isEmpty() && distintas == QLatin1String("0") && sinReglas == QLatin1String("0");
     login.errors().clear();
     return alDia;
 }

@@ -30,6 +30,22 @@ class Connection;
 // them (PostgreSQL), and the query session refuses statements that read them (SQLite).
 const QList<QPair<QString, QString>>& secretColumns();
 
+// The settings rows that hold secrets: the mail login's password, the second database's and the
+// statistics server's ("email_password", "SAT_Password", "grpass" and its fallback sets). No typed
+// query reads them, and the rest of the settings table reads as ever: on PostgreSQL a row rule of
+// the table keeps them from the role; on SQLite the query session reads a copy of the table
+// without them (hideSecretSettings) and may not read the table itself. The program's own login
+// reads them all.
+QString secretSettingsTable();
+// A condition true for a secret row, in the SQL both backends read, on the key column named.
+QString secretSettingCondition(const QString& keyColumn);
+
+// SQLite: the settings table as the query session sees it, a temporary copy of it without the
+// secret rows standing in front of it (a name without a schema finds the copy first), made before
+// the session's statements run and dropped after them. Nothing is done where the table is missing.
+bool hideSecretSettings(Connection& c, QString* error = nullptr);
+void showSecretSettings(Connection& c);
+
 // The role's name for the connection's database.
 QString queryRoleName(Connection& login);
 

@@ -452,7 +452,7 @@ bool rebuildWithCodes(Connection& conn, const SchemaObject& o, const QList<Colum
         QString value = col;
         for (const auto& [name, width] : codes)
             if (name.compare(d.name, Qt::CaseInsensitive) == 0)
-                value = pg ? QStringLiteral("lpad(CAST(%1 AS text), %2)").arg(col).arg(width)
+                value = pg ? QStringLiteral("lpad(CAST(%1 AS text), %2)").arg(col, QString::number(width))
                            : QStringLiteral("printf('%") + QString::number(width) + QStringLiteral("s', ") + col +
                                  QLatin1Char(')');
         if (const auto m = defaultRe.match(d.definition); m.hasMatch())

@@ -442,11 +442,11 @@ void FrmEnviarAlternativo2::cmdSend_Click() {
     const bool multiple = igualTexto(texto(QStringLiteral("Para")).trimmed(), QStringLiteral("Seleccion Multiple"));
     {
         // Every address of the send is looked at before the first message goes: one holding a line
-        // break or another control character would rewrite the server conversation.
+        // break, a ">" or a blank would rewrite the server conversation.
         QStringList direcciones{MailUsuario.isEmpty() ? texto(QStringLiteral("De")) : MailUsuario};
         direcciones << (multiple ? eMailAux::gDestinatarios : texto(QStringLiteral("Para")).split(QLatin1Char(';')));
         for (const QString& d : std::as_const(direcciones))
-            if (!direccionSinControles(d)) {
+            if (!direccionValida(d)) {
                 MsgBox(AvisoDireccionNoValida(d.trimmed()), vbCritical, QStringLiteral("Aviso al Operador"));
                 return;
             }

@@ -92,8 +92,8 @@ QString HostServicioPublico(const QString& tipo) {
 
 QString AvisoDireccionNoValida(const QString& direccion) {
     return QStringLiteral("La dirección de correo \"") + direccionVisible(direccion) +
-           QStringLiteral("\" no es válida: contiene saltos de línea u otros caracteres de control. "
-                          "Corríjala y vuelva a intentarlo");
+           QStringLiteral("\" no es válida: tiene caracteres que una dirección no admite (saltos de línea, blancos, "
+                          "< o >, entre otros). Corríjala y vuelva a intentarlo");
 }
 
 } // namespace tv

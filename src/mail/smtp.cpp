@@ -111,10 +111,71 @@ size_t leerMensaje(char* destino, size_t tam, size_t n, void* usuario) {
 
 } // namespace
 
-bool direccionSinControles(const QString& direccion) {
-    for (const QChar c : direccion.trimmed())
-        if (c.category() == QChar::Other_Control) return false;
+namespace {
+
+// A character of a name or a local part written bare: letters and digits of any script (an
+// address may be international), and the signs RFC 5322 allows in an atom.
+bool caracterDeAtomo(QChar c) {
+    if (c.unicode() >= 0x80) return c.isLetterOrNumber() || c.isMark();
+    return c.isLetterOrNumber() || QStringView(u"!#$%&'*+-/=?^_`{|}~.").contains(c);
+}
+
+// A local part in quotes: any visible character or blank, a quote or backslash only escaped.
+bool localEntreComillas(QStringView local) {
+    if (local.size() < 2 || local.back() != u'"') return false;
+    for (qsizetype i = 1; i + 1 < local.size(); ++i) {
+        const QChar c = local[i];
+        if (c != u' ' && (c.isSpace() || c.category() == QChar::Other_Format)) return false;
+        if (c == u'\\') {
+            if (++i + 1 >= local.size()) return false;
+        } else if (c == u'"') {
+            return false;
+        }
+    }
     return true;
+}
+
+// A host name (labels of letters, digits, "-" and "_") or an address literal in brackets.
+bool dominioValido(QStringView dominio) {
+    if (dominio.isEmpty()) return false;
+    if (dominio.front() == u'[') {
+        if (dominio.size() < 3 || dominio.back() != u']') return false;
+        for (const QChar c : dominio.mid(1, dominio.size() - 2))
+            if (!(c.isDigit() || (c.unicode() < 0x80 && c.isLetter()) || c == u'.' || c == u':')) return false;
+        return true;
+    }
+    for (const QChar c : dominio) {
+        const bool signo = c == u'.' || c == u'-' || c == u'_';
+        if (!signo && !c.isLetterOrNumber() && !(c.unicode() >= 0x80 && c.isMark())) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool direccionValida(const QString& direccion) {
+    const QString d = direccion.trimmed();
+    if (d.isEmpty()) return true;
+    // "<" and ">" close or open the address on the command line, wherever they stand: after one,
+    // the rest would go to the server as parameters of the command (NOTIFY=, ORCPT=, SIZE=).
+    for (const QChar c : d)
+        if (c.category() == QChar::Other_Control || c == u'<' || c == u'>') return false;
+    qsizetype arroba = -1;
+    if (d.front() == u'"') {
+        // the quoted local part ends at the last quote
+        const qsizetype cierre = d.lastIndexOf(u'"');
+        if (cierre <= 0 || cierre + 1 >= d.size() || d[cierre + 1] != u'@') return false;
+        if (!localEntreComillas(QStringView(d).left(cierre + 1))) return false;
+        arroba = cierre + 1;
+    } else {
+        arroba = d.indexOf(u'@');
+        const QStringView local = QStringView(d).left(arroba < 0 ? d.size() : arroba);
+        if (local.isEmpty()) return false;
+        for (const QChar c : local)
+            if (!caracterDeAtomo(c)) return false;
+    }
+    // A mailbox of the server itself ("postmaster") has no domain.
+    return arroba < 0 || dominioValido(QStringView(d).mid(arroba + 1));
 }
 
 QString direccionVisible(const QString& direccion) {
@@ -262,10 +323,10 @@ bool RaVedir::Crear() {
 bool RaVedir::AgregarDestinatario(const QString& direccion) {
     const QString d = direccion.trimmed();
     if (d.isEmpty()) return false;
-    if (!direccionSinControles(d)) {
+    if (!direccionValida(d)) {
         m_rechazadas << d;
         UltimoError = QStringLiteral("AgregarDestinatario: la dirección ") + direccionVisible(d) +
-                      QStringLiteral(" contiene caracteres de control");
+                      QStringLiteral(" no es válida");
         return false;
     }
     m_destinatarios << d;
@@ -274,7 +335,7 @@ bool RaVedir::AgregarDestinatario(const QString& direccion) {
 
 QString RaVedir::DireccionNoValida() const {
     for (const QString& d : {Remitente, ResponderA})
-        if (!direccionSinControles(d)) return d.trimmed();
+        if (!direccionValida(d)) return d.trimmed();
     return m_rechazadas.isEmpty() ? QString() : m_rechazadas.first();
 }
 
@@ -353,8 +414,7 @@ bool RaVedir::Enviar() {
     }
     if (const QString mala = DireccionNoValida(); !mala.isEmpty()) {
         // Not one message goes while an address could rewrite the conversation.
-        UltimoError = QStringLiteral("Enviar: la dirección ") + direccionVisible(mala) +
-                      QStringLiteral(" contiene caracteres de control");
+        UltimoError = QStringLiteral("Enviar: la dirección ") + direccionVisible(mala) + QStringLiteral(" no es válida");
         return false;
     }
     if (m_destinatarios.isEmpty()) {

@@ -24,10 +24,13 @@
 
 namespace tv {
 
-// An address fit for the SMTP conversation: taken trimmed, it holds no control character. A CR or
-// LF inside it would end the command it travels in and start one of the address's choosing (a
-// forged recipient, a second message); no other control character belongs in an address either.
-bool direccionSinControles(const QString& direccion);
+// An address fit for the SMTP conversation, taken trimmed: a local part (bare, or in quotes, where
+// blanks may stand) and, after "@", a host name or an address literal in brackets; letters of any
+// script. Nothing else is let through: a CR or LF would end the command the address travels in
+// and start one of the address's choosing (a forged recipient, a second message), and a ">" or a
+// blank would end the address and hand the rest to the server as the command's parameters. An
+// empty text is no address and is not refused here.
+bool direccionValida(const QString& direccion);
 // The address as a message shows it to the user: each control character named in brackets
 // ("[CR]", "[LF]", "[TAB]", "[NUL]", or its code: "[1B]").
 QString direccionVisible(const QString& direccion);
@@ -67,10 +70,10 @@ public:
     QString Motivo;
     QString MensajeTexto;
     QString MensajeHTML;
-    // False for a blank address and for one holding control characters (kept aside, never sent);
-    // the address is taken trimmed.
+    // False for a blank address and for one that is not an address (direccionValida: kept aside,
+    // never sent); the address is taken trimmed.
     bool AgregarDestinatario(const QString& direccion);
-    // The first address of this message holding control characters: the sender, the reply-to or a
+    // The first address of this message that is not an address: the sender, the reply-to or a
     // recipient offered (refused or not); empty when there is none. Enviar sends nothing while
     // there is one.
     QString DireccionNoValida() const;

@@ -362,15 +362,26 @@ QString textoEnScript(const QString& texto) {
 QString textoEnHtml(const QString& texto) {
     QString out;
     out.reserve(texto.size());
-    for (const QChar c : texto) {
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
         switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         default:
-            if (enWindows1252(c)) out += c;
-            else out += QStringLiteral("&#%1;").arg(uint(c.unicode()));
+            if (enWindows1252(c)) {
+                out += c;
+            } else if (c.isHighSurrogate() && i + 1 < texto.size() && texto.at(i + 1).isLowSurrogate()) {
+                // A character past the first 65,536 (an emoji) is one reference to its code point:
+                // a reference to each half names no character.
+                out += QStringLiteral("&#") + QString::number(QChar::surrogateToUcs4(c, texto.at(i + 1))) + u';';
+                ++i;
+            } else {
+                // a half with no partner is no character either
+                out += QStringLiteral("&#") +
+                       QString::number(c.isSurrogate() ? uint(QChar::ReplacementCharacter) : uint(c.unicode())) + u';';
+            }
         }
     }
     return out;

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QUrl>
 #include <QThread>
 #include <QTimer>
 
@@ -38,8 +39,20 @@ namespace {
 constexpr double kTwip = 15.0;
 int px(int twips) { return qRound(twips / kTwip); }
 
-// The maker's site, shown under the program's name.
-const char* const kSitioFabricante = "https://www.orvolum.com";
+// The maker's site, shown under the program's name: the installation names it (key "SitioWeb" of
+// section [Fabricante] of the suite INI), since the program knows no address of its own. Only a
+// web address makes a link (https is taken when none is written); anything else shows none.
+QUrl sitioFabricante() {
+    QString v = session().gIni->readValue(QStringLiteral("ZK412qm.INI"), QStringLiteral("Fabricante"), QStringLiteral("SitioWeb"))
+                    .trimmed();
+    if (v.isEmpty()) return {};
+    if (!v.contains(QLatin1String("://"))) v = QStringLiteral("https://") + v;
+    const QUrl u(v, QUrl::StrictMode);
+    const QString esquema = u.scheme().toLower();
+    if (!u.isValid() || u.host().isEmpty() || (esquema != QLatin1String("https") && esquema != QLatin1String("http")))
+        return {};
+    return u;
+}
 // The suite's data-source registration program, started after a registration when it is
 // installed in the program's folder.
 const char* const kProgramaRegistro = "registrardsn";
@@ -219,7 +232,11 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     }
     Label7->setGeometry(0, px(360), px(8775), px(540));
 
-    Label8 = new QLabel(QString::fromLatin1(kSitioFabricante).mid(8), this);
+    m_sitioFabricante = sitioFabricante();
+    // the address as people write it: no scheme, no closing slash
+    QString sitio = m_sitioFabricante.toDisplayString(QUrl::RemoveScheme).mid(2);
+    while (sitio.endsWith(u'/')) sitio.chop(1);
+    Label8 = new QLabel(sitio, this);
     Label8->setObjectName(QStringLiteral("Label8"));
     Label8->setAlignment(Qt::AlignCenter);
     {
@@ -233,6 +250,7 @@ frmAcceso::frmAcceso(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     Label8->setCursor(Qt::PointingHandCursor);
     Label8->setGeometry(0, px(900), px(8775), px(255));
     Label8->installEventFilter(this);
+    Label8->setVisible(!m_sitioFabricante.isEmpty());
 
     banda(Label1[0], QStringLiteral("AUTENTICACION"), 240, 1200, 4575, 255, QColor(35, 95, 185));
     Label1[0]->setObjectName(QStringLiteral("Label1_0"));
@@ -627,7 +645,7 @@ void frmAcceso::showEvent(QShowEvent* e) {
 
 bool frmAcceso::eventFilter(QObject* o, QEvent* e) {
     if (o == Label8 && e->type() == QEvent::MouseButtonRelease) {
-        AbrirArchivoAsociado(QString::fromLatin1(kSitioFabricante), true);
+        if (!m_sitioFabricante.isEmpty()) AbrirArchivoAsociado(m_sitioFabricante.toString(QUrl::FullyEncoded), true);
         return true;
     }
     if (o == TxtUserId && e->type() == QEvent::FocusIn) {

@@ -8,6 +8,7 @@
 #include "platform/util.h"
 #include <QDialog>
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 class QComboBox;
@@ -102,6 +103,7 @@ private:
     QString m_rutaBases;
     QString m_servidorHallado, m_baseHallada;
     QString m_puerto;
+    QUrl m_sitioFabricante; // empty: no link
     bool m_aplicandoPlaceholder = false;
 };
 

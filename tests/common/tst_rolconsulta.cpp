@@ -129,6 +129,79 @@ private slots:
         QCOMPARE(rs->value(0).toString().trimmed(), QString("hash-de-ana"));
     }
 
+    // The settings rows holding secrets (the mail login's, the second database's and the statistics
+    // server's passwords) are read by no typed query nor saved view, on either backend, however
+    // the key is written; every other row still is, and the program's own reads see them all.
+    // clang-format off
+    void ajustesSecretosNoSeLeen_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("filas");      // the rows read, "a;b"
+        QTest::addColumn<bool>("rechazable");    // may be refused instead, as a read of secrets
+        QTest::newRow("every row") << "SELECT VALOR FROM TA_CONFIGURACION ORDER BY VALOR" << "smtp.ejemplo.com;stats.ejemplo.com" << false;
+        QTest::newRow("by key") << "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'email_password'" << "" << false;
+        QTest::newRow("in a condition only") << "SELECT COUNT(*) FROM TA_CONFIGURACION WHERE VALOR LIKE 'secreto%'" << "0" << false;
+        QTest::newRow("counting rows") << "SELECT COUNT(*) FROM TA_CONFIGURACION" << "2" << false;
+        QTest::newRow("owner, brackets, alias, any case")
+            << "SELECT c.CLAVE FROM [dbo].[ta_configuracion] c WHERE c.VALOR LIKE '%ejemplo%' ORDER BY c.CLAVE"
+            << "email_server;grServer" << false;
+        QTest::newRow("through a derived table")
+            << "SELECT MAX(x) FROM (SELECT UPPER(VALOR) AS x FROM TA_CONFIGURACION) t" << "STATS.EJEMPLO.COM" << false;
+        QTest::newRow("through a common table expression")
+            << "WITH a AS (SELECT VALOR FROM TA_CONFIGURACION) SELECT COUNT(*) FROM a" << "2" << false;
+        QTest::newRow("the database's own table, named with its schema")
+            << "SELECT VALOR FROM main.TA_CONFIGURACION WHERE VALOR LIKE 'secreto%'" << "" << true;
+        QTest::newRow("a saved view") << "SELECT VALOR FROM TV_VISTA_AJUSTES ORDER BY VALOR"
+                                      << "smtp.ejemplo.com;stats.ejemplo.com" << true;
+    }
+    // clang-format on
+    void ajustesSecretosNoSeLeen() {
+        QFETCH(QString, sql);
+        QFETCH(QString, filas);
+        QFETCH(bool, rechazable);
+        if (pg() && sql.contains("main.")) QSKIP("SQLite's own name of the database's schema");
+        QVERIFY(company.exec("DELETE FROM TA_CONFIGURACION"));
+        for (const char* fila : {"'email_password', 'secreto-1'", "'SAT_Password', 'secreto-2'", "'grpass', 'secreto-3'",
+                                 "'GRPASS1 ', 'secreto-4'", "' Email_Password', 'secreto-5'", "'email_server', 'smtp.ejemplo.com'",
+                                 "'grServer', 'stats.ejemplo.com'"})
+            QVERIFY(company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES (") + fila + ", 'DATOS')"));
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        c.errors().clear();
+        c.exec("DROP VIEW TV_VISTA_AJUSTES");
+        c.errors().clear();
+        QVERIFY(company.exec("CREATE VIEW TV_VISTA_AJUSTES AS SELECT CLAVE, VALOR FROM TA_CONFIGURACION"));
+        // saved views are read with the rights of who reads them
+        if (pg()) {
+            c.executeNative("ALTER VIEW \"TV_VISTA_AJUSTES\" SET (security_invoker = true)");
+            QVERIFY2(c.errors().isEmpty(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+        }
+        {
+            tv::SoloLectura guardia(c, 30);
+            QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
+            tv::db::Connection& u = guardia.conexion();
+            u.errors().clear();
+            auto rs = u.executeSingle(sql);
+            const QList<tv::db::Error> errores = tv::erroresDeConsulta(u.errors());
+            u.errors().clear();
+            if (!errores.isEmpty()) {
+                QVERIFY2(rechazable, qPrintable(errores.first().description));
+                QCOMPARE(errores.first().description, tv::mensajeDatoReservado());
+            } else {
+                QVERIFY(rs && rs->isOpen());
+                QStringList leidas;
+                for (; !rs->eof(); rs->moveNext()) leidas << rs->value(0).toString().trimmed();
+                QCOMPARE(leidas.join(';'), filas);
+            }
+        }
+        // Afterwards the program reads them all again, on the same connection.
+        auto rs = c.execute("SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Password'");
+        QVERIFY(rs && rs->isOpen() && !rs->eof());
+        QCOMPARE(rs->value(0).toString(), QString("secreto-2"));
+        auto todas = c.execute("SELECT COUNT(*) FROM TA_CONFIGURACION");
+        QVERIFY(todas && todas->isOpen() && !todas->eof());
+        QCOMPARE(todas->value(0).toInt(), 7);
+        QVERIFY(company.exec("DROP VIEW TV_VISTA_AJUSTES"));
+    }
+
     // A role of an earlier version, or one given more by hand, is mended at the next start: the
     // schema's catch-up takes back what it may not do or read.
     void rolAnteriorSeEnmiendaAlIniciar() {
@@ -137,6 +210,7 @@ private slots:
         const QString rol = tv::db::dialect::detail::quoteNativeName(tv::db::queryRoleName(c));
         for (const QString& sql : {"GRANT SELECT ON \"TA_USUARIOS\" TO " + rol,
                                    QString("GRANT EXECUTE ON FUNCTION pg_advisory_lock(bigint) TO PUBLIC"),
+                                   QString("DROP POLICY tv_sin_claves ON \"TA_CONFIGURACION\""),
                                    QString("UPDATE tv_interno.rol_consulta SET derechos = 0")}) {
             c.errors().clear();
             c.executeNative(sql);
@@ -153,6 +227,10 @@ private slots:
             u.executeNative(sql);
             QVERIFY2(!u.errors().isEmpty(), sql);
         }
+        QVERIFY(company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR) VALUES ('grpass', 'secreto')"));
+        auto rs = u.executeNative("SELECT count(*) FROM \"TA_CONFIGURACION\" WHERE upper(\"CLAVE\") = 'GRPASS'");
+        QVERIFY(rs && rs->isOpen() && !rs->eof());
+        QCOMPARE(rs->value(0).toInt(), 0);
     }
 
     // A company whose login is an ordinary role (as the README sets one up) cannot take the

@@ -241,7 +241,8 @@ private slots:
         const QString aviso = "Aviso al operador", errorEnvio = "Error al enviar correo";
         const auto noValida = [](const QString& visible) {
             return "La dirección de correo \"" + visible +
-                   "\" no es válida: contiene saltos de línea u otros caracteres de control. Corríjala y vuelva a intentarlo";
+                   "\" no es válida: tiene caracteres que una dirección no admite (saltos de línea, blancos, "
+                   "< o >, entre otros). Corríjala y vuelva a intentarlo";
         };
         const QString conPara = "|uno@cliente.example|ventas@empresa.example";
         const struct {

@@ -310,8 +310,8 @@ private slots:
         // An address with a line break or another control character: refused before anything goes.
         const auto noValida = [](const QString& visible) {
             return QStringList{"Aviso al Operador|La dirección de correo \"" + visible +
-                               "\" no es válida: contiene saltos de línea u otros caracteres de control. Corríjala y "
-                               "vuelva a intentarlo"};
+                               "\" no es válida: tiene caracteres que una dirección no admite (saltos de línea, blancos, "
+                               "< o >, entre otros). Corríjala y vuelva a intentarlo"};
         };
         QTest::newRow("a recipient with CR LF and DATA") << "crlf" << int(vbIgnore) << noValida("uno@cliente.example>[CR][LF]DATA")
                                                          << QStringList{};

@@ -157,12 +157,13 @@ private slots:
         QCOMPARE(smtp.mensajes().size(), 0);
     }
 
-    // An address holding a line break or another control character never reaches the server,
-    // wherever it is written: the send fails naming it and the server stores nothing (with a CR LF
-    // and DATA in a recipient it used to take a second, forged message). Blanks around an address
-    // are no part of it.
+    // An address holding a line break, another control character or anything else an address
+    // cannot hold never reaches the server, wherever it is written: the send fails naming it and
+    // the server stores nothing (with a CR LF and DATA in a recipient it used to take a second,
+    // forged message; with a ">" and a blank, the rest went out as the command's parameters).
+    // Blanks around an address are no part of it.
     // clang-format off
-    void direccionesConControles_data() {
+    void direccionesNoValidas_data() {
         QTest::addColumn<QString>("campo");   // "Para", "De" or "ResponderA"
         QTest::addColumn<QString>("direccion");
         QTest::addColumn<bool>("enviado");
@@ -179,11 +180,25 @@ private slots:
         QTest::newRow("remitente con CR LF") << "De" << "cuenta@empresa.example>\r\nRCPT TO:<dos@cliente.example" << false;
         QTest::newRow("remitente con NUL") << "De" << QString("cuenta@empresa.example") + QChar(0) << false;
         QTest::newRow("responder a con LF") << "ResponderA" << "ventas@empresa.example\nBcc: dos@cliente.example" << false;
+        QTest::newRow("destinatario con parametros ESMTP")
+            << "Para" << "victima@example.com> NOTIFY=SUCCESS,FAILURE,DELAY ORCPT=rfc822;espia@example.com" << false;
+        QTest::newRow("remitente con parametros ESMTP") << "De" << "cuenta@empresa.example> SIZE=1 BODY=8BITMIME" << false;
+        QTest::newRow("destinatario entre < y >") << "Para" << "<uno@cliente.example>" << false;
+        QTest::newRow("destinatario con nombre") << "Para" << "Uno <uno@cliente.example>" << false;
+        QTest::newRow("destinatario con un blanco") << "Para" << "uno @cliente.example" << false;
+        QTest::newRow("dos destinatarios con coma") << "Para" << "uno@cliente.example,dos@cliente.example" << false;
+        QTest::newRow("destinatario con dos arrobas") << "Para" << "uno@cliente.example@otro.example" << false;
+        QTest::newRow("destinatario con comillas sueltas") << "Para" << "u\"no@cliente.example" << false;
+        QTest::newRow("destinatario con separador de linea") << "Para" << QString("uno") + QChar(0x2028) + "@cliente.example" << false;
+        QTest::newRow("responder a con blanco") << "ResponderA" << "ventas@empresa.example x" << false;
         QTest::newRow("destinatario con CR LF al final") << "Para" << "uno@cliente.example\r\n" << true;
+        QTest::newRow("destinatario con signos de atomo") << "Para" << "o'brien+ventas@cliente.example" << true;
+        QTest::newRow("destinatario con blanco entre comillas") << "Para" << "\"uno dos\"@cliente.example" << true;
+        QTest::newRow("destinatario en una direccion literal") << "Para" << "uno@[127.0.0.1]" << true;
         QTest::newRow("remitente con TAB y blancos alrededor") << "De" << "\t cuenta@empresa.example " << true;
     }
     // clang-format on
-    void direccionesConControles() {
+    void direccionesNoValidas() {
         QFETCH(QString, campo);
         QFETCH(QString, direccion);
         QFETCH(bool, enviado);
@@ -200,7 +215,7 @@ private slots:
         if (enviado) {
             QCOMPARE(ms.size(), 1);
             QCOMPARE(ms.first().de, QString("cuenta@empresa.example"));
-            QCOMPARE(ms.first().para, QStringList{"uno@cliente.example"});
+            QCOMPARE(ms.first().para, QStringList{campo == "Para" ? direccion.trimmed() : "uno@cliente.example"});
             QCOMPARE(r.DireccionNoValida(), QString());
             return;
         }

@@ -34,6 +34,7 @@ csv('padron.2024.csv', 'Nombre,Domicilio\n' + ''.join('Socio %03d,Calle %d\n' % 
 csv('utf.csv', '\ufeffNombre,Domicilio\nÑandú,Güemes 1\n', 'utf-8')
 csv('doce.csv', ','.join('c%02d' % i for i in range(1, 13)) + '\n' + ','.join(str(i) for i in range(1, 13)) + '\n')
 csv('vacia.csv', 'Nombre,Domicilio\n')
+os.makedirs(d + '/texto/porcentaje'); csv('porcentaje/porcentaje.csv', 'Nombre,Descuento %1,Recargo %2\nUno,10,5\n')
 csv('MAYUS.CSV', 'Nombre\nUno\n')
 os.makedirs(d + '/texto/largo'); csv('largo/largo.csv', 'Nombre,Domicilio\nLargo,' + 'x' * 9000 + '\nCorto,Mitre 1\n')
 os.makedirs(d + '/texto/comillas'); csv('comillas/comillas.csv', 'Nom"bre,"Dom""icilio",a]b\nUno,Mitre 1,x\n')
@@ -234,6 +235,8 @@ private slots:
         QTest::newRow("por nombre base") << "texto/padron.2024.csv" << "padron" << "" << 101 << 3 << QStringList{"1,1=Socio 001"};
         QTest::newRow("utf-8") << "texto/utf.csv" << "utf#csv" << "" << 3 << 3 << QStringList{"1,1=Ñandú", "1,2=Güemes 1"};
         QTest::newRow("12 columnas") << "texto/doce.csv" << "doce#csv" << "" << 3 << 13 << QStringList{"0,12=c12", "1,12=12"};
+        QTest::newRow("encabezados con %1 y %2") << "texto/porcentaje/porcentaje.csv" << "porcentaje#csv" << "" << 3 << 4
+                                                  << QStringList{"0,2=Descuento %1", "0,3=Recargo %2", "1,2=10", "1,3=5"};
         QTest::newRow("tabla vacia") << "texto/vacia.csv" << "vacia#csv" << "" << 0 << 0 << QStringList{};
         QTest::newRow("sentencia escrita") << "texto/clientes.csv" << "clientes#csv"
                                            << "SELECT Nombre FROM [clientes.csv] WHERE Nombre LIKE 'B%'" << 3 << 2

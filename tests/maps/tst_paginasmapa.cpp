@@ -296,6 +296,9 @@ private slots:
         QTest::newRow("apostrophe") << "O'Higgins" << "Mitre 1" << "O'Higgins";
         QTest::newRow("end of the script") << "</script><b>x" << "Mitre 1" << "&lt;/script&gt;&lt;b&gt;x";
         QTest::newRow("letters outside the page's code page") << "Łódź Pérez" << "Mitre 1" << "&#321;ód&#378; Pérez";
+        QTest::newRow("characters past the first 65,536") << "Café \U0001F600 \U0001D11E" << "Mitre 1"
+                                                              << "Café &#128512; &#119070;";
+        QTest::newRow("half a character") << QString("a") + QChar(0xD83D) + "b" << "Mitre 1" << "a&#65533;b";
         QTest::newRow("markup in the address") << "Ana" << "<i>Mitre</i> 1" << "Ana";
     }
     // clang-format on

@@ -176,6 +176,18 @@ private slots:
             << "" << "Select S.NOMBRE from TV_CLI C inner join TV_SUC S on C.CODIGO  COLLATE Latin1_General_CI_AI = S.CODIGO  "
                      "COLLATE Latin1_General_CI_AI where C.NOMBRE = 'ANA ÁLVAREZ'" << "Local";
         QTest::newRow("SYSTEM_USER compared with a text column") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE NOMBRE <> SYSTEM_USER" << "4";
+        QTest::newRow("CURRENT_USER is the login, as the other user functions")
+            << "" << "SELECT CASE WHEN CURRENT_USER = SYSTEM_USER AND CURRENT_USER = SUSER_SNAME() THEN 'igual' ELSE 'distinto' END, "
+                     "(SELECT COUNT(*) FROM TV_CLI WHERE NOMBRE <> CURRENT_USER)" << "igual|4";
+
+        // a value written by the user is placed once: "%1" or "%2" in it is text, not a place for
+        // what the rewriter adds after it
+        QTest::newRow("CONVERT to a cut text keeps %2 of the value") << "" << "SELECT CONVERT(VARCHAR(10), 'A%2B')" << "A%2B";
+        QTest::newRow("CONVERT to a decimal keeps %1%2%3 of the value")
+            << "" << "SELECT CONVERT(decimal(10,2), LEN('%1%2%3')), CAST(LEN('%1%2%3') AS decimal(10,2))" << "6|6";
+        QTest::newRow("a column named with %1 and %2 in a created table")
+            << "CREATE TABLE TV_PCT ([Descuento %1] varchar(10) NULL, [Recargo %2] varchar(3) NULL)\n@@\nINSERT INTO TV_PCT VALUES ('5', 'x')"
+            << "SELECT [Descuento %1], [Recargo %2] FROM TV_PCT" << "5|x";
         QTest::newRow("EXISTS and IN (SELECT)")
             << "" << "SELECT CODIGO FROM TV_CLI C WHERE EXISTS (SELECT 1 FROM TV_SUC S WHERE S.CODIGO = C.CODIGO) AND CODIGO IN "
                      "(SELECT CODIGO FROM TV_SUC WHERE SUCURSAL = '   1') ORDER BY CODIGO" << "   1;A1";
@@ -639,6 +651,13 @@ private slots:
         QVERIFY(!cn.exec("UPDATE V_TVVW SET MAYUS = 'X' WHERE CODIGO = 'a'"));
         rs = cn.execute("SELECT MAYUS FROM V_TVVW WHERE CODIGO = 'a'");
         QCOMPARE(rowsText(rs.get()), QStringLiteral("UNO!"));
+        if (cn.backend() == Backend::SQLite) {
+            // the refusal names the view as it is called, "%2" and all
+            QVERIFY2(cn.exec("CREATE VIEW [V_TV%2] AS SELECT CODIGO, UPPER(NOMBRE) AS MAYUS FROM TV_VW"),
+                     qPrintable(firstErrorDialect(cn)));
+            QVERIFY(!cn.exec("UPDATE [V_TV%2] SET MAYUS = 'X' WHERE CODIGO = 'a'"));
+            QVERIFY2(firstErrorDialect(cn).contains("V_TV%2 tiene columnas calculadas"), qPrintable(firstErrorDialect(cn)));
+        }
     }
 
     // PostgreSQL: sorts that keep NULL lowest still read the index, through a view too.

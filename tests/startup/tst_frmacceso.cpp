@@ -8,6 +8,8 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,6 +29,15 @@ void escribir(const QString& ruta, const QByteArray& bytes) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// Receives the web addresses the program hands to the desktop.
+class Navegador : public QObject {
+    Q_OBJECT
+public:
+    QStringList abiertas;
+public slots:
+    void abrir(const QUrl& u) { abiertas << u.toString(); }
+};
 } // namespace
 
 // What needs no database.
@@ -44,6 +55,8 @@ private slots:
     void servidor();
     void listaDeRegistradas();
     void accesoDirecto();
+    void enlaceDelFabricante_data();
+    void enlaceDelFabricante();
 private:
     QTemporaryDir m_dir;
 };
@@ -228,6 +241,49 @@ void TstFrmAcceso::accesoDirecto() {
     QCOMPARE(mensajes().last(), QString("El acceso directo ya existe."));
     f.seek(0);
     QCOMPARE(QString::fromUtf8(f.readAll()), c);
+}
+
+// The maker's link is the address the installation names, and none when it names none (or names
+// something that is no web address): the program has no address of its own to show.
+void TstFrmAcceso::enlaceDelFabricante_data() {
+    QTest::addColumn<QString>("ini");     // the INI file's text; empty: no file
+    QTest::addColumn<QString>("visible"); // the link's text; empty: no link shown
+    QTest::addColumn<QString>("abierta"); // what a click opens; empty: nothing
+    QTest::newRow("sin INI") << "" << "" << "";
+    QTest::newRow("sin la clave") << "[Fabricante]\r\nOtra=x\r\n" << "" << "";
+    QTest::newRow("clave vacia") << "[Fabricante]\r\nSitioWeb=  \r\n" << "" << "";
+    QTest::newRow("https") << "[Fabricante]\r\nSitioWeb=https://www.ejemplo.com.ar/\r\n" << "www.ejemplo.com.ar"
+                           << "https://www.ejemplo.com.ar/";
+    QTest::newRow("sin esquema") << "[Fabricante]\r\nSitioWeb= soporte.ejemplo.com/ayuda \r\n" << "soporte.ejemplo.com/ayuda"
+                                 << "https://soporte.ejemplo.com/ayuda";
+    QTest::newRow("un archivo") << "[Fabricante]\r\nSitioWeb=file:///etc/passwd\r\n" << "" << "";
+    QTest::newRow("un guion") << "[Fabricante]\r\nSitioWeb=javascript:alert(1)\r\n" << "" << "";
+}
+
+void TstFrmAcceso::enlaceDelFabricante() {
+    QFETCH(QString, ini);
+    QFETCH(QString, visible);
+    QFETCH(QString, abierta);
+    const QString carpeta = m_dir.filePath("ini_fabricante");
+    QDir(carpeta).removeRecursively();
+    QVERIFY(QDir().mkpath(carpeta));
+    if (!ini.isEmpty()) escribir(carpeta + "/ZK412qm.INI", ini.toLatin1());
+    const QByteArray antes = qgetenv("TV_INI_DIR");
+    const bool habia = qEnvironmentVariableIsSet("TV_INI_DIR");
+    qputenv("TV_INI_DIR", QFile::encodeName(carpeta));
+    Navegador n;
+    for (const char* esquema : {"http", "https", "file", "javascript"}) QDesktopServices::setUrlHandler(esquema, &n, "abrir");
+    {
+        frmAcceso d;
+        QCOMPARE(!d.Label8->isHidden(), !visible.isEmpty());
+        if (!visible.isEmpty()) QCOMPARE(d.Label8->text(), visible);
+        QMouseEvent clic(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.Label8, &clic);
+    }
+    for (const char* esquema : {"http", "https", "file", "javascript"}) QDesktopServices::unsetUrlHandler(esquema);
+    if (habia) qputenv("TV_INI_DIR", antes);
+    else qunsetenv("TV_INI_DIR");
+    QCOMPARE(n.abiertas, abierta.isEmpty() ? QStringList{} : QStringList{abierta});
 }
 
 // Registering connections opens them.

@@ -183,6 +183,7 @@ QList<db::Error> erroresDeConsulta(const db::ErrorList& errores) {
         if (e.nativeError != db::nativeerr::PermissionDenied) continue;
         for (const auto& s : db::secretColumns())
             if (e.description.contains(s.first, Qt::CaseInsensitive)) e.description = mensajeDatoReservado();
+        if (e.description.contains(db::secretSettingsTable(), Qt::CaseInsensitive)) e.description = mensajeDatoReservado();
     }
     return out;
 }
@@ -244,13 +245,18 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
         }
         if (!m_u) return;
     } else {
+        if (!db::hideSecretSettings(c, &m_error)) return;
         c.executeNative(QStringLiteral("PRAGMA query_only = ON"));
         if (!c.errors().isEmpty()) {
             m_error = c.errors().first().description;
             c.errors().clear();
+            db::showSecretSettings(c);
             return;
         }
-        c.setUnreadableColumns(db::secretColumns());
+        // The settings table itself is not read: its copy without the secret rows stands in front.
+        QList<QPair<QString, QString>> negadas = db::secretColumns();
+        negadas.append({db::secretSettingsTable(), QStringLiteral("*")});
+        c.setUnreadableColumns(negadas);
         m_u = &c;
     }
     m_error.clear();
@@ -289,6 +295,7 @@ SoloLectura::~SoloLectura() {
     } else {
         m_u->setUnreadableColumns({});
         m_u->executeNative(QStringLiteral("PRAGMA query_only = OFF"));
+        db::showSecretSettings(*m_u);
     }
     m_u->errors() = antes;
 }

@@ -31,8 +31,8 @@ inline QString mensajeConsultaRechazada() { return QStringLiteral("No se puede e
 
 // What the operator is told when a query reads a stored secret (data/rolconsulta.h).
 inline QString mensajeDatoReservado() {
-    return QStringLiteral("La consulta lee claves guardadas (contraseñas de los usuarios o de su correo), "
-                          "que no se pueden consultar");
+    return QStringLiteral("La consulta lee claves guardadas (contraseñas de los usuarios, de su correo o de los "
+                          "servidores), que no se pueden consultar");
 }
 
 // The errors of a statement run where users' queries run, as the operator reads them: a refused
@@ -45,7 +45,8 @@ QList<db::Error> erroresDeConsulta(const db::ErrorList& errores);
 //   connection and kept with it, inside a READ ONLY transaction rolled back at the end. The
 //   program's own login never runs the user's text, so nothing the text does can use its rights.
 // - SQLite: the caller's connection with its query_only switch on; nothing can be written through
-//   it meanwhile, nor a stored secret read.
+//   it meanwhile, nor a stored secret read (the settings table is read through a copy without
+//   the secret rows, made when the guard starts and dropped when it ends).
 // It cannot start inside a transaction already open (activa() is then false and the caller must
 // not run the query).
 class SoloLectura {

@@ -154,8 +154,10 @@ public:
     void setCompanion(std::unique_ptr<Connection> c);
 
     // Columns ("TABLE", "COLUMN") this session's statements may not read until set again (an
-    // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. SQLite
-    // checks it on each statement; on PostgreSQL it does nothing (a login's rights do it there).
+    // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. A column "*"
+    // stands for every column of the database's table (not of the session's temporary table of
+    // that name). SQLite checks it on each statement; on PostgreSQL it does nothing (a login's
+    // rights do it there).
     void setUnreadableColumns(const QList<QPair<QString, QString>>& columns);
     // Bounds on each statement of this session, for text that comes from outside the program
     // (0: none): its running time, which stops it as a time-out does (adoerr::Timeout), and the

@@ -40,6 +40,7 @@ const QSet<QString>& keywords() {
               "LIKE",     "NOCHECK",   "NONCLUSTERED", "NOT",        "NULL",        "ON",          "OR",
               "ORDER",    "OUTER",     "OVER",         "PERCENT",    "PRIMARY",     "PROCEDURE",   "REFERENCES",
               "RIGHT",    "ROLLBACK",  "SELECT",       "SET",        "SOME",        "SYSTEM_USER", "SESSION_USER",
+              "CURRENT_USER",
               "TABLE",    "THEN",      "TOP",          "TRAN",       "TRANSACTION", "TRUNCATE",    "UNION",
               "UNIQUE",   "UPDATE",    "VALUES",       "VIEW",       "WHEN",        "WHERE",       "WITH",
               "IDENTITY", "PARTITION", "NOLOCK",       "RECURSIVE"})

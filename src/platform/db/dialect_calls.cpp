@@ -161,8 +161,7 @@ QString Rewriter::dateDiff(const QString& unitWord, const QString& a, const QStr
         const int secs = unit == QLatin1String("hour") ? 3600 : unit == QLatin1String("minute") ? 60 : 1;
         return QStringLiteral(
                    "CAST(floor(EXTRACT(EPOCH FROM (date_trunc('%3', CAST(%2 AS timestamp)) - date_trunc('%3', CAST(%1 AS timestamp)))) / %4) AS integer)")
-            .arg(a, b, unit)
-            .arg(secs);
+            .arg(a, b, unit, QString::number(secs));
     }
     if (unit == QLatin1String("year"))
         return QStringLiteral("(CAST(strftime('%Y', %2) AS INTEGER) - CAST(strftime('%Y', %1) AS INTEGER))").arg(a, b);
@@ -253,14 +252,14 @@ QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, i
             r = pg ? QStringLiteral("tv_fltext(CAST(%1 AS double precision))").arg(x)
                    : QStringLiteral("tv_numtext(%1, -1)").arg(x);
         else if (decimals >= 0)
-            r = pg ? QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS varchar)").arg(x).arg(decimals)
-                   : QStringLiteral("tv_numtext(%1, %2)").arg(x).arg(decimals);
+            r = pg ? QStringLiteral("CAST(round(CAST(%1 AS numeric), %2) AS varchar)").arg(x, QString::number(decimals))
+                   : QStringLiteral("tv_numtext(%1, %2)").arg(x, QString::number(decimals));
         else r = pg ? QStringLiteral("CAST(%1 AS varchar)").arg(x) : QStringLiteral("CAST(%1 AS TEXT)").arg(x);
         // A length cuts the text; without one the whole text is kept (the server would cut it
         // at 30 characters, and searches over longer texts would miss what lies further in).
         if (!nums.isEmpty() && !max && nums[0] > 0)
-            r = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(r).arg(nums[0])
-                   : QStringLiteral("substr(%1, 1, %2)").arg(r).arg(nums[0]);
+            r = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(r, QString::number(nums[0]))
+                   : QStringLiteral("substr(%1, 1, %2)").arg(r, QString::number(nums[0]));
         return r;
     }
     if (type == QLatin1String("INT") || type == QLatin1String("INTEGER") || type == QLatin1String("SMALLINT") ||
@@ -279,8 +278,8 @@ QString Rewriter::castTo(int a, int b, const QString& x, const QString& style, i
             if (nums.size() >= 1) p = nums[0];
             if (nums.size() >= 2) sc = nums[1];
         }
-        return pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(p).arg(sc)
-                  : QStringLiteral("round(CAST(%1 AS REAL), %2)").arg(x).arg(sc);
+        return pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x, QString::number(p), QString::number(sc))
+                  : QStringLiteral("round(CAST(%1 AS REAL), %2)").arg(x, QString::number(sc));
     }
     if (type == QLatin1String("FLOAT") || type == QLatin1String("REAL"))
         return pg ? QStringLiteral("CAST(%1 AS double precision)").arg(x) : QStringLiteral("CAST(%1 AS REAL)").arg(x);
@@ -300,7 +299,7 @@ QString Rewriter::toWhole(const QString& x, const Num& source, bool big) const {
 
 // A number cut (not rounded) at a scale, SQLite's doubles read at the digits they stand for.
 QString Rewriter::cutAt(const QString& x, int scale) const {
-    return pg ? QStringLiteral("trunc(%1, %2)").arg(x).arg(scale) : QStringLiteral("tv_trunc(%1, %2)").arg(x).arg(scale);
+    return pg ? QStringLiteral("trunc(%1, %2)").arg(x, QString::number(scale)) : QStringLiteral("tv_trunc(%1, %2)").arg(x, QString::number(scale));
 }
 
 // AVG keeps its argument's type: an average of whole numbers is cut to a whole number,
@@ -333,8 +332,8 @@ QString Rewriter::isNull(const QList<QPair<int, int>>& a) {
     const Num target = numOfType(*c);
     if (isTextType(c->adType)) {
         if (c->length <= 0) return plain;
-        y = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(x).arg(c->length)
-               : QStringLiteral("substr(%1, 1, %2)").arg(x).arg(c->length);
+        y = pg ? QStringLiteral("CAST(%1 AS varchar(%2))").arg(x, QString::number(c->length))
+               : QStringLiteral("substr(%1, 1, %2)").arg(x, QString::number(c->length));
     } else if (target.kind == Num::Int) {
         if (pg && exprType(a[1].first, a[1].second) == Ty::Text) // a text reads as the number it holds, blank as 0
             y = QStringLiteral("CAST(tv_num(%1) AS %2)")
@@ -343,8 +342,8 @@ QString Rewriter::isNull(const QList<QPair<int, int>>& a) {
     } else if (target.kind == Num::Money || target.kind == Num::Dec) {
         const Num source = numExpr(a[1].first, a[1].second);
         if (source.kind == Num::None || (source.kind == target.kind && source.s <= target.s)) return plain;
-        y = pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x).arg(target.p).arg(target.s)
-               : QStringLiteral("round(%1, %2)").arg(x).arg(target.s);
+        y = pg ? QStringLiteral("CAST(%1 AS numeric(%2,%3))").arg(x, QString::number(target.p), QString::number(target.s))
+               : QStringLiteral("round(%1, %2)").arg(x, QString::number(target.s));
     } else return plain;
     return QStringLiteral("COALESCE(%1, %2)").arg(parts[0], y);
 }

@@ -130,8 +130,8 @@ Rewriter::ColumnOut Rewriter::columnDef(int s, int e, bool tableHasIdentity) {
     if (!clauses.constraints.isEmpty()) text += u' ' + clauses.constraints.join(u' ');
     if (length > 0) {
         const QString col = ident(rawName, true);
-        const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col).arg(length)
-                                 : QStringLiteral("length(rtrim(%1)) <= %2").arg(col).arg(length);
+        const QString check = pg ? QStringLiteral("char_length(%1) <= %2").arg(col, QString::number(length))
+                                 : QStringLiteral("length(rtrim(%1)) <= %2").arg(col, QString::number(length));
         // The check's name holds the column's: quoted as a name too, or a '"' in it ends it early.
         text += QStringLiteral(" CONSTRAINT ") + ident(QStringLiteral("tvlen_") + rawName.toUpper(), true, true) +
                 QStringLiteral(" CHECK (") + check + u')';

@@ -792,21 +792,26 @@ QStringList sqliteViewTriggers(sqlite3* db, const QString& view) {
     }
     if (cols.isEmpty()) return {};
     if (!byKey && !shape.where.isEmpty()) match << u'(' + shape.where + u')';
-    const QString refuse = QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2; ")
-                               .arg(literal(
-                                   QStringLiteral("La vista %1 tiene columnas calculadas que no se pueden escribir").arg(view)));
+    // Joined, not substituted: a "%2" in the view's name would take the condition inside the message.
+    const QString refuseHead =
+        QStringLiteral("SELECT RAISE(ABORT, ") +
+        literal(QStringLiteral("La vista ") + view + QStringLiteral(" tiene columnas calculadas que no se pueden escribir")) +
+        QStringLiteral(") WHERE ");
+    const auto refuse = [&](const QStringList& computed) {
+        return computed.isEmpty() ? QString() : refuseHead + computed.join(QStringLiteral(" OR ")) + QStringLiteral("; ");
+    };
     const QString v = q(view), table = q(shape.table), where = match.join(QStringLiteral(" AND "));
     const QString name = QString(view).replace(u'"', QString());
     QStringList out;
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF INSERT ON %2 BEGIN %3INSERT INTO %4 (%5) VALUES (%6); "
                           "SELECT tv_view_row(); END")
                .arg(q(QStringLiteral("tv_ins_") + name), v,
-                    computedNew.isEmpty() ? QString() : refuse.arg(computedNew.join(QStringLiteral(" OR "))), table,
+                    refuse(computedNew), table,
                     cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF UPDATE ON %2 BEGIN %3UPDATE %4 SET %5 WHERE %6; "
                           "SELECT tv_view_row(); END")
                .arg(q(QStringLiteral("tv_upd_") + name), v,
-                    computedChanged.isEmpty() ? QString() : refuse.arg(computedChanged.join(QStringLiteral(" OR "))), table,
+                    refuse(computedChanged), table,
                     sets.join(QStringLiteral(", ")), where);
     out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS %1 INSTEAD OF DELETE ON %2 BEGIN DELETE FROM %3 WHERE %4; "
                           "SELECT tv_view_row(); END")

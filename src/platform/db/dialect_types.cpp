@@ -171,7 +171,8 @@ Rewriter::Ty Rewriter::atomType(int s, int e) const {
         }
         return found;
     }
-    if (k.is("SYSTEM_USER") || k.is("SESSION_USER") || (k.is("USER") && !punctAt(s + 1, u'('))) return Ty::Text;
+    if (k.is("SYSTEM_USER") || k.is("SESSION_USER") || k.is("CURRENT_USER") || (k.is("USER") && !punctAt(s + 1, u'(')))
+        return Ty::Text;
     if (k.is("CURRENT_TIMESTAMP")) return Ty::Date;
     if (k.kind == Tk::Word && punctAt(s + 1, u'(') && closeOf(s + 1) > 0 && isCall(s)) return callType(s);
     const int last = nameLast(s, e);
@@ -280,7 +281,7 @@ bool Rewriter::isBinary(int p) const {
     case Tk::Quoted: return true;
     case Tk::Word:
         return !keywords().contains(prev.up) || prev.is("END") || prev.is("NULL") || prev.is("SYSTEM_USER") ||
-               prev.is("SESSION_USER") || prev.is("CURRENT_TIMESTAMP");
+               prev.is("SESSION_USER") || prev.is("CURRENT_USER") || prev.is("CURRENT_TIMESTAMP");
     case Tk::Punct: return prev.punct(u')') || prev.punct(u'?');
     default: return false;
     }

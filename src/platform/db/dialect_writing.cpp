@@ -103,7 +103,7 @@ int Rewriter::emitOne(int i, int b, QString& out) {
         out += k.ws + now();
         return i + 1;
     }
-    if (u == QLatin1String("SYSTEM_USER") || u == QLatin1String("SESSION_USER") ||
+    if (u == QLatin1String("SYSTEM_USER") || u == QLatin1String("SESSION_USER") || u == QLatin1String("CURRENT_USER") ||
         (u == QLatin1String("USER") && !punctAt(i + 1, u'('))) {
         out += k.ws + userExpr();
         return i + 1;

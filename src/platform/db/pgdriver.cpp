@@ -285,8 +285,8 @@ public:
     bool open(const ConnectionTarget& t, int connectTimeout, Error* err) override {
         close();
         QString cs = QString("host=%1 dbname=%2 connect_timeout=%3 client_encoding=UTF8 application_name=cliepro")
-                         .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host), quoteConnValue(t.database))
-                         .arg(qMax(2, connectTimeout));
+                         .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host), quoteConnValue(t.database),
+                              QString::number(qMax(2, connectTimeout)));
         if (t.port > 0) cs += QString(" port=%1").arg(t.port);
         if (!t.user.isEmpty()) cs += " user=" + quoteConnValue(t.user);
         if (!t.password.isEmpty()) cs += " password=" + quoteConnValue(t.password);

@@ -498,13 +498,22 @@ public:
         }
         sqlite3_set_authorizer(
             m_db,
-            [](void* self, int action, const char* table, const char* column, const char*, const char*) {
+            [](void* self, int action, const char* table, const char* column, const char* database, const char*) {
                 if (action == SQLITE_FUNCTION) return dialect::sqliteFunctionDenied(column) ? int(SQLITE_DENY) : int(SQLITE_OK);
                 if (action != SQLITE_READ || !table || !column) return int(SQLITE_OK);
-                const QString name = QString::fromUtf8(table).toUpper() + u'.' + QString::fromUtf8(column).toUpper();
-                return static_cast<SqliteDriver*>(self)->m_unreadable.contains(name) ? int(SQLITE_DENY) : int(SQLITE_OK);
+                return static_cast<SqliteDriver*>(self)->unreadable(table, column, database) ? int(SQLITE_DENY) : int(SQLITE_OK);
             },
             this);
+    }
+
+    // A column given as "*" makes every column of the table unreadable, except those of the
+    // connection's own temporary table of that name (a copy the caller made of what may be read).
+    // A statement that reads no column of it (counting rows) is told apart from neither, and
+    // reads no value.
+    bool unreadable(const char* table, const char* column, const char* database) const {
+        const QString t = QString::fromUtf8(table).toUpper();
+        if (m_unreadable.contains(t + u'.' + QString::fromUtf8(column).toUpper())) return true;
+        return *column && m_unreadable.contains(t + QStringLiteral(".*")) && !(database && qstricmp(database, "temp") == 0);
     }
 
     void setStatementLimits(int milliseconds, qint64 resultBytes) override {
@@ -763,7 +772,7 @@ private:
     StatementWait* m_wait = nullptr; // the statement running now
     QElapsedTimer m_lockClock;       // how long it has waited for the file
     bool m_utf8 = false;             // texts are stored as UTF-8
-    QSet<QString> m_unreadable;      // "TABLE.COLUMN", upper case: statements reading them are refused
+    QSet<QString> m_unreadable;      // "TABLE.COLUMN" or "TABLE.*", upper case: statements reading them are refused
     int m_limitMs = 0;               // setStatementLimits(): 0 when none
     qint64 m_limitBytes = 0;
     QElapsedTimer m_statementClock; // since the statement in run() began
