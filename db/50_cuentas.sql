@@ -242,9 +242,7 @@ CREATE TABLE MA_CUENTASOBS (
     PRIMARY KEY (codigo, Sucursal)
 )
 GO
--- The data of every account the two lists show, from its main and its customer or supplier
--- row; each list takes its own accounts from it.
-CREATE VIEW VT_CUENTAS_DATOS AS
+CREATE VIEW VT_CLIENTES AS
 SELECT C.CODIGO, C.CODIGO AS CtaCodigo, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOOPCIONAL, C.TipoVista, C.Titulo,
        C.PideVencimiento, C.MANUAL, C.CuentaPrincipal, C.Moneda, C.BLOQUEO, C.Dada_De_Baja,
        A.CONTACTO,
@@ -330,8 +328,93 @@ SELECT C.CODIGO, C.CODIGO AS CtaCodigo, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOO
        A.OBJETIVO,
        A.fechahora_grabacion
 FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO
+WHERE C.TipoVista = 'CL'
 GO
-CREATE VIEW VT_CLIENTES AS SELECT * FROM VT_CUENTAS_DATOS WHERE TipoVista = 'CL'
-GO
-CREATE VIEW VT_PROVEEDORES AS SELECT * FROM VT_CUENTAS_DATOS WHERE TipoVista = 'PR'
+CREATE VIEW VT_PROVEEDORES AS
+SELECT C.CODIGO, C.CODIGO AS CtaCodigo, C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGOOPCIONAL, C.TipoVista, C.Titulo,
+       C.PideVencimiento, C.MANUAL, C.CuentaPrincipal, C.Moneda, C.BLOQUEO, C.Dada_De_Baja,
+       A.CONTACTO,
+       A.CALLE,
+       A.NUMERO,
+       A.PISO,
+       A.DEPARTAMENTO,
+       A.CPOSTAL,
+       A.LOCALIDAD,
+       A.PROVINCIA,
+       A.PAIS,
+       A.TELEFONO,
+       A.FAX,
+       A.MAIL,
+       A.DOCUMENTO_TIPO,
+       A.NUMERO_DOCUMENTO,
+       A.IVA,
+       A.OBSERVACIONES,
+       A.IDCOND_Cpra_Vta,
+       A.idcategoria,
+       A.LIMITE_CREDITO,
+       A.IDVendedor,
+       A.IdMotivoVta,
+       A.IdMotivoCpra,
+       A.Clase,
+       A.IdLista,
+       A.Descuento,
+       A.RETIVA_IdRetencion,
+       A.RETGAN_IdRetencion,
+       A.RETIBR_IdRetencion,
+       A.RETSUSS_IdRetencion,
+       A.LugarEntrega,
+       A.CALLE_FIS,
+       A.NUMERO_FIS,
+       A.PISO_FIS,
+       A.DEPARTAMENTO_FIS,
+       A.CPOSTAL_FIS,
+       A.LOCALIDAD_FIS,
+       A.PROVINCIA_FIS,
+       A.PAIS_FIS,
+       A.TELEFONO_FIS,
+       A.FAX_FIS,
+       A.Consignacion,
+       A.Zona,
+       A.RETGAN_NROINS,
+       A.IDVendedor1,
+       A.IDVendedor2,
+       A.IDVendedor3,
+       A.IDVendedor4,
+       A.IDVendedor5,
+       A.LIMITE_CREDITO1,
+       A.LIMITE_CREDITO2,
+       A.LIMITE_CREDITO3,
+       A.LIMITE_CREDITO4,
+       A.LIMITE_CREDITO5,
+       A.IDCOND_Cpra_Vta_Vdor1,
+       A.IDCOND_Cpra_Vta_Vdor2,
+       A.IDCOND_Cpra_Vta_Vdor3,
+       A.IDCOND_Cpra_Vta_Vdor4,
+       A.IDCOND_Cpra_Vta_Vdor5,
+       A.DatosPago,
+       A.Web,
+       A.dto1,
+       A.Dto2,
+       A.Dto3,
+       A.idDepositoEntregaOC,
+       A.FhVtoExento,
+       A.IdListaRMTRF,
+       A.Clasificacion,
+       A.clave,
+       A.CBU,
+       A.Alias,
+       A.RutaImagen,
+       A.CodigoImputacion,
+       A.ExentoIVAServicios,
+       A.ExentoIVAArticulos,
+       A.ExentoIVAOtros,
+       A.FCC_Sin_OC,
+       A.OCCambiaCosto,
+       A.EmiteSobresPorOP,
+       A.ProveedorLocal,
+       A.ProveedorCompartido,
+       A.OBJETIVO,
+       A.fechahora_grabacion
+FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO
+WHERE C.TipoVista = 'PR'
 GO
