@@ -497,7 +497,8 @@ private slots:
         } else {
             QVERIFY(!archivo("MAR001.jpg"));
             for (int i = 0; i < 5; ++i) QVERIFY2(!archivo(QString("thumbs%1/MAR001.bmp").arg(i)), qPrintable(QString::number(i)));
-            QCOMPARE(texto(ruta), QString("<null>"));
+            // The removed picture leaves the path empty, as the other programs of the suite expect it.
+            QCOMPARE(texto(ruta), QString(""));
         }
         QCOMPARE(propagacion->llamadas().size(), 1);
     }
