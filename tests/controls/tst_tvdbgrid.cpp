@@ -258,7 +258,8 @@ private slots:
             // The server's own catalog, asked in its own words.
             const auto activas = [&] {
                 auto rs = m_db.conn->executeNative("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
-                                                   "AND lower(query) LIKE '%ve_ctacte h%' AND pid <> pg_backend_pid()");
+                                                   "AND datname = current_database() AND lower(query) LIKE '%ve_ctacte%' "
+                                                   "AND pid <> pg_backend_pid()");
                 return rs && rs->isOpen() && !rs->eof() ? rs->value(0).toInt() : -1;
             };
             QTRY_COMPARE_WITH_TIMEOUT(activas(), 1, 60000);
