@@ -2,7 +2,6 @@
 #include "restablecer.h"
 #include "testdb.h"
 #include <QApplication>
-#include <QLocale>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -61,9 +60,6 @@ int main(int argc, char** argv) {
     if (qgetenv("QT_QUICK_BACKEND").isEmpty()) qputenv("QT_QUICK_BACKEND", "software");
     if (qgetenv("QT_LOGGING_RULES").isEmpty()) qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
     QApplication app(argc, argv);
-    // Dates and numbers as the program writes and reads them: it sets this locale at its start,
-    // whatever the machine's is.
-    QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     QStringList args = app.arguments();
     QStringList only;
     const int ci = args.indexOf("-class");
