@@ -53,6 +53,24 @@ class TstFormulariosDemo : public QObject {
         if (!cajas.isEmpty()) return "AVISO: " + cajas.join("\n");
         return m_pdfs.isEmpty() ? QString() : tvtest::textoPdf(m_pdfs.first());
     }
+    // A demo voucher reprinted as the card asks for it (its work tables first), every question
+    // answered with its default; the PDF it leaves goes to m_pdfs. False when the tables fail.
+    bool imprimir(const QString& tc, const QString& id, const QString& clave) {
+        m_pdfs.clear();
+        msgbox::clearShown();
+        msgbox::setHandler([](const msgbox::Shown& c) { return msgbox::defaultAnswer(c.style); });
+        QString tipo = tc;
+        if (!ModGlobal::GeneraAuxiliarComprobantes(tipo, id.left(4), id.mid(4, 8), id.right(1), "0", 3, {}, {}, {}, {}, {}, {},
+                                                   {}, false))
+            return false;
+        QStringList orden{QString()};
+        QString formula;
+        int destino = -1;
+        bool contable = false;
+        ModGlobal::ImprimirComprobante(tc, id, "0", clave, orden, formula, {QString()}, destino, false, QString(), QString(),
+                                       contable, false);
+        return true;
+    }
 
 private slots:
     void initTestCase() {
@@ -167,18 +185,7 @@ private slots:
                 l->replaceInStrings("<documento>", r.section('|', 1, 1));
             }
         }
-        m_pdfs.clear();
-        msgbox::clearShown();
-        msgbox::setHandler([](const msgbox::Shown& c) { return msgbox::defaultAnswer(c.style); });
-        QString tipo = tc;
-        QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tipo, id.left(4), id.mid(4, 8), id.right(1), "0", 3, {}, {}, {}, {}, {}, {},
-                                                      {}, false));
-        QStringList orden{QString()};
-        QString formula;
-        int destino = -1;
-        bool contable = false;
-        ModGlobal::ImprimirComprobante(tc, id, "0", clave, orden, formula, {QString()}, destino, false, QString(), QString(),
-                                       contable, false);
+        QVERIFY(imprimir(tc, id, clave));
         QStringList cajas;
         for (const auto& c : msgbox::shown()) cajas << c.prompt;
         QVERIFY2(cajas.isEmpty(), qPrintable(cajas.join("\n")));
@@ -209,25 +216,13 @@ private slots:
         QFETCH(QString, id);
         QFETCH(bool, conQr);
         if (QStandardPaths::findExecutable("zbarimg").isEmpty()) QSKIP("zbarimg is not installed");
-        m_pdfs.clear();
-        msgbox::clearShown();
-        msgbox::setHandler([](const msgbox::Shown& c) { return msgbox::defaultAnswer(c.style); });
-        QString tipo = tc;
-        QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tipo, id.left(4), id.mid(4, 8), id.right(1), "0", 3, {}, {}, {}, {}, {}, {},
-                                                      {}, false));
-        QStringList orden{QString()};
-        QString formula;
-        int destino = -1;
-        bool contable = false;
-        ModGlobal::ImprimirComprobante(tc, id, "0", QString(), orden, formula, {QString()}, destino, false, QString(), QString(),
-                                       contable, false);
+        QVERIFY(imprimir(tc, id, QString()));
         QVERIFY(!m_pdfs.isEmpty());
         const QString base = m_dir.filePath("qr_" + tc + id);
         tvtest::ejecutarPrograma("pdftoppm", {"-r", "300", "-png", "-f", "1", "-l", "1", m_pdfs.first(), base});
         const QStringList imagenes = QDir(m_dir.path()).entryList({"qr_" + tc + id + "*.png"});
         QCOMPARE(imagenes.size(), 1);
         const QString leido = tvtest::ejecutarPrograma("zbarimg", {"-q", "--raw", m_dir.filePath(imagenes.first())}).trimmed();
-        if (!qEnvironmentVariableIsEmpty("TV_GUARDAR_PAGINAS")) QFile::copy(m_dir.filePath(imagenes.first()), qEnvironmentVariable("TV_GUARDAR_PAGINAS") + "/" + imagenes.first());
         QVERIFY2(leido.startsWith("https://www.afip.gob.ar/fe/qr/") == conQr, qPrintable(leido));
     }
 
