@@ -5,8 +5,10 @@
 // goal of the article window's speed work gets a verdict (bench/veredicto.h).
 //
 // Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time of the
-// loads against the reads a careful developer makes for what a load shows (the article by its
-// barcode, its list price, the rubro, brand, unit and supplier descriptions, each prepared once),
+// loads against the read a careful developer makes for what a load shows (one statement, prepared
+// once, joining the article found by its barcode, its list price and the descriptions of its
+// rubro, brand, unit and supplier; the articles spread over 40 rubros, 25 brands, 6 units and 97
+// suppliers, so the descriptions change from one load to the next),
 // and the reads a load costs; the barcode look-up alone (trimmed, as the window asks it) against
 // the bare indexed look-up. Prints the engine's plan of the look-up.
 //
@@ -51,16 +53,39 @@ QString barra(int i) { return QString::number(7790000000000LL + i); }
 // The numbering's one hole: the article half-way carries a lettered code.
 int hueco() { return gArticulos / 2; }
 QString codigoDe(int i) { return i == hueco() ? QStringLiteral("A%1").arg(i) : QString::number(i); }
+// The code tables' sizes; article i takes its codes in turn from each (different periods, so
+// neighbouring articles share few of them).
+constexpr int kRubros = 40, kMarcas = 25, kProveedores = 97;
+constexpr const char* kUnidades[] = {"UN", "KG", "LT", "MT", "CJ", "PQ"};
+QString proveedor(int k) { return QStringLiteral("2101010%1").arg(k, 5, 10, QChar('0')); }
+QString rubroDe(int i) { return ajustado(QString::number(1 + i % kRubros), 4); }
+QString marcaDe(int i) { return ajustado(QString::number(1 + i % kMarcas), 4); }
+QString unidadDe(int i) { return ajustado(QLatin1String(kUnidades[i % int(std::size(kUnidades))]), 4); }
+QString proveedorDe(int i) { return proveedor(1 + i % kProveedores); }
 
 bool generar(const QString& texto, QString* error) {
     tv::db::Connection c;
     if (!benchdb::abrirConEsquema(c, texto)) return false;
     c.beginTrans();
-    bool ok = c.exec("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES ('  UN', 'Unidad')") &&
-              c.exec("INSERT INTO V_TA_Rubros (IDRubro, DESCRIPCION, pesable) VALUES ('   1', 'Ferreteria', 0)") &&
-              c.exec("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES ('   7', 'Bahco')") &&
+    // The code tables hold many codes and the articles spread over them, as a shop's do: a load
+    // finds descriptions of other codes than the last article's.
+    QStringList rubros, marcas, unidades, proveedores;
+    for (int k = 1; k <= kRubros; ++k)
+        rubros << QStringLiteral("(%1, %2, 0)").arg(quoted(ajustado(QString::number(k), 4)),
+                                                     quoted(k == 1 ? QStringLiteral("Ferreteria") : QStringLiteral("Rubro %1").arg(k)));
+    for (int k = 1; k <= kMarcas; ++k)
+        marcas << QStringLiteral("(%1, %2)").arg(quoted(ajustado(QString::number(k), 4)),
+                                                  quoted(k == 7 ? QStringLiteral("Bahco") : QStringLiteral("Marca %1").arg(k)));
+    for (int k = 0; k < int(std::size(kUnidades)); ++k)
+        unidades << QStringLiteral("(%1, %2)").arg(quoted(ajustado(QLatin1String(kUnidades[k]), 4)),
+                                                    quoted(k == 0 ? QStringLiteral("Unidad") : QStringLiteral("Unidad %1").arg(k)));
+    for (int k = 1; k <= kProveedores; ++k)
+        proveedores << QStringLiteral("(%1, 'Proveedor %2', 'PR')").arg(quoted(proveedor(k))).arg(k);
+    bool ok = c.exec("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES " + unidades.join(", ")) &&
+              c.exec("INSERT INTO V_TA_Rubros (IDRubro, DESCRIPCION, pesable) VALUES " + rubros.join(", ")) &&
+              c.exec("INSERT INTO V_TA_TipoArticulo (IdTipo, Descripcion) VALUES " + marcas.join(", ")) &&
               c.exec("INSERT INTO V_MA_PRECIOSCAB (IdLista, TIPOLISTA, Nombre) VALUES ('   1', 'V', 'Mostrador')") &&
-              c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('210101000005', 'Proveedor Uno', 'PR')") &&
+              c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES " + proveedores.join(", ")) &&
               c.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('PIVA', 'DATOS', '21'), "
                      "('Zirk_ListaPR', 'DATOS', '1'), ('CantidadDecimales', 'DATOS', '2')");
     for (int desde = 1; ok && desde <= gArticulos; desde += 1000) {
@@ -72,12 +97,13 @@ bool generar(const QString& texto, QString* error) {
             for (int k = 1; k <= 5; ++k)
                 otras << (i % 10 == 0 ? quoted(ajustado(QString::number(k * 10000000000000LL + 7790000000000LL + i), 25))
                                       : QStringLiteral("NULL"));
-            art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, '   1', '  UN', '   7', '210101000005', %6)")
+            art << QStringLiteral("(%1, 'Articulo %2', %3, %4, 21, 0, 0, %5, %6, %7, %8, %9, %10)")
                        .arg(id)
                        .arg(i)
                        .arg(100 + i % 900)
                        .arg(60 + i % 500)
-                       .arg(quoted(ajustado(barra(i), 25)), otras.join(", "));
+                       .arg(quoted(ajustado(barra(i), 25)), quoted(rubroDe(i)), quoted(unidadDe(i)), quoted(marcaDe(i)),
+                            quoted(proveedorDe(i)), otras.join(", "));
             precio << QStringLiteral("(%1, '   1', 'V', %2, %2)").arg(id).arg(130 + i % 900);
         }
         ok =
@@ -111,23 +137,22 @@ bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Desnudo::Sen
     return false;
 }
 
-// What a load shows, read as a careful developer would read it on the bare backend: the article by
-// its barcode (stored right-aligned, so the plain index finds it), its price in the sale list and
-// the descriptions of its rubro, brand, unit and supplier, each a prepared point read.
+// What a load shows, read as a careful developer would read it on the bare backend: one prepared
+// statement that finds the article by its barcode (stored right-aligned, so the plain index finds
+// it) and joins its price in the sale list and the descriptions of its rubro, brand, unit and
+// supplier.
 std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
-    std::vector<benchdb::Bare> r;
-    const std::pair<const char*, QVariantList> lecturas[] = {
-        {"SELECT * FROM V_MA_ARTICULOS WHERE CodigoBarra = ?", {ajustado(barra(i), 25)}},
-        {"SELECT PRECIO1 FROM V_MA_PRECIOS WHERE IdLista = ? AND TIPOLISTA = 'V' AND IdArticulo = ?",
-         {QStringLiteral("   1"), ajustado(codigoDe(i), 25)}},
-        {"SELECT Descripcion FROM V_TA_Rubros WHERE IDRubro = ?", {QStringLiteral("   1")}},
-        {"SELECT Descripcion FROM V_TA_TipoArticulo WHERE IdTipo = ?", {QStringLiteral("   7")}},
-        {"SELECT Descripcion FROM V_TA_Unidad WHERE IdUnidad = ?", {QStringLiteral("  UN")}},
-        {"SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = ?", {QStringLiteral("210101000005")}},
-    };
-    for (const auto& [sql, valores] : lecturas)
-        for (auto& b : benchdb::bareOf(c, QLatin1String(sql), valores)) r.push_back(std::move(b));
-    return r;
+    return benchdb::bareOf(c,
+                           QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, R.DESCRIPCION AS DescRubro, T.Descripcion AS "
+                                          "DescMarca, U.Descripcion AS DescUnidad, C.DESCRIPCION AS DescProveedor "
+                                          "FROM V_MA_ARTICULOS A "
+                                          "LEFT JOIN V_MA_PRECIOS P ON P.IdLista = ? AND P.TIPOLISTA = 'V' AND P.IdArticulo = A.IDARTICULO "
+                                          "LEFT JOIN V_TA_Rubros R ON R.IDRubro = A.IdRubro "
+                                          "LEFT JOIN V_TA_TipoArticulo T ON T.IdTipo = A.idTipo "
+                                          "LEFT JOIN V_TA_Unidad U ON U.IdUnidad = A.IdUnidad "
+                                          "LEFT JOIN MA_CUENTAS C ON C.CODIGO = A.CUENTAPROVEEDOR "
+                                          "WHERE A.CodigoBarra = ?"),
+                           {QStringLiteral("   1"), ajustado(barra(i), 25)});
 }
 
 int medir(const char* motor, const QString& texto) {
@@ -196,7 +221,7 @@ int medir(const char* motor, const QString& texto) {
     tv::descargarFrmArtAlta();
 
     std::printf("%-9s %d barcode loads of %d articles (%d found), %d rounds: median %.1f ms (%.3f ms a load); the hand "
-                "reads bare (article, list price, four descriptions) %.1f ms\n",
+                "read bare (one statement: article, list price, four descriptions) %.1f ms\n",
                 motor, kCargas, gArticulos, cargadas, kRondas, cargas.medianaPrograma(), cargas.medianaPrograma() / kCargas,
                 cargas.medianaDesnudo());
     std::printf("%-9s barcode look-up, trimmed: median %.1f ms; bare indexed look-up %.1f ms\n", motor,
@@ -577,6 +602,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tv::msgbox::setHandler([](const tv::msgbox::Shown& s) { return tv::msgbox::defaultAnswer(s.style); });
     return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--articulos="), gArticulos,
-                                   QStringLiteral("articulos_numerados"), QStringLiteral("tv_bench_articulos_numerados"), generar,
+                                   QStringLiteral("articulos_variados"), QStringLiteral("tv_bench_articulos_variados"), generar,
                                    [](const char* motor, const QString& texto) { return medir(motor, texto); });
 }

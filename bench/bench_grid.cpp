@@ -5,10 +5,13 @@
 // 1,000,000 accounts: first, next and last page and the search over all its columns, also against
 // the best hand-written count of the same rows. Verdicts for the goals of the list: its pages
 // on SQLite within 1.25 of the bare backend and the last within 1.1 of the first (the two timed
-// in the same alternating rounds, the bare side's own last/first beside it); the search
-// within 0.5 s, for a text no account holds and for one about one account in a hundred holds
-// (each found account is still read and tested: such a search grows with what it finds), its
-// time beside the best hand-written query's for the same rows.
+// in the same alternating rounds, the bare side's own last/first beside it); the search's first
+// page shown within 0.5 s (its count follows it), for a text no account holds, for one about one
+// account in a hundred holds (each found account is still read and tested: such a search grows
+// with what it finds), for two letters (too short for the search indexes) and for a locality in
+// its own column of a view that shows it (a column the indexes do not hold), its whole time
+// beside the best hand-written query's for the same rows. For the movements grid: the search over
+// every column of the heavy account's movements within 1.5x its own statements run bare.
 //
 //   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
@@ -85,7 +88,20 @@ struct Target {
     std::string label;
     std::unique_ptr<Connection> conn;
     std::unique_ptr<GridEngine> grid;
+    // The list again through a view a clerk may make, with the locality: a column the search
+    // indexes do not hold.
+    std::unique_ptr<GridEngine> conLocalidad;
 };
+
+// When the step being timed showed its first page (ms from its start; negative: none shown). A
+// search shows its page before its rows are counted: the clerk sees it then.
+QElapsedTimer g_relojPaso;
+double g_primeraPagina = -1;
+void seguirPrimeraPagina(GridEngine& e) {
+    QObject::connect(&e, &GridEngine::GrillaCargada, [](int&) {
+        if (g_primeraPagina < 0) g_primeraPagina = double(g_relojPaso.nsecsElapsed()) / 1e6;
+    });
+}
 std::vector<std::unique_ptr<Target>> g_targets;
 
 // The card's movements query of the heavy account, 2,000 rows a page as the card asks.
@@ -115,11 +131,20 @@ void cargarLista(GridEngine& e) {
     e.LoadTvDBGrid();
 }
 
+// The same list through a view with the locality beside the name and the contact.
+void cargarListaConLocalidad(GridEngine& e) {
+    cargarLista(e);
+    e.sql = "SELECT  RAZON_SOCIAL,CODIGO,CONTACTO,LOCALIDAD,CtaCodigo FROM VT_CLIENTES  with(nolock)  WHERE Dada_De_Baja = 0 "
+            "ORDER BY CtaCodigo";
+    e.LoadTvDBGrid();
+}
+
 // One operation of the grid, set up untimed by `antes` (may be empty), timed by `paso`.
 struct Op {
     std::string name;
     std::function<void(GridEngine&)> antes, paso;
-    bool conCuenta = false; // the bare side runs the count statement too
+    bool conCuenta = false;      // the step may count its rows too
+    bool conLocalidad = false;   // on the list through the view with the locality
 };
 
 std::vector<Op> ops() {
@@ -134,8 +159,13 @@ std::vector<Op> ops() {
 }
 
 // The texts searched in the list: one that no account holds (the generated names write it with
-// its accent), one that about one account in a hundred holds in its name or contact.
-const QString kBuscadas[] = {QStringLiteral("Ferreteria"), QStringLiteral("P\u00e9rez")};
+// its accent), one that about one account in a hundred holds in its name or contact, two letters
+// (too short for the search indexes: every account is tested), and a locality searched in its
+// own column of a view that shows it (a column the search indexes do not hold).
+const QString kBuscadas[] = {QStringLiteral("Ferreteria"), QStringLiteral("P\u00e9rez"), QStringLiteral("ga"),
+                             QStringLiteral("Quilmes")};
+constexpr size_t kBuscadaLocalidad = 3;
+int columnaLocalidad(GridEngine& e) { return int(e.CboFiltroCampo.indexOf("LOCALIDAD")); }
 
 // The list's steps: first, next and last page, and the search over all its columns.
 std::vector<Op> opsLista() {
@@ -145,17 +175,23 @@ std::vector<Op> opsLista() {
         {"page_last", [](GridEngine& e) { e.CargarPagina(2); }, [](GridEngine& e) { e.cmdUltimo_Click(); }},
         {"search_all", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto(kBuscadas[0], 0); }, true},
         {"search_many", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto(kBuscadas[1], 0); }, true},
+        {"search_short", [](GridEngine& e) { e.Actualizar(); }, [](GridEngine& e) { e.BuscarTexto(kBuscadas[2], 0); }, true},
+        {"search_locality", [](GridEngine& e) { e.Actualizar(); },
+         [](GridEngine& e) { e.BuscarTexto(kBuscadas[kBuscadaLocalidad], columnaLocalidad(e)); }, true, true},
     };
 }
 
-// The statements the engine ran for the step, in order: the count when it counted, the page
-// when it read one (a search that finds nothing reads none).
-std::vector<GridQuery> sentencias(GridEngine& e, const Op& op) {
+// The statements the engine ran for the step (`corridas` of them): the count when it counted, and
+// the page. A count alone is a count that found nothing; a search reads its page first and counts
+// only a full one.
+std::vector<GridQuery> sentencias(GridEngine& e, const Op& op, long long corridas) {
     std::vector<GridQuery> qs;
-    if (op.conCuenta) qs.push_back(e.ultimaCuenta());
-    if (!op.conCuenta || e.CantRegistros > 0) qs.push_back(e.ultimaConsulta());
+    if (op.conCuenta && (corridas >= 2 || e.CantRegistros == 0)) qs.push_back(e.ultimaCuenta());
+    if (!op.conCuenta || corridas >= 2 || e.CantRegistros > 0) qs.push_back(e.ultimaConsulta());
     return qs;
 }
+// The grid a step runs on.
+GridEngine& motorDe(Target& t, const Op& op) { return op.conLocalidad ? *t.conLocalidad : *t.grid; }
 
 // TV_BENCH_SHOW_SQL=1 prints each step's statements as the bare side runs them, once, so their
 // plans can be looked at with the backend's own tools.
@@ -170,7 +206,31 @@ bool g_showSql = false;
 // On PostgreSQL the texts are lower-cased and matched with LIKE, the text typed lower-cased once:
 // ILIKE folds both sides for every row and takes about twice as long. The accounts found are
 // sought as a list (= ANY of an array): as a set to join with, the server read every account.
-std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto) {
+// Two letters give the search indexes nothing, and a column they do not hold neither: by hand,
+// the same test on every active customer, lower-cased once on PostgreSQL.
+std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto, bool localidad) {
+    const bool pg = c.backend() == Backend::PostgreSQL;
+    const auto col = [pg](const char* alias, const char* n) {
+        const QByteArray nombre = QByteArray(alias) + "." + (pg ? "\"" + QByteArray(n).toUpper() + "\"" : QByteArray(n));
+        return pg ? "lower(" + nombre + ") COLLATE tvlike LIKE $1" : nombre + " LIKE ?1";
+    };
+    const QByteArray prueba = localidad ? col("A", "LOCALIDAD")
+                                        : "(" + col("C", "DESCRIPCION") + " OR " + col("C", "CODIGO") + " OR " +
+                                              col("A", "CONTACTO") + ")";
+    const QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
+                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " + prueba
+                                : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " + prueba;
+    const std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
+    const QByteArray columnas = pg ? "C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\"" : "C.DESCRIPCION, C.CODIGO, A.CONTACTO";
+    return {{"SELECT COUNT(*) " + donde, p},
+            {"SELECT " + columnas + (localidad ? (pg ? ", A.\"LOCALIDAD\"" : ", A.LOCALIDAD") : "") + " " + donde +
+                 (pg ? " ORDER BY C.\"CODIGO\" LIMIT 2000" : " ORDER BY C.CODIGO LIMIT 2000"),
+             p}};
+}
+
+std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto, bool localidad = false) {
+    if (localidad || tv::db::textoTrigramas(texto).isEmpty()) return busquedaSinIndice(c, texto, localidad);
     const QByteArray v = ("%" + texto + "%").toUtf8();
     if (c.backend() == Backend::PostgreSQL) {
         const QByteArray donde = "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
@@ -219,12 +279,14 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
 // The step run once untimed (its statements seen, the caches warm for both sides) and the
 // statements the bare side runs for it: the engine's own, or `mano` when given.
 std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<benchdb::Bare>& mano = {}) {
-    GridEngine& e = *t.grid;
+    GridEngine& e = motorDe(t, op);
     if (op.antes) op.antes(e);
+    const long long antes = t.conn->batchesRun();
     op.paso(e);
+    const long long corridas = t.conn->batchesRun() - antes;
     std::vector<benchdb::Bare> stmts = mano;
     if (stmts.empty())
-        for (const GridQuery& q : sentencias(e, op))
+        for (const GridQuery& q : sentencias(e, op, corridas))
             for (benchdb::Bare& b : benchdb::bareOf(*t.conn, q.sql, q.params, q.native)) {
                 if (t.conn->backend() != Backend::PostgreSQL) stmts.push_back(std::move(b));
                 else
@@ -241,13 +303,17 @@ std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<b
 // One step timed against the bare side in alternating rounds: the step set up untimed before
 // each round, the side that goes first changing each round. The bare side runs the engine's own
 // statements, prepared once, or `mano` when given.
-benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {}) {
-    GridEngine& e = *t.grid;
+benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {},
+                              std::vector<double>* primeras = nullptr) {
+    GridEngine& e = motorDe(t, op);
     const std::vector<benchdb::Bare> stmts = desnudas(t, op, mano);
     benchdb::Desnudo desnudo(*t.conn);
     const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(stmts);
     auto programa = [&] {
+        g_primeraPagina = -1;
+        g_relojPaso.start();
         op.paso(e);
+        if (primeras) primeras->push_back(g_primeraPagina >= 0 ? g_primeraPagina : double(g_relojPaso.nsecsElapsed()) / 1e6);
         return e.ultimoError() == 0;
     };
     auto desnuda = [&] { return desnudo.correr(preparadas, stmts); };
@@ -320,7 +386,16 @@ bool addTarget(const std::string& label, const QString& text, bool list = false)
     }
     t->grid = std::make_unique<GridEngine>(list ? tv::grid::GridVariant::tvDbGridCFiltros() : tv::grid::GridVariant::tvDbGrid());
     t->grid->setConnection(t->conn.get());
+    seguirPrimeraPagina(*t->grid);
     if (list) {
+        t->conLocalidad = std::make_unique<GridEngine>(tv::grid::GridVariant::tvDbGridCFiltros());
+        t->conLocalidad->setConnection(t->conn.get());
+        seguirPrimeraPagina(*t->conLocalidad);
+        cargarListaConLocalidad(*t->conLocalidad);
+        if (columnaLocalidad(*t->conLocalidad) <= 0) {
+            std::fprintf(stderr, "%s: the view with the locality has no LOCALIDAD column to search\n", label.c_str());
+            return false;
+        }
         cargarLista(*t->grid);
         const int customers = int(qint64(g_listAccounts) * 70 / 100);
         std::fprintf(stderr, "%s: %d customers in the list (%d generated), %d pages\n  page statement: %s\n", label.c_str(),
@@ -393,7 +468,14 @@ int main(int argc, char** argv) {
                             up.programa.razon(), up.desnudo.medianaPrograma(), up.desnudo.medianaDesnudo(), up.desnudo.razon());
             }
         }
-        if (!t->list) continue;
+        if (!t->list) {
+            // The search over every column of a heavy account's movements: no index holds a part
+            // of any column, so its goal is against its own statements (page, then the count).
+            benchveredicto::veredicto(bench, t->label,
+                                      "búsqueda en los movimientos de una cuenta / sus sentencias desnudas (" + cuantas + ")",
+                                      m["search_all"].razon(), 1.5, "x");
+            continue;
+        }
         if (sqlite) {
             for (const char* n : {"page_first", "page_next", "page_last"})
                 benchveredicto::veredicto(
@@ -413,22 +495,28 @@ int main(int argc, char** argv) {
         const std::vector<Op> pasos = opsLista();
         for (size_t k = 0; k < std::size(kBuscadas); ++k) {
             const Op& busqueda = pasos[pasos.size() - std::size(kBuscadas) + k];
-            // The hand side reads the first page too when the search finds something, as the grid does.
-            std::vector<benchdb::Bare> aMano = busquedaAMano(*t->conn, kBuscadas[k]);
-            busqueda.antes(*t->grid);
-            busqueda.paso(*t->grid);
-            if (t->grid->CantRegistros == 0) aMano.pop_back();
-            const auto mano = medir(*t, busqueda, rondas, aMano);
+            GridEngine& e = motorDe(*t, busqueda);
+            // The hand side runs what the grid ran: the first page, and the count when the page
+            // came back full (a search counts its rows after its first page).
+            std::vector<benchdb::Bare> aMano = busquedaAMano(*t->conn, kBuscadas[k], busqueda.conLocalidad);
+            busqueda.antes(e);
+            const long long antes = t->conn->batchesRun();
+            busqueda.paso(e);
+            if (t->conn->batchesRun() - antes < 2) aMano.erase(aMano.begin());
+            std::vector<double> primeras;
+            const auto mano = medir(*t, busqueda, rondas, aMano, &primeras);
             const std::string cual = busqueda.name + " \"" + kBuscadas[k].toStdString() + "\", " +
-                                     std::to_string(t->grid->CantRegistros) + " found";
-            std::printf("%-14s %-12s engine %9.2f ms  hand %9.2f ms  ratio %5.2f  (%s)\n", t->label.c_str(), "search_hand",
-                        mano.medianaPrograma(), mano.medianaDesnudo(), mano.razon(), cual.c_str());
-            if (!benchveredicto::veredicto(bench, t->label, "búsqueda de la lista, " + cual + " (" + cuantas + ")",
-                                           mano.medianaPrograma() / 1000.0, 0.5, "s"))
-                std::printf("%-14s why: the indexes find the %d accounts that may hold the text at once; each is then read "
-                            "and tested, and the first page sorted (the best hand query on the same indexes: %.2f s). "
-                            "A search that finds many accounts grows with them; the load of the machine weighs on it too.\n",
-                            t->label.c_str(), t->grid->CantRegistros, mano.medianaDesnudo() / 1000.0);
+                                     std::to_string(e.CantRegistros) + " found";
+            const double primera = benchveredicto::mediana(primeras);
+            std::printf("%-14s %-12s engine %9.2f ms (first page shown at %.2f ms)  hand %9.2f ms  ratio %5.2f  (%s)\n",
+                        t->label.c_str(), "search_hand", mano.medianaPrograma(), primera, mano.medianaDesnudo(), mano.razon(),
+                        cual.c_str());
+            if (!benchveredicto::veredicto(bench, t->label,
+                                           "búsqueda de la lista, primera página, " + cual + " (" + cuantas + ")",
+                                           primera / 1000.0, 0.5, "s"))
+                std::printf("%-14s why: the page is read before the rows are counted; the best hand query for the same "
+                            "rows, count included, takes %.2f s. The load of the machine weighs on it too.\n",
+                            t->label.c_str(), mano.medianaDesnudo() / 1000.0);
         }
     }
     return benchveredicto::incumplidas() == 0 ? 0 : 3;

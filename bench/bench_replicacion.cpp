@@ -3,19 +3,27 @@
 // one transaction and then hands both to the replication together, as the card does.
 //
 // Goal: the replication to 10 points of sale and the group within 2x a local save per target:
-// a save with its replication against 11 of the same local saves, in alternating rounds (medians).
+// a save with its replication against 11 of the same local saves, in alternating rounds. The
+// verdict is the mean per save: the time of every replicated save of the run against the time of
+// every local save of the run (the ratio of the sums). The median of the rounds' ratios is
+// printed beside it, never judged: rounds of few saves each carry what one target happened to
+// cost (a checkpoint of one file, a plan made), so their ratios spread widely and their median
+// hides the expensive ones. A round holds at least 100 saves for the same reason.
 // The reference is the program's own save because the goal is stated against it; each side
 // writes values of its own, so every replication finds a change at each target and writes it.
 // Also prints the statements and connections the replication used per save, and the spread of
 // the rounds' ratios.
 //
-// The rounds are many and short so that a load that comes and goes on the shared machine falls
-// on both sides alike: with a few long rounds, one burst decided a run's figure. Every database
-// is vacuumed and its statistics taken before the rounds, so that no autovacuum of the loaded
-// rows runs in the middle of them and the plans are those of a database in use.
+// Alternating rounds let a load that comes and goes on the shared machine fall on both sides
+// alike. Every database is vacuumed and its statistics taken before the rounds, so that no
+// autovacuum of the loaded rows runs in the middle of them and the plans are those of a database
+// in use. On PostgreSQL every point of sale is a database of the same local cluster: the
+// replicated save keeps eleven server processes busy side by side, on the processors the
+// benchmark also runs on, where the local save keeps one; the figure is printed with the
+// number of processors beside it.
 //
 //   bench_replicacion [--accounts=N] [--saves=N] [--rounds=N] [--only-postgres]
-//       accounts in every database (1,000,000), saves per round (10) and rounds (51)
+//       accounts in every database (1,000,000), saves per round (100, no fewer) and rounds (21)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
 #include "accounts/propagation/gruposemp.h"
@@ -28,7 +36,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <functional>
 #include <memory>
 #include <random>
@@ -36,7 +47,8 @@
 namespace {
 
 constexpr int kPuntos = 10;
-int gCuentas = 1000000, gGrabaciones = 10, gRondas = 51;
+constexpr int kMinGrabaciones = 100;
+int gCuentas = 1000000, gGrabaciones = kMinGrabaciones, gRondas = 21;
 
 using benchdb::pgAdmin;
 using benchdb::pgItem;
@@ -173,10 +185,13 @@ bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& co
     if (!ok) return false;
     const auto despues = tv::ModGruposEmp::contadores();
     const double replicadas = double(gGrabaciones) * gRondas;
+    double sumaCon = 0, sumaSin = 0;
+    for (double v : r.programa) sumaCon += v;
+    for (double v : r.desnudo) sumaSin += v;
+    const double media = sumaSin > 0 ? sumaCon / sumaSin : 0;
     std::printf("%-9s %d rounds of %d saves, %d points of sale and the group: %.3f ms per save replicated, "
-                "%.3f ms per %d local saves (medians)\n",
-                backend, gRondas, gGrabaciones, kPuntos, r.medianaPrograma() / gGrabaciones, r.medianaDesnudo() / gGrabaciones,
-                kPuntos + 1);
+                "%.3f ms per %d local saves (means over the run)\n",
+                backend, gRondas, gGrabaciones, kPuntos, sumaCon / replicadas, sumaSin / replicadas, kPuntos + 1);
     std::printf("%-9s per save: %.2f statements and %.2f connections at the targets (%d targets, 2 rows), "
                 "%.2f statements on the main database\n",
                 backend, double(despues.sentencias - antes.sentencias) / replicadas,
@@ -184,11 +199,17 @@ bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& co
                 (double(principalCon) - double(principalSin) / (kPuntos + 1)) / replicadas);
     std::vector<double> razones;
     for (size_t i = 0; i < r.programa.size(); ++i) razones.push_back(r.programa[i] / r.desnudo[i]);
-    std::printf("%-9s ratio of the rounds: tenth percentile %.2f, median %.2f, ninetieth percentile %.2f\n", backend,
-                benchveredicto::percentil(razones, 0.1), r.razon(), benchveredicto::percentil(razones, 0.9));
+    std::printf("%-9s ratio of the rounds (not judged): tenth percentile %.2f, median %.2f, ninetieth percentile %.2f\n",
+                backend, benchveredicto::percentil(razones, 0.1), r.razon(), benchveredicto::percentil(razones, 0.9));
+    if (std::strcmp(backend, "postgres") == 0)
+        std::printf("%-9s note: the 11 targets are databases of one local cluster; a replicated save keeps 11 server "
+                    "processes busy side by side on these %d processors (shared with this program), a local save one\n",
+                    backend, QThread::idealThreadCount());
     benchveredicto::veredicto("replicacion", backend,
-                              "replication to 10 points of sale and the group within 2x a local save per target", r.razon(), 2.0,
-                              "x");
+                              "replication to 10 points of sale and the group within 2x a local save per target "
+                              "(mean per save, rounds of " +
+                                  std::to_string(gGrabaciones) + " saves)",
+                              media, 2.0, "x");
     tv::ModGruposEmp::olvidar();
     tv::session().gDB->gCnn().close();
     return true;
@@ -201,7 +222,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     for (const QString& a : app.arguments()) {
-        if (a.startsWith(QLatin1String("--saves="))) gGrabaciones = qMax(1, a.mid(8).toInt());
+        if (a.startsWith(QLatin1String("--saves="))) gGrabaciones = qMax(kMinGrabaciones, a.mid(8).toInt());
         if (a.startsWith(QLatin1String("--rounds="))) gRondas = qMax(1, a.mid(9).toInt());
         if (a.startsWith(QLatin1String("--accounts="))) gCuentas = qMax(1, a.mid(11).toInt());
     }

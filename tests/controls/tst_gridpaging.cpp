@@ -3,6 +3,7 @@
 #include "support/tvtest.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
+#include "platform/db/batchobserver.h"
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include <QFile>
@@ -454,6 +455,58 @@ private slots:
             QCOMPARE(e.MsFlexGrid->Rows(), 2);
             QCOMPARE(e.MsFlexGrid->TextMatrix(0, 1), QString("FECHA"));
         }
+    }
+
+    // A search shows its first page before its matches are counted (counting them all takes as
+    // long as reading them all): a full page is shown, then counted, and the pager is right once
+    // the count comes; a page that comes back short holds every match and is not counted; a
+    // search that finds nothing reads once and is dropped.
+    // clang-format off
+    void searchShowsItsPageBeforeTheCount_data() {
+        QTest::addColumn<QString>("busqueda");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("cuenta");    // a count follows the page
+        QTest::newRow("more matches than a page") << "Factura" << 10 << true;
+        QTest::newRow("a page of them exactly") << "Factura 3" << 0 << true;
+        QTest::newRow("fewer matches than a page") << "Factura 3" << 50 << false;
+        QTest::newRow("no match") << "no existe" << 10 << false;
+    }
+    // clang-format on
+    void searchShowsItsPageBeforeTheCount() {
+        QFETCH(QString, busqueda);
+        QFETCH(int, pageSize);
+        QFETCH(bool, cuenta);
+        const QStringList esperadas = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND DETALLE LIKE '%" +
+                                                  busqueda + "%' ORDER BY FECHA, ID");
+        if (pageSize == 0) pageSize = int(esperadas.size()); // the page exactly full
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = pageSize;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        QStringList enviadas;
+        QString paginasAlMostrar;
+        connect(
+            &e, &GridEngine::GrillaCargada, this, [&](int&) { paginasAlMostrar = e.lblPaginas; }, Qt::DirectConnection);
+        tv::db::setBatchObserver([&](const QString& sql) { enviadas << sql; });
+        e.BuscarTexto(busqueda, int(e.CboFiltroCampo.indexOf("DETALLE")));
+        tv::db::setBatchObserver({});
+        QVERIFY(!enviadas.isEmpty());
+        QVERIFY2(!enviadas.first().contains("COUNT("), qPrintable(enviadas.first()));
+        const qsizetype cuentas = enviadas.filter("COUNT(").size();
+        QCOMPARE(cuentas, qsizetype(cuenta ? 1 : 0));
+        QCOMPARE(enviadas.size(), cuentas + 1);
+        QCOMPARE(e.CantRegistros, qint32(esperadas.size()));
+        const int paginas = int(qMax<qsizetype>(1, (esperadas.size() + pageSize - 1) / pageSize));
+        QCOMPARE(e.UltimaPagina, esperadas.isEmpty() ? 1 : paginas);
+        QCOMPARE(e.cboPagSelect->rowCount(), paginas);
+        QCOMPARE(e.lblPaginas, QString(" Página 1 de %1").arg(paginas));
+        // Shown before the count, the number of pages is not known yet.
+        if (cuenta) QCOMPARE(paginasAlMostrar, QString(" Página 1 de ..."));
+        QCOMPARE(e.FiltroBusqueda.isEmpty(), esperadas.isEmpty());
+        if (esperadas.isEmpty()) return;
+        // The pages are the search's, in order, the first one shown included.
+        QCOMPARE(walk(e, false), esperadas);
     }
 
     void countAndEmptyResult() {

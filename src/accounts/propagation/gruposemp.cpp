@@ -35,6 +35,10 @@ struct Estado {
     DB_Dll* actual = nullptr;
     QHash<QString, QString> columnas;              // "server|database|TABLE"
     QHash<DB_Dll*, QSet<QString>> actualizaciones; // per target, the updates planned once
+    // Per target connection, a table's columns an insert copies (VerificaCampos less the columns
+    // left to the target), as the caller names the table: a save asks for them at every target,
+    // and the session-wide list's key costs more to make than the columns' reading saves.
+    QHash<DB_Dll*, QHash<QString, QString>> copiables;
     Contadores cuenta;
 };
 Estado& estado() {
@@ -71,6 +75,7 @@ void soltar(const QString& servidor, const QString& base) {
     if (it == e.conexiones.end()) return;
     if (e.actual == it->second.get()) e.actual = nullptr;
     e.actualizaciones.remove(it->second.get());
+    e.copiables.remove(it->second.get());
     e.conexiones.erase(it);
 }
 
@@ -90,6 +95,7 @@ void adoptarPrueba(const QString& servidor, const QString& base) {
     auto& p = e.conexiones[claveDestino(servidor, base)];
     if (e.actual == p.get()) e.actual = nullptr;
     e.actualizaciones.remove(p.get());
+    e.copiables.remove(p.get());
     p = session().gDBPuntoVenta.take();
     ++e.cuenta.conexiones;
 }
@@ -164,7 +170,8 @@ struct Fuente {
     // schema lists its columns in the same order: the column at the same position is tried before
     // the name is looked up, which spares a case-folded copy of every name at every target.
     const QVariant* valor(qsizetype posicion, const QString& columna) {
-        if (posicion >= 0 && posicion < nombres.size() && nombres.at(posicion).compare(columna, Qt::CaseInsensitive) == 0)
+        if (posicion >= 0 && posicion < nombres.size() &&
+            (nombres.at(posicion) == columna || nombres.at(posicion).compare(columna, Qt::CaseInsensitive) == 0))
             return &valores.at(posicion);
         if (porNombre.isEmpty())
             for (qsizetype i = 0; i < nombres.size(); ++i) porNombre.insert(nombres.at(i).toUpper(), i);
@@ -306,18 +313,24 @@ Falla alta(Llamada& l, const QString& campos, QList<Escritura>& escrituras) {
     return {};
 }
 
+// The columns an update never compares nor writes. Told by the name's length first: the check
+// runs for every column of a row at every target.
+bool noSeCompara(const QString& col) {
+    const auto es = [&col](QLatin1String n) { return col.size() == n.size() && col.compare(n, Qt::CaseInsensitive) == 0; };
+    return es(QLatin1String("ID")) || es(QLatin1String("IMAGE")) || es(QLatin1String("OBSERVACIONES")) ||
+           es(QLatin1String("DescripcionAdicional"));
+}
+
 // The update of the columns of the target's row (`sonda`) that differ from the main's.
 Falla cambio(Llamada& l, db::Recordset& sonda, DB_Dll& g, QList<Escritura>& escrituras) {
     if (Falla f = leerFuente(l); f.hay) return f;
     if (!l.fuente.hay) return {};
-    static const QStringList noSeComparan = {QStringLiteral("ID"), QStringLiteral("IMAGE"), QStringLiteral("OBSERVACIONES"),
-                                             QStringLiteral("DescripcionAdicional")};
     QStringList entradas;
     QVariantList valores;
     const auto& cols = sonda.columns();
     for (int i = 0; i < cols.size(); ++i) {
         const QString& col = cols.at(i).name;
-        if (noSeComparan.contains(col, Qt::CaseInsensitive)) continue;
+        if (noSeCompara(col)) continue;
         const QVariant* v = l.fuente.valor(i, col);
         if (!v) return sinColumna(l.tabla, col);
         if (mismoValor(sonda.value(i), *v)) continue;
@@ -357,6 +370,24 @@ struct EnCurso {
     bool hecho = false;    // the target has the rows: its writes committed, or none were needed
 };
 
+// Whether a target's connection is still kept (one lost and dropped since is not).
+bool vigente(const DB_Dll* g) {
+    for (const auto& [k, p] : estado().conexiones)
+        if (p.get() == g) return g != nullptr;
+    return false;
+}
+
+// The columns of the target's table an insert copies (VerificaCampos less the columns left to
+// the target), kept per target connection.
+QString copiables(const QString& tabla, DB_Dll& g) {
+    QHash<QString, QString>& deLaConexion = estado().copiables[&g];
+    if (const auto it = deLaConexion.constFind(tabla); it != deLaConexion.constEnd()) return it.value();
+    const QString lista = VerificaCampos(tabla, g, kNoSeCopian);
+    // An empty list (the table missing, a failed read) is asked for again next time.
+    if (!lista.isEmpty()) deLaConexion.insert(tabla, lista);
+    return lista;
+}
+
 // The target's connection (opened once for the session) and its tables' columns; what it is to
 // probe. Nothing is opened at the target yet.
 Falla conectar(EnCurso& e) {
@@ -365,12 +396,18 @@ Falla conectar(EnCurso& e) {
     e.sondas.clear();
     e.escrituras.clear();
     e.sondeado = e.escrito = e.hecho = false;
-    QString servidor = e.servidor, base = e.base, usuario = e.usuario;
-    ConectarGrupo(servidor, base, usuario);
-    e.g = &gDBGrupo();
+    // A point of sale comes with the connection it was reached by, kept open: the target is
+    // that one, with no name to look up again.
+    if (e.g && vigente(e.g) && e.g->gOpenFlag && e.g->gCnn().isOpen()) {
+        estado().actual = e.g;
+    } else {
+        QString servidor = e.servidor, base = e.base, usuario = e.usuario;
+        ConectarGrupo(servidor, base, usuario);
+        e.g = &gDBGrupo();
+    }
     if (!e.g->gOpenFlag) return fallaDe(e.g->gCnn(), QStringLiteral("No se pudo abrir la base de datos ") + e.g->gDBName);
     for (Llamada* l : std::as_const(e.filas)) {
-        VerificaCampos(l->tabla, *e.g, kNoSeCopian);
+        copiables(l->tabla, *e.g);
         if (l->operacion != 1 && l->operacion != 2) continue;
         // The probe reads the table itself, never a view that filters it by the user's rights. It
         // is the same statement at every call for the table: planned once per target for the
@@ -423,7 +460,7 @@ Falla decidir(EnCurso& e) {
         db::Recordset& sonda = *leidas[size_t(e.copias.indexOf(l))];
         const bool existe = !sonda.eof();
         Falla f;
-        if (!existe && esUno(e.tipos, 0)) f = alta(*l, VerificaCampos(l->tabla, *e.g, kNoSeCopian), e.escrituras);
+        if (!existe && esUno(e.tipos, 0)) f = alta(*l, copiables(l->tabla, *e.g), e.escrituras);
         else if (existe && esUno(e.tipos, 1)) f = cambio(*l, sonda, *e.g, e.escrituras);
         if (f.hay) return f;
     }
@@ -470,13 +507,6 @@ Falla unDestino(EnCurso& e) {
     if (!f.hay) f = recoger(e);
     e.t.reset();
     return f;
-}
-
-// Whether a target's connection is still kept (one lost and dropped since is not).
-bool vigente(const DB_Dll* g) {
-    for (const auto& [k, p] : estado().conexiones)
-        if (p.get() == g) return g != nullptr;
-    return false;
 }
 
 // A failure of the target's serving: a point of sale whose connection went down is told as
@@ -632,6 +662,7 @@ void olvidar() {
     e.actual = nullptr;
     e.columnas.clear();
     e.actualizaciones.clear();
+    e.copiables.clear();
 }
 
 namespace {
@@ -775,6 +806,7 @@ void alcanzarPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos, st
         e.servidor = servidor;
         e.base = p.base;
         e.usuario = p.usuario;
+        e.g = estado().conexiones[claveDestino(servidor, p.base)].get();
         e.tipos = QStringLiteral("111");
         e.esPunto = true;
         e.codigo = p.codigo;

@@ -348,6 +348,15 @@ private:
     bool m_paginaParcial = false;     // the page on view is its first rows; its rest is still to be read
     bool m_cuentaPendiente = false;   // the first page is read before its rows are counted
     bool m_contarAlCompletar = false; // the rows of the partial page on view are not counted yet
+    // A search reads its first page before its rows are counted: counting every match takes as
+    // long as reading all of them, where the page stops at its last row. A page that comes back
+    // short holds every match, and no count runs; a full one is shown, then counted, the load
+    // ending with the count.
+    bool m_paginaAntesQueCuenta = false;
+    bool m_contarTrasPagina = false; // the page on view waits for its count
+    void contarTrasPagina(qint32 pagina);
+    void sinFilas(); // nothing found: the search dropped, the captions over one empty row
+    QString firmaCarga() const; // what the page is fetched with (m_firma)
     bool primerasFilasAparte() const; // a first page can be read in two steps
     qint64 m_filasNumeradas = -1;     // while such a page is laid out: the rows that get their numbers (-1: all)
     bool m_sinProgreso = false;       // this load shows no progress (the rest of a page already on screen)

@@ -134,6 +134,8 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         CancelarCarga = false;
         m_runner->clearCancel();
         PaginaActual = 1;
+        // What the clerk searched shows before its matches are counted.
+        m_paginaAntesQueCuenta = !FiltroBusqueda.trimmed().isEmpty();
         iniciarCarga();
         cargarPaginas();
     });

@@ -153,6 +153,7 @@ void GridEngine::CargarPaginas() {
 
 void GridEngine::cargarPaginas() {
     avanzar(30);
+    const bool paginaPrimero = std::exchange(m_paginaAntesQueCuenta, false);
     if (CancelarCarga) {
         terminarCarga();
         return;
@@ -225,6 +226,13 @@ void GridEngine::cargarPaginas() {
         cargarGrid();
         return;
     }
+    // A search's first page, counted after it (the totals of the last page need no count).
+    if (paginaPrimero && !gTotalFinal && !sinPaginar()) {
+        m_cuentaPendiente = true;
+        PaginaActual = 1;
+        cargarGrid();
+        return;
+    }
     m_runner->run(cuenta, [this, cuenta, paginar](GridResult r) {
         if (!r.ok()) {
             if (reportar(r, QStringLiteral("CargarPaginas"))) {
@@ -237,29 +245,70 @@ void GridEngine::cargarPaginas() {
         }
         CantRegistros = r.rs->eof() ? 0 : qint32(r.rs->value(0).toLongLong());
         if (CantRegistros == 0) {
-            // A search that finds nothing is dropped; the grid shows the captions over one empty row.
-            FiltroBusqueda.clear();
-            FiltroValores.clear();
-            mostrarVacia(m_nombresSonda);
-            cboPagSelect->setPages(1);
-            PaginaActual = 1;
-            UltimaPagina = 0;
-            MostrarPaginas();
-            AsignarOrdinal();
-            int pagina = PaginaActual;
-            emit GrillaCargada(pagina);
-            PaginaActual = pagina;
-            terminarCarga();
+            sinFilas();
             return;
         }
         paginar();
     });
 }
 
+void GridEngine::sinFilas() {
+    // A search that finds nothing is dropped; the grid shows the captions over one empty row.
+    CantRegistros = 0;
+    FiltroBusqueda.clear();
+    FiltroValores.clear();
+    mostrarVacia(m_nombresSonda);
+    cboPagSelect->setPages(1);
+    PaginaActual = 1;
+    UltimaPagina = 0;
+    MostrarPaginas();
+    AsignarOrdinal();
+    int pagina = PaginaActual;
+    emit GrillaCargada(pagina);
+    PaginaActual = pagina;
+    terminarCarga();
+}
+
+void GridEngine::contarTrasPagina(qint32 pagina) {
+    // The page stays as shown whatever the count says; while it runs the load goes on, so that
+    // what the clerk asks meanwhile waits for the pages to be known.
+    avanzar(95);
+    const QString firma = firmaCarga();
+    m_runner->run(m_ultimaCuenta, [this, pagina, firma](GridResult r) {
+        m_contarTrasPagina = false;
+        if (r.ok() && !r.rs->eof()) {
+            CantRegistros = qMax(CantRegistros, qint32(r.rs->value(0).toLongLong()));
+            const qint64 n = qMax(1, PageSize);
+            UltimaPagina = qint32(qMin<qint64>((qint64(CantRegistros) + n - 1) / n, std::numeric_limits<qint32>::max()));
+            cboPagSelect->setPages(qMax(1, UltimaPagina));
+            // The page's ends still anchor its neighbours, now counted.
+            if (m_firma == firma) m_firma = firmaCarga();
+        } else {
+            // Not counted: the page on view is all the pager offers.
+            reportar(r, QStringLiteral("CargarPaginas"));
+            UltimaPagina = 1;
+            cboPagSelect->setPages(1);
+        }
+        PaginaActual = pagina;
+        MostrarPaginas();
+        terminarCarga();
+    });
+}
+
+QString GridEngine::firmaCarga() const {
+    QString f = TablaConsulta + QLatin1Char('\x1f') + condicionPropia() + QLatin1Char('\x1f') + FiltroBusqueda +
+                QLatin1Char('\x1f') + OrderBy + QLatin1Char('\x1f') + PrimaryKey + QLatin1Char('\x1f') +
+                QString::number(PageSize) + QLatin1Char('\x1f') + QString::number(CantRegistros);
+    for (const QVariant& v : FiltroValores) f += QLatin1Char('\x1f') + v.toString();
+    return f;
+}
+
 void GridEngine::MostrarPaginas() {
     if (PaginaActual == 0) PaginaActual = 1;
     if (UltimaPagina == 0) UltimaPagina = 1;
-    lblPaginas = m_variant.prefijoPagina + QString::number(PaginaActual) + QStringLiteral(" de ") + QString::number(UltimaPagina);
+    // Pages not counted yet: their number shows when the count comes.
+    lblPaginas = m_variant.prefijoPagina + QString::number(PaginaActual) + QStringLiteral(" de ") +
+                 (m_contarTrasPagina ? QStringLiteral("...") : QString::number(UltimaPagina));
     PaginaSeleccionada = PaginaActual - 1;
     emit controlesCambiados();
 }
@@ -293,13 +342,7 @@ void GridEngine::cargarGrid() {
 
     // Which statement: a seek from the page on view when it is the next or the previous one of
     // the same rows in the same order, the first or last page from their end, else a jump.
-    auto firmaDe = [this] {
-        QString f = TablaConsulta + QLatin1Char('\x1f') + condicionPropia() + QLatin1Char('\x1f') + FiltroBusqueda +
-                    QLatin1Char('\x1f') + OrderBy + QLatin1Char('\x1f') + PrimaryKey + QLatin1Char('\x1f') +
-                    QString::number(PageSize) + QLatin1Char('\x1f') + QString::number(CantRegistros);
-        for (const QVariant& v : FiltroValores) f += QLatin1Char('\x1f') + v.toString();
-        return f;
-    };
+    auto firmaDe = [this] { return firmaCarga(); };
     QString firma = firmaDe();
     const bool anclas = firma == m_firma && m_paginaAnclas > 0 && !m_primera.isEmpty();
     Pedido pedido = Pedido::Salto;
@@ -325,6 +368,11 @@ void GridEngine::cargarGrid() {
     m_runner->run(q, [this, items, pagina, firma, firmaDe, filasPagina, invertida = q.invertida](GridResult r) mutable {
         // No rows, or a statement refused, before the count: counted first, as any other load.
         const bool sinContar = std::exchange(m_cuentaPendiente, false);
+        // A whole first page of no rows: nothing to count.
+        if (sinContar && m_anticipadas == 0 && r.ok() && r.rs->recordCount() == 0) {
+            sinFilas();
+            return;
+        }
         if (sinContar && (r.ok() ? r.rs->recordCount() == 0 : !r.cancelled)) {
             m_anticipadas = 0;
             cargarPaginas();
@@ -378,6 +426,8 @@ void GridEngine::cargarGrid() {
         }
         if (sinContar) {
             CantRegistros = qint32(r.rs->recordCount());
+            // A whole page read full may have more rows after it: counted once it shows.
+            m_contarTrasPagina = anticipadas == 0 && CantRegistros >= qMax(1, PageSize);
             cboPagSelect->setPages(1);
             UltimaPagina = 1;
             MostrarPaginas();
@@ -491,6 +541,11 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
     int paginaEvento = PaginaActual;
     emit GrillaCargada(paginaEvento);
     PaginaActual = paginaEvento;
+    if (m_contarTrasPagina && CantRegistros > 0) {
+        contarTrasPagina(PaginaActual);
+        return;
+    }
+    m_contarTrasPagina = false;
     terminarCarga();
 }
 
