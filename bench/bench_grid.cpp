@@ -11,7 +11,8 @@
 // with what it finds), for two letters (too short for the search indexes) and for a locality in
 // its own column of a view that shows it (a column the indexes do not hold), its whole time
 // beside the best hand-written query's for the same rows. For the movements grid: the search over
-// every column of the heavy account's movements within 1.5x its own statements run bare.
+// every column of the heavy account's movements within 1.5x its own statements run bare, and its
+// first page shown within 0.5 s.
 //
 //   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
@@ -453,8 +454,9 @@ int main(int argc, char** argv) {
         std::printf("%s (%s)\n", t->list ? "account list (general view)" : "movements grid", cuantas.c_str());
         std::map<std::string, benchveredicto::Rondas> m;
         UltimaPrimera up;
+        std::vector<double> primerasMovimientos; // when the movements search showed its first page
         for (const Op& op : t->list ? opsLista() : ops()) {
-            m[op.name] = medir(*t, op, rondas);
+            m[op.name] = medir(*t, op, rondas, {}, !t->list && op.name == "search_all" ? &primerasMovimientos : nullptr);
             const auto& r = m[op.name];
             std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
                         r.medianaPrograma(), r.medianaDesnudo(), r.razon());
@@ -470,10 +472,15 @@ int main(int argc, char** argv) {
         }
         if (!t->list) {
             // The search over every column of a heavy account's movements: no index holds a part
-            // of any column, so its goal is against its own statements (page, then the count).
+            // of any column, so its whole time (page, then the count) is judged against its own
+            // statements. What an index does serve is the account's movements in the page's order:
+            // the first page, shown before the count, is judged against the time a clerk waits.
             benchveredicto::veredicto(bench, t->label,
                                       "búsqueda en los movimientos de una cuenta / sus sentencias desnudas (" + cuantas + ")",
                                       m["search_all"].razon(), 1.5, "x");
+            benchveredicto::veredicto(bench, t->label,
+                                      "búsqueda en los movimientos de una cuenta, primera página (" + cuantas + ")",
+                                      benchveredicto::mediana(primerasMovimientos) / 1000.0, 0.5, "s");
             continue;
         }
         if (sqlite) {
