@@ -455,6 +455,8 @@ private slots:
             << "   1|   1;A1|   1;   1|   2";
         QTest::newRow("OPTION (LOOP JOIN) after TOP and the order, with a ;")
             << "" << "SELECT TOP 1 CODIGO FROM TV_CLI ORDER BY ORDEN option(loop join, maxdop 1);" << "   2";
+        QTest::newRow("OPTION (OPTIMIZE FOR UNKNOWN) with a value")
+            << "" << "SELECT COUNT(*) FROM TV_CLI WHERE CODIGO LIKE '%1%' OPTION (OPTIMIZE FOR UNKNOWN)" << "3";
         QTest::newRow("OPTION (RECOMPILE) dropped") << "" << "SELECT COUNT(*) FROM TV_CLI WHERE ACTIVO = 1 OPTION (RECOMPILE)" << "3";
         QTest::newRow("text key unique ignoring case")
             << "CREATE TABLE TV_T12 (CODIGO varchar(5) NOT NULL PRIMARY KEY)\n@@\nINSERT INTO TV_T12 VALUES ('abc')\n@@\n"
@@ -689,27 +691,37 @@ private slots:
         cn.executeNative("RESET enable_seqscan");
     }
 
-    // PostgreSQL has no join hints: the other join methods are switched off for the hinted
-    // statement alone, and on again after it, whether it worked or failed, in a transaction or not.
-    void loopJoinHintIsPutBack() {
-        if (cn.backend() != Backend::PostgreSQL) QSKIP("SQLite joins row by row anyway");
+    // PostgreSQL takes no hints: each becomes settings for the hinted statement alone, back to
+    // what they were after it, whether it worked or failed, in a transaction or not.
+    void hintsArePutBack_data() {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("set");
+        QTest::newRow("loop joins") << "LOOP JOIN" << "enable_mergejoin = off";
+        QTest::newRow("a plan for any value") << "OPTIMIZE FOR UNKNOWN" << "plan_cache_mode = force_generic_plan";
+        QTest::newRow("both") << "LOOP JOIN, OPTIMIZE FOR UNKNOWN" << "plan_cache_mode = force_generic_plan";
+    }
+    void hintsArePutBack() {
+        QFETCH(QString, hint);
+        QFETCH(QString, set);
+        if (cn.backend() != Backend::PostgreSQL) QSKIP("SQLite joins row by row and keeps no statistics a value misleads");
         auto setting = [&] {
-            auto rs = cn.executeNative("SELECT current_setting('enable_mergejoin') || current_setting('enable_hashjoin')");
+            auto rs = cn.executeNative("SELECT current_setting('enable_mergejoin') || current_setting('enable_hashjoin') || "
+                                       "current_setting('plan_cache_mode')");
             return rs && !rs->eof() ? rs->value(0).toString() : QString();
         };
         const QString join =
-            "SELECT A.CODIGO FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO WHERE S.SUCURSAL = ? OPTION (LOOP JOIN)";
+            "SELECT A.CODIGO FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO WHERE S.SUCURSAL = ? OPTION (" + hint + ")";
         for (bool inTransaction : {false, true}) {
             if (inTransaction) QVERIFY(cn.beginTrans());
-            QVERIFY(cn.rewrite(join).join("\n").contains("enable_mergejoin = off"));
+            QVERIFY(cn.rewrite(join).join("\n").contains(set));
             auto rs = cn.executeBound(join, QVariantList{"   2"});
             QVERIFY2(rs && rs->isOpen(), qPrintable(firstErrorDialect(cn)));
             QCOMPARE(rowsText(rs.get()), QStringLiteral("   1"));
-            QCOMPARE(setting(), QStringLiteral("onon"));
-            auto bad = cn.execute("SELECT A.NO_HAY FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO OPTION (LOOP JOIN)");
+            QCOMPARE(setting(), QStringLiteral("ononauto"));
+            auto bad = cn.execute("SELECT A.NO_HAY FROM TV_CLI A JOIN TV_SUC S ON A.CODIGO = S.CODIGO OPTION (" + hint + ")");
             QVERIFY(!bad || !bad->isOpen());
             QVERIFY(firstErrorDialect(cn).contains("NO_HAY", Qt::CaseInsensitive));
-            QCOMPARE(setting(), QStringLiteral("onon"));
+            QCOMPARE(setting(), QStringLiteral("ononauto"));
             if (inTransaction) QVERIFY2(cn.commitTrans(), qPrintable(firstErrorDialect(cn)));
         }
     }

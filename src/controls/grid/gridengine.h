@@ -353,6 +353,7 @@ private:
     // short holds every match, and no count runs; a full one is shown, then counted, the load
     // ending with the count.
     bool m_paginaAntesQueCuenta = false;
+    bool m_busquedaSinIndice = false; // the search (FiltroBusqueda) has a part no search index narrows
     bool m_contarTrasPagina = false; // the page on view waits for its count
     void contarTrasPagina(qint32 pagina);
     void sinFilas(); // nothing found: the search dropped, the captions over one empty row

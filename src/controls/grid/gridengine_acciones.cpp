@@ -118,12 +118,14 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         QString acotada;
         QVariantList valoresAcotada;
         // Not with a date searched too (two values of its own): no text index narrows a date.
-        if (!condicion.isEmpty() && acotarBusqueda && buscadas.size() == valores.size() &&
-            acotarBusqueda(m_runner->backend(), TablaConsulta, buscadas, texto, acotada, valoresAcotada)) {
+        const bool conIndice = !condicion.isEmpty() && acotarBusqueda && buscadas.size() == valores.size() &&
+                               acotarBusqueda(m_runner->backend(), TablaConsulta, buscadas, texto, acotada, valoresAcotada);
+        if (conIndice) {
             condicion = QStringLiteral(" (") + acotada + QStringLiteral(" and") + condicion + QStringLiteral(") ");
             valores = valoresAcotada + valores;
         }
         if (!condicion.isEmpty()) {
+            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) || !conIndice;
             FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
             FiltroValores += valores;
         }

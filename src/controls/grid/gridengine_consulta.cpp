@@ -457,6 +457,13 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     // search or a jump reads further and is left to the server.
     if (salto < 0 && pedido != Pedido::Todas && FiltroBusqueda.trimmed().isEmpty())
         q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
+    // A part of a column that no search index holds: the server cannot tell how many rows hold
+    // the text typed, and PostgreSQL reckons fewer the longer the text (a few hundred of the
+    // account's 200,000 movements where a third held it). Reckoning on so few it read every
+    // row of the search and sorted them for one page. Planned for any text, the page is read
+    // in the order's index and stops at its last row.
+    else if (pedido != Pedido::Todas && !FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice)
+        q.sql += QStringLiteral(" OPTION (OPTIMIZE FOR UNKNOWN)");
     return q;
 }
 

@@ -86,18 +86,29 @@ QList<Step> Rewriter::one(int& i, int limit) {
     i = e;
     if (w.is("SET") || w.is("USE") || w.is("PRINT") || w.is("DECLARE") || w.is("SAVE")) return out; // session switches
     if (refuseOtherDatabase(s, e, out)) return out;
-    bool loopJoin = false;
-    const int fin = queryHints(s, e, &loopJoin);
+    bool loopJoin = false, sinValores = false;
+    const int fin = queryHints(s, e, &loopJoin, &sinValores);
     prepare(s, fin);
     out = statement(s, fin);
     finish(s, fin);
-    // PostgreSQL takes no hints: its other join methods are switched off around the one
-    // statement. SQLite joins row by row anyway.
-    if (loopJoin && pg)
+    // PostgreSQL takes no hints: they become settings around the one statement. Loop joins
+    // switch its other join methods off; OPTIMIZE FOR UNKNOWN plans for any value, as a
+    // prepared statement's generic plan does, not for the values sent. SQLite joins row by row
+    // anyway and keeps no statistics a value could mislead.
+    QStringList antes, despues;
+    if (loopJoin) {
+        antes << QStringLiteral("SET enable_hashjoin = off") << QStringLiteral("SET enable_mergejoin = off");
+        despues << QStringLiteral("RESET enable_hashjoin") << QStringLiteral("RESET enable_mergejoin");
+    }
+    if (sinValores) {
+        antes << QStringLiteral("SET plan_cache_mode = force_generic_plan");
+        despues << QStringLiteral("RESET plan_cache_mode");
+    }
+    if (pg && !antes.isEmpty())
         for (Step& st : out)
             if (st.kind == Step::Exec) {
-                st.before = QStringLiteral("SET enable_hashjoin = off; SET enable_mergejoin = off");
-                st.after = QStringLiteral("RESET enable_hashjoin; RESET enable_mergejoin");
+                st.before = antes.join(QStringLiteral("; "));
+                st.after = despues.join(QStringLiteral("; "));
             }
     return out;
 }
@@ -183,15 +194,19 @@ int Rewriter::statementEnd(int s, int limit) const {
 }
 
 // A query's closing OPTION (...) clause: where the statement ends without it, and whether
-// it asks for loop joins. The other hints have nothing to stand for on these backends.
-int Rewriter::queryHints(int s, int e, bool* loopJoin) const {
+// it asks for loop joins or a plan for unknown values. The other hints have nothing to stand
+// for on these backends.
+int Rewriter::queryHints(int s, int e, bool* loopJoin, bool* sinValores) const {
     int last = e - 1;
     while (last > s && (t[last].punct(u';') || t[last].kind == Tk::Go)) --last;
     if (!punctAt(last, u')')) return e;
     for (int k = s + 1; k < last; ++k) {
         if (punctAt(k, u'(') && closeOf(k) > k) {
             if (closeOf(k) == last && word(k - 1, "OPTION")) {
-                for (int j = k + 1; j + 1 < last; ++j) *loopJoin = *loopJoin || (word(j, "LOOP") && word(j + 1, "JOIN"));
+                for (int j = k + 1; j + 1 < last; ++j) {
+                    *loopJoin = *loopJoin || (word(j, "LOOP") && word(j + 1, "JOIN"));
+                    *sinValores = *sinValores || (word(j, "OPTIMIZE") && word(j + 1, "FOR") && word(j + 2, "UNKNOWN"));
+                }
                 return k - 1;
             }
             k = closeOf(k);

@@ -81,7 +81,7 @@ private:
     QList<Step> one(int& i, int limit);
     bool refuseOtherDatabase(int s, int e, QList<Step>& out) const;
     int statementEnd(int s, int limit) const;
-    int queryHints(int s, int e, bool* loopJoin) const;
+    int queryHints(int s, int e, bool* loopJoin, bool* sinValores) const;
     QList<Step> parseIf(int& i, int limit);
     QString catalogTest(int a, int e) const;
     QString objectQuery(int a, int e, QString kind = QString()) const;
