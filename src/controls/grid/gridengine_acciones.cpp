@@ -125,7 +125,9 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
             valores = valoresAcotada + valores;
         }
         if (!condicion.isEmpty()) {
-            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) || !conIndice;
+            // PostgreSQL's guess of how many rows hold a text shrinks with each letter past the
+            // second: a guess worth not trusting (see the page's statement).
+            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) || (!conIndice && texto.size() > 2);
             FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
             FiltroValores += valores;
         }
