@@ -1,6 +1,7 @@
 // Saves of random accounts replicated to 10 points of sale and the group's database, on SQLite
 // files and (with TV_BENCH_PG) on PostgreSQL databases. A save writes the account's two rows in
-// one transaction and then hands both to the replication together, as the card does.
+// one transaction with what the points of sale owe of them, and after the commit serves the
+// points from that record and hands both rows to the group, as the card does.
 //
 // Goal: the replication to 10 points of sale and the group within 2x a local save per target:
 // a save with its replication against 11 of the same local saves, in alternating rounds. The
@@ -129,20 +130,26 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
     return benchdb::abrirSesion(bases[0].texto);
 }
 
-// One save of a random account: its two rows in one transaction, then both to the replication.
+// One save of a random account: its two rows in one transaction. Replicated, it is the card's
+// save: what the points of sale owe of both rows recorded inside the transaction, then, after the
+// commit, the points served from that record and the group given the rows.
 bool grabar(std::mt19937& azar, int n, bool replicar) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
     const QString cuenta = codigo(int(azar() % unsigned(gCuentas)) + 1);
+    const QString clave = QLatin1Char('\'') + cuenta + QLatin1Char('\'');
+    const QList<tv::ModGruposEmp::Fila> filas = {{QStringLiteral("MA_CUENTAS"), 2, {clave}, {}},
+                                                 {QStringLiteral("MA_CUENTASADIC"), 2, {clave}, {}}};
     c.beginTrans();
     c.executeBound(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
                    {QStringLiteral("Cuenta grabada %1").arg(n), cuenta});
     c.executeBound(QStringLiteral("UPDATE MA_CUENTASADIC SET CALLE = ?, Descuento = ? WHERE CODIGO = ?"),
                    {QStringLiteral("Calle %1").arg(n), double(n % 50) / 4.0, cuenta});
+    if (replicar && c.errors().isEmpty() && !tv::ModGruposEmp::AnotarCopiasDebidas(filas, QStringLiteral("PEND_CLIENTES"))) {
+        c.rollbackTrans();
+        return false;
+    }
     if (!c.errors().isEmpty() || !c.commitTrans()) return false;
-    if (!replicar) return true;
-    const QString clave = QLatin1Char('\'') + cuenta + QLatin1Char('\'');
-    return tv::ModGruposEmp::ActualizaGEmpresasVarias(
-        {{QStringLiteral("MA_CUENTAS"), 2, {clave}, {}}, {QStringLiteral("MA_CUENTASADIC"), 2, {clave}, {}}});
+    return !replicar || tv::ModGruposEmp::ActualizaGEmpresasVarias(filas, true);
 }
 
 bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& copiar) {
