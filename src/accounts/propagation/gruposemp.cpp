@@ -622,6 +622,8 @@ void ConectarGrupo(QString& Servidor, QString& Base, QString& Usuario) {
     p->gUsuario = login.usuario;
     p->gUserPassWord = login.password;
     ++e.cuenta.conexiones;
+    // The group's database takes the rows of each save, a few at a time.
+    p->gCnn().fewRowsAtATime = true;
     // Its failure is reported once, by the error trap of the step that needed the connection.
     p->OpenServerADODB(false, 3, QString(), false, false);
 }

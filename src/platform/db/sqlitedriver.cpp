@@ -427,9 +427,11 @@ public:
         char* msg = nullptr;
         // Someone else's file read for its rows keeps its journal as it is: reading it changes nothing.
         if (sqlite3_exec(m_db,
-                         t.readOnly ? "PRAGMA query_only=ON; PRAGMA schema_version;"
-                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                                      "PRAGMA mmap_size=1073741824;",
+                         t.readOnly         ? "PRAGMA query_only=ON; PRAGMA schema_version;"
+                         : t.fewRowsAtATime ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                              "PRAGMA mmap_size=0;"
+                                            : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                              "PRAGMA mmap_size=1073741824;",
                          nullptr, nullptr, &msg) != SQLITE_OK) {
             const int codigo = sqlite3_errcode(m_db) & 0xff;
             // The journal files beside the database could not be made: its folder is read-only.
