@@ -18,7 +18,10 @@
 // Alternating rounds let a load that comes and goes on the shared machine fall on both sides
 // alike. Every database is vacuumed and its statistics taken before the rounds, so that no
 // autovacuum of the loaded rows runs in the middle of them and the plans are those of a database
-// in use. On PostgreSQL every point of sale is a database of the same local cluster: the
+// in use. For the same reason SQLite's search indexes, which the load wrote in many small pieces,
+// are merged first: otherwise every save's write to them pays a share of merging the load, and
+// the main database, written eleven times as often, is through with it in the first rounds
+// while each replica pays it all run long. On PostgreSQL every point of sale is a database of the same local cluster: the
 // replicated save keeps eleven server processes busy side by side, on the processors the
 // benchmark also runs on, where the local save keeps one; the figure is printed with the
 // number of processors beside it.
@@ -104,6 +107,7 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
         c.beginTrans();
         if (!cargarCuentas(c)) return false;
         c.commitTrans();
+        if (!tv::db::mergeSearchIndexes(c)) return false;
         c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
                                                                    : QStringLiteral("ANALYZE"));
     }
