@@ -336,16 +336,6 @@ QStringList sentenciasTrigramas(const TablaTrigramas& t) {
             .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
 }
 
-bool mergeSearchIndexes(Connection& conn) {
-    if (conn.backend() != Backend::SQLite) return true;
-    for (const TablaTrigramas& t : kTrigramasSqlite) {
-        conn.errors().clear();
-        conn.executeNative(QStringLiteral("INSERT INTO %1(%1) VALUES('optimize')").arg(QString::fromLatin1(t.nombre)));
-        if (!conn.errors().isEmpty()) return false;
-    }
-    return true;
-}
-
 // The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
 // ordinary index serves; on a large company every account would be read. These are the indexes
 // that search uses, and they are written per backend because neither can be said in the dialect
@@ -808,6 +798,16 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         QString why;
         if (!ensureQueryRole(conn, &why)) qWarning("query role: %s", qPrintable(why));
         conn.errors().clear();
+    }
+    return true;
+}
+
+bool mergeSearchIndexes(Connection& conn) {
+    if (conn.backend() != Backend::SQLite) return true;
+    for (const TablaTrigramas& t : kTrigramasSqlite) {
+        conn.errors().clear();
+        conn.executeNative(QStringLiteral("INSERT INTO %1(%1) VALUES('optimize')").arg(QString::fromLatin1(t.nombre)));
+        if (!conn.errors().isEmpty()) return false;
     }
     return true;
 }
