@@ -35,6 +35,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include "veredicto.h"
 #include <QApplication>
@@ -194,6 +195,16 @@ bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& co
         },
         &ok);
     if (!ok) return false;
+    // Every point was served from the record: nothing is left owed, no flag stays up.
+    {
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        auto rs = c.execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM TV_COPIAS_TPV_PENDIENTES) + (SELECT COUNT(*) FROM "
+                                           "TV_TPV_PENDIENTES_PROPIOS) + (SELECT COUNT(*) FROM V_TA_TPV WHERE PEND_CLIENTES <> 0)"));
+        if (!rs || !rs->isOpen() || rs->eof() || rs->value(0).toInt() != 0) {
+            std::fprintf(stderr, "owed copies left after the rounds\n");
+            return false;
+        }
+    }
     const auto despues = tv::ModGruposEmp::contadores();
     const double replicadas = double(gGrabaciones) * gRondas;
     double sumaCon = 0, sumaSin = 0;

@@ -847,7 +847,9 @@ bool ponerAlDia(Leidas& leidas) {
     std::vector<Debe> deudas;
     QList<QPair<QString, qint64>> hechas;
     QHash<QString, qint64> sinPunto; // rows of points that no longer take copies (gone, off, on the Internet)
+    QStringList pendientes;
     for (const CopiaDebida& d : std::as_const(debidas)) {
+        if (!pendientes.contains(d.pendiente, Qt::CaseInsensitive)) pendientes << d.pendiente;
         const auto p = std::find_if(puntos.cbegin(), puntos.cend(), [&](const Punto& x) { return igualTexto(x.codigo, d.tpv); });
         if (p == puntos.cend()) {
             sinPunto[d.tpv] = d.id;
@@ -888,7 +890,7 @@ bool ponerAlDia(Leidas& leidas) {
     for (const Debe& d : deudas)
         if (!d.fallo) hechas.append({d.punto->codigo, d.hasta});
     // Not lowered now, they are only sent once more.
-    saldarCopiasDebidas(hechas);
+    saldarCopiasDebidas(hechas, pendientes);
     return seguir;
 }
 
