@@ -1,6 +1,7 @@
 // Saves of random accounts replicated to 10 points of sale and the group's database, on SQLite
 // files and (with TV_BENCH_PG) on PostgreSQL databases. A save writes the account's two rows in
-// one transaction and then hands both to the replication together, as the card does.
+// one transaction with what the points of sale owe of them, and after the commit serves the
+// points from that record and hands both rows to the group, as the card does.
 //
 // Goal: the replication to 10 points of sale and the group within 2x a local save per target:
 // a save with its replication against 11 of the same local saves, in alternating rounds. The
@@ -17,7 +18,10 @@
 // Alternating rounds let a load that comes and goes on the shared machine fall on both sides
 // alike. Every database is vacuumed and its statistics taken before the rounds, so that no
 // autovacuum of the loaded rows runs in the middle of them and the plans are those of a database
-// in use. On PostgreSQL every point of sale is a database of the same local cluster: the
+// in use. For the same reason SQLite's search indexes, which the load wrote in many small pieces,
+// are merged first: otherwise every save's write to them pays a share of merging the load, and
+// the main database, written eleven times as often, is through with it in the first rounds
+// while each replica pays it all run long. On PostgreSQL every point of sale is a database of the same local cluster: the
 // replicated save keeps eleven server processes busy side by side, on the processors the
 // benchmark also runs on, where the local save keeps one; the figure is printed with the
 // number of processors beside it.
@@ -31,6 +35,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include "veredicto.h"
 #include <QApplication>
@@ -103,6 +108,7 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
         c.beginTrans();
         if (!cargarCuentas(c)) return false;
         c.commitTrans();
+        if (!tv::db::mergeSearchIndexes(c)) return false;
         c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? QStringLiteral("VACUUM ANALYZE")
                                                                    : QStringLiteral("ANALYZE"));
     }
@@ -129,20 +135,26 @@ bool preparar(const std::vector<Base>& bases, const Copiar& copiar) {
     return benchdb::abrirSesion(bases[0].texto);
 }
 
-// One save of a random account: its two rows in one transaction, then both to the replication.
+// One save of a random account: its two rows in one transaction. Replicated, it is the card's
+// save: what the points of sale owe of both rows recorded inside the transaction, then, after the
+// commit, the points served from that record and the group given the rows.
 bool grabar(std::mt19937& azar, int n, bool replicar) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
     const QString cuenta = codigo(int(azar() % unsigned(gCuentas)) + 1);
+    const QString clave = QLatin1Char('\'') + cuenta + QLatin1Char('\'');
+    const QList<tv::ModGruposEmp::Fila> filas = {{QStringLiteral("MA_CUENTAS"), 2, {clave}, {}},
+                                                 {QStringLiteral("MA_CUENTASADIC"), 2, {clave}, {}}};
     c.beginTrans();
     c.executeBound(QStringLiteral("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = ?"),
                    {QStringLiteral("Cuenta grabada %1").arg(n), cuenta});
     c.executeBound(QStringLiteral("UPDATE MA_CUENTASADIC SET CALLE = ?, Descuento = ? WHERE CODIGO = ?"),
                    {QStringLiteral("Calle %1").arg(n), double(n % 50) / 4.0, cuenta});
+    if (replicar && c.errors().isEmpty() && !tv::ModGruposEmp::AnotarCopiasDebidas(filas, QStringLiteral("PEND_CLIENTES"))) {
+        c.rollbackTrans();
+        return false;
+    }
     if (!c.errors().isEmpty() || !c.commitTrans()) return false;
-    if (!replicar) return true;
-    const QString clave = QLatin1Char('\'') + cuenta + QLatin1Char('\'');
-    return tv::ModGruposEmp::ActualizaGEmpresasVarias(
-        {{QStringLiteral("MA_CUENTAS"), 2, {clave}, {}}, {QStringLiteral("MA_CUENTASADIC"), 2, {clave}, {}}});
+    return !replicar || tv::ModGruposEmp::ActualizaGEmpresasVarias(filas, true);
 }
 
 bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& copiar) {
@@ -183,6 +195,16 @@ bool medir(const char* backend, const std::vector<Base>& bases, const Copiar& co
         },
         &ok);
     if (!ok) return false;
+    // Every point was served from the record: nothing is left owed, no flag stays up.
+    {
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        auto rs = c.execute(QStringLiteral("SELECT (SELECT COUNT(*) FROM TV_COPIAS_TPV_PENDIENTES) + (SELECT COUNT(*) FROM "
+                                           "TV_TPV_PENDIENTES_PROPIOS) + (SELECT COUNT(*) FROM V_TA_TPV WHERE PEND_CLIENTES <> 0)"));
+        if (!rs || !rs->isOpen() || rs->eof() || rs->value(0).toInt() != 0) {
+            std::fprintf(stderr, "owed copies left after the rounds\n");
+            return false;
+        }
+    }
     const auto despues = tv::ModGruposEmp::contadores();
     const double replicadas = double(gGrabaciones) * gRondas;
     double sumaCon = 0, sumaSin = 0;

@@ -802,4 +802,14 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     return true;
 }
 
+bool mergeSearchIndexes(Connection& conn) {
+    if (conn.backend() != Backend::SQLite) return true;
+    for (const TablaTrigramas& t : kTrigramasSqlite) {
+        conn.errors().clear();
+        conn.executeNative(QStringLiteral("INSERT INTO %1(%1) VALUES('optimize')").arg(QString::fromLatin1(t.nombre)));
+        if (!conn.errors().isEmpty()) return false;
+    }
+    return true;
+}
+
 } // namespace tv::db

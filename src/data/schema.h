@@ -43,4 +43,9 @@ void registerSuiteProcedures();
 // *error (when given) tells what failed.
 bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
 
+// After rows were loaded in bulk (a generated company): on SQLite each search table's index,
+// written in many small pieces by the triggers, is merged into one, so that the merging is not
+// left to the saves that follow. Nothing on PostgreSQL. False with the error on the connection.
+bool mergeSearchIndexes(Connection& conn);
+
 } // namespace tv::db

@@ -10,6 +10,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/recordset.h"
 #include "platform/msgbox.h"
 #include "common/windows/dll_display.h"
 #include "support/negarescrituras.h"
@@ -638,6 +639,13 @@ private slots:
             QCOMPARE(filas(*cn[i], "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"), QStringList{"110301000050|Nuevo SA"});
             QCOMPARE(filas(*cn[i], "SELECT CODIGO, CALLE, LOCALIDAD FROM MA_CUENTASADIC"),
                      QStringList{"110301000050|Mitre|Lanus"});
+        }
+        // The replica kept for the session (the last served: the group) reads its file's pages
+        // into its cache: each save touches it at a new page, and a mapped one costs a fault.
+        if (tvtest::backend() == db::Backend::SQLite) {
+            auto rs = ModGruposEmp::gDBGrupo().gCnn().executeNative("PRAGMA mmap_size");
+            QVERIFY(rs && rs->isOpen() && !rs->eof());
+            QCOMPARE(rs->value(0).toLongLong(), 0);
         }
     }
 };

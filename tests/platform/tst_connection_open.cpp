@@ -147,6 +147,30 @@ private slots:
     // A database that is not there: SQL Server's "cannot open database", and no file left behind;
     // an explicit creation makes it.
     // clang-format off
+    // A replica's connection, kept for the session to take a few rows per save, reads the file's
+    // pages into its cache; any other maps the file (a list reads its pages in place).
+    void fewRowsAtATimeLeavesTheFileUnmapped_data() {
+        QTest::addColumn<bool>("pocasFilas");
+        QTest::addColumn<qint64>("mapa");
+        QTest::newRow("main connection") << false << qint64(1073741824);
+        QTest::newRow("replica") << true << qint64(0);
+    }
+    void fewRowsAtATimeLeavesTheFileUnmapped() {
+        if (tvtest::backend() != Backend::SQLite) QSKIP("a server's files are its own");
+        QFETCH(bool, pocasFilas);
+        QFETCH(qint64, mapa);
+        QTemporaryDir dir;
+        const QString text = conntext::item("Provider", "SQLOLEDB") + conntext::item("Data Source", "sqlite:" + dir.path()) +
+                             conntext::item("Initial Catalog", "replica");
+        Connection c;
+        c.createDatabase = true;
+        c.fewRowsAtATime = pocasFilas;
+        QVERIFY2(c.open(text), qPrintable(firstError(c)));
+        auto rs = c.executeNative("PRAGMA mmap_size");
+        QVERIFY(rs && rs->isOpen() && !rs->eof());
+        QCOMPARE(rs->value(0).toLongLong(), mapa);
+    }
+
     void missingDatabaseIsNotCreated_data() {
         QTest::addColumn<bool>("fileForm");   // SQLite: "sqlite:<file>" rather than folder + name
         QTest::newRow("by name") << false;

@@ -29,9 +29,12 @@ bool ejecutarPrincipal(const QString& sql, const QVariantList& valores) {
     }
 }
 
-// One attempt on the point-of-sale object: false when it did not open (nothing shown).
-bool abrir(const QString& servidor, const QString& base, const QString& usuario, const QString& clave) {
+// One attempt on the point-of-sale object: false when it did not open (nothing shown). A point of
+// sale's connection serves the replication's few rows at a time (pocasFilas), the statistics
+// server's its reports.
+bool abrir(const QString& servidor, const QString& base, const QString& usuario, const QString& clave, bool pocasFilas) {
     DB_Dll& pv = *session().gDBPuntoVenta;
+    pv.gCnn().fewRowsAtATime = pocasFilas;
     pv.gProveedor = DB_Dll::pSQLOLEDB();
     pv.gServidor = ObtieneIP(servidor.trimmed());
     pv.gDBName = base.trimmed();
@@ -78,7 +81,7 @@ bool estadisticas() {
             continue;
         if (servidor.isEmpty() || base.isEmpty()) continue;
         s.gDBPuntoVenta->gCnn().commandTimeout = s.gTimeOut;
-        if (abrir(servidor, base, usuario, clave)) return true;
+        if (abrir(servidor, base, usuario, clave, false)) return true;
     }
     return false;
 }
@@ -120,7 +123,7 @@ bool ConexionBaseRemota(const QString& Servidor, const QString& BaseDeDatos, con
         usuario = login.usuario;
         clave = login.password;
     }
-    const bool abierta = abrir(Servidor, BaseDeDatos, usuario, clave);
+    const bool abierta = abrir(Servidor, BaseDeDatos, usuario, clave, true);
     if (Codigo.isEmpty()) return abierta;
     const QString codigo = s.gUtil->fitTo(Codigo.trimmed(), 4);
     if (abierta) return ejecutarPrincipal(QStringLiteral("UPDATE V_TA_TPV SET CONECTADO = 1 WHERE CODIGO = ?"), {codigo});

@@ -60,7 +60,7 @@ bool leerCopiasDebidas(QList<CopiaDebida>& debidas) {
     c.errors().clear();
     // Read at every save: planned once for the session.
     auto rs = c.executeBoundKept(QStringLiteral("SELECT ID, TPV, TABLA, OPERACION, VALOR1, VALOR2, VALOR3, VALOR4, VALOR5, "
-                                                "VALOR6, CONDICION FROM TV_COPIAS_TPV_PENDIENTES ORDER BY ID"),
+                                                "VALOR6, CONDICION, PENDIENTE FROM TV_COPIAS_TPV_PENDIENTES ORDER BY ID"),
                                  {});
     if (!c.errors().isEmpty()) return false;
     Util& u = utilSesion();
@@ -72,57 +72,55 @@ bool leerCopiasDebidas(QList<CopiaDebida>& debidas) {
         d.fila.operacion = rs->value(3).toInt();
         for (int i = 0; i < 6; ++i) d.fila.valores << u.textOf(rs->value(4 + i));
         d.fila.condicion = u.textOf(rs->value(10));
+        d.pendiente = u.textOf(rs->value(11)).trimmed();
         debidas << d;
     }
     return true;
 }
 
-bool saldarCopiasDebidas(const QList<QPair<QString, qint64>>& hechas) {
+bool saldarCopiasDebidas(const QList<QPair<QString, qint64>>& hechas, const QStringList& pendientes) {
     if (hechas.isEmpty()) return true;
-    db::Connection& c = principal();
-    c.errors().clear();
-    // Removing the rows and lowering the flags go together: a flag down while rows stay would
-    // hide them from the suite's resync. Inside a caller's transaction they go with it.
-    const bool propia = c.transactionLevel() == 0;
-    if (propia && !c.beginTrans()) return false;
+    QList<db::Connection::Together> sentencias;
     QStringList cuales;
     QVariantList valores;
     for (const auto& [tpv, hasta] : hechas) {
         cuales << QStringLiteral("(TPV = ? AND ID <= ?)");
         valores << tpv << hasta;
     }
-    bool ok = ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_TPV_PENDIENTES WHERE ") + cuales.join(QStringLiteral(" OR ")), valores);
-    QStringList columnas;
-    if (ok) {
-        c.errors().clear();
-        auto rs = c.executeBoundKept(QStringLiteral("SELECT DISTINCT COLUMNA FROM TV_TPV_PENDIENTES_PROPIOS"), {});
-        ok = c.errors().isEmpty();
-        for (; ok && rs && rs->isOpen() && !rs->eof(); rs->moveNext()) columnas << rs->value(0).toString().trimmed();
+    sentencias.append({QStringLiteral("DELETE FROM TV_COPIAS_TPV_PENDIENTES WHERE ") + cuales.join(QStringLiteral(" OR ")), valores});
+    // A flag goes down where this table raised it and no owed row keeps it up; the rows removed
+    // are the only ones that can have let it go, so their flags are the ones looked at.
+    QStringList columnas, marcas;
+    for (const QString& col : pendientes) {
+        // Only the pending flags of the points' table are ever recorded.
+        if (!col.startsWith(QLatin1String("PEND_"), Qt::CaseInsensitive) || columnas.contains(col, Qt::CaseInsensitive)) continue;
+        columnas << col;
+        marcas << QStringLiteral("?");
+        sentencias.append({QStringLiteral("UPDATE V_TA_TPV SET ") + db::dialect::detail::quoteName(col) +
+                               QStringLiteral(" = 0 WHERE CODIGO IN (SELECT p.TPV FROM TV_TPV_PENDIENTES_PROPIOS p WHERE "
+                                              "p.COLUMNA = ? AND NOT EXISTS (SELECT 1 FROM TV_COPIAS_TPV_PENDIENTES c WHERE "
+                                              "c.TPV = p.TPV AND c.PENDIENTE = p.COLUMNA))"),
+                           {col}});
     }
-    const QString sinFilas = QStringLiteral("NOT EXISTS (SELECT 1 FROM TV_COPIAS_TPV_PENDIENTES c WHERE c.TPV = p.TPV AND "
-                                            "c.PENDIENTE = p.COLUMNA)");
-    for (const QString& col : std::as_const(columnas)) {
-        // Only the pending flags of the points' table are ever listed there.
-        if (!ok || !col.startsWith(QLatin1String("PEND_"), Qt::CaseInsensitive)) continue;
-        ok = ejecutar(QStringLiteral("UPDATE V_TA_TPV SET ") + db::dialect::detail::quoteName(col) +
-                          QStringLiteral(" = 0 WHERE CODIGO IN (SELECT p.TPV FROM TV_TPV_PENDIENTES_PROPIOS p WHERE "
-                                         "p.COLUMNA = ? AND ") +
-                          sinFilas + QLatin1Char(')'),
-                      {col});
+    if (!columnas.isEmpty())
+        sentencias.append({QStringLiteral("DELETE FROM TV_TPV_PENDIENTES_PROPIOS WHERE COLUMNA IN (") + marcas.join(QLatin1Char(',')) +
+                               QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM TV_COPIAS_TPV_PENDIENTES c WHERE c.TPV = "
+                                              "TV_TPV_PENDIENTES_PROPIOS.TPV AND c.PENDIENTE = TV_TPV_PENDIENTES_PROPIOS.COLUMNA)"),
+                           QVariantList(columnas.cbegin(), columnas.cend())});
+    db::Connection& c = principal();
+    c.errors().clear();
+    // Removing the rows and lowering the flags go together: a flag down while rows stay would
+    // hide them from the suite's resync. Inside a caller's transaction they go with it; in one of
+    // their own, on a server, in one round trip with its BEGIN and COMMIT.
+    if (c.transactionLevel() != 0) {
+        for (const auto& s : std::as_const(sentencias))
+            if (!ejecutar(s.sql, s.params)) return false;
+        return true;
     }
-    if (ok && !columnas.isEmpty())
-        ok = ejecutar(QStringLiteral("DELETE FROM TV_TPV_PENDIENTES_PROPIOS WHERE NOT EXISTS (SELECT 1 FROM "
-                                     "TV_COPIAS_TPV_PENDIENTES c WHERE c.TPV = TV_TPV_PENDIENTES_PROPIOS.TPV AND "
-                                     "c.PENDIENTE = TV_TPV_PENDIENTES_PROPIOS.COLUMNA)"),
-                      {});
-    if (!propia) return ok;
-    if (!ok) {
-        const db::ErrorList errores = c.errors();
-        c.rollbackTrans();
-        c.errors() = errores;
-        return false;
-    }
-    return c.commitTrans();
+    if (!c.beginTransWithNext()) return false;
+    c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    c.executeBoundTogether(sentencias, true, true);
+    return c.errors().isEmpty();
 }
 
 } // namespace tv::ModGruposEmp

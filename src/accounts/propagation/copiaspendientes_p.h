@@ -12,7 +12,8 @@ namespace tv::ModGruposEmp {
 
 struct CopiaDebida {
     qint64 id = 0;
-    QString tpv; // the point's CODIGO as stored
+    QString tpv;       // the point's CODIGO as stored
+    QString pendiente; // the flag it raised (a `V_TA_TPV` column)
     Fila fila;
 };
 
@@ -24,9 +25,10 @@ bool anotarCopiasDebidas(const QList<QPair<QString, QList<Fila>>>& porPunto, con
 // Every owed row, in the order they were recorded. False when they could not be read.
 bool leerCopiasDebidas(QList<CopiaDebida>& debidas);
 
-// The rows of each point (its code) up to an id, made: removed, and the flags that only owed
-// rows raised and none now keeps up lowered, as one transaction of the main database. False when
-// it failed (the rows stay, and are only sent once more).
-bool saldarCopiasDebidas(const QList<QPair<QString, qint64>>& hechas);
+// The rows of each point (its code) up to an id, made: removed, and of the flags `pendientes`
+// (the rows' own) those that only owed rows raised and none now keeps up lowered, as one
+// transaction of the main database. False when it failed (the rows stay, and are only sent once
+// more).
+bool saldarCopiasDebidas(const QList<QPair<QString, qint64>>& hechas, const QStringList& pendientes);
 
 } // namespace tv::ModGruposEmp

@@ -185,7 +185,9 @@ struct Llamada {
     qint32 operacion = 0;
     QString condicion;       // the key condition with '?' for the key values
     QVariantList parametros; // the key values
-    Fuente fuente;
+    // The main database's row, read when a target first needs it; the calls of one replication
+    // that name the same row (the points of sale owing it, the group) share it.
+    std::shared_ptr<Fuente> fuente = std::make_shared<Fuente>();
 };
 
 // A failure the error trap shows: nothing when the step went well.
@@ -261,20 +263,20 @@ Falla rechazada(DB_Dll& g, const QString& sql, bool esAlta) {
 }
 
 Falla leerFuente(Llamada& l) {
-    if (l.fuente.leida) return {};
+    if (l.fuente->leida) return {};
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
     auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM ") + nombre(l.tabla) + l.condicion, l.parametros);
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallaDe(c, QStringLiteral("No se pudo leer ") + l.tabla);
     // With several rows (a condition without keys) the last one is the one sent.
     const auto& cols = rs->columns();
-    for (const auto& col : cols) l.fuente.nombres << col.name;
+    for (const auto& col : cols) l.fuente->nombres << col.name;
     for (; !rs->eof(); rs->moveNext()) {
-        l.fuente.hay = true;
-        l.fuente.valores.clear();
-        for (int i = 0; i < cols.size(); ++i) l.fuente.valores << rs->value(i);
+        l.fuente->hay = true;
+        l.fuente->valores.clear();
+        for (int i = 0; i < cols.size(); ++i) l.fuente->valores << rs->value(i);
     }
-    l.fuente.leida = true;
+    l.fuente->leida = true;
     return {};
 }
 
@@ -293,12 +295,12 @@ struct Escritura {
 // The insert of a row the target lacks.
 Falla alta(Llamada& l, const QString& campos, QList<Escritura>& escrituras) {
     if (Falla f = leerFuente(l); f.hay) return f;
-    if (!l.fuente.hay) return {};
+    if (!l.fuente->hay) return {};
     QStringList nombres, marcas;
     QVariantList valores;
     for (const QString& col : campos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         // The list leaves some columns out: no position to try.
-        const QVariant* v = l.fuente.valor(-1, col);
+        const QVariant* v = l.fuente->valor(-1, col);
         if (!v) return sinColumna(l.tabla, col);
         nombres << nombre(col);
         marcas << QStringLiteral("?");
@@ -324,14 +326,14 @@ bool noSeCompara(const QString& col) {
 // The update of the columns of the target's row (`sonda`) that differ from the main's.
 Falla cambio(Llamada& l, db::Recordset& sonda, DB_Dll& g, QList<Escritura>& escrituras) {
     if (Falla f = leerFuente(l); f.hay) return f;
-    if (!l.fuente.hay) return {};
+    if (!l.fuente->hay) return {};
     QStringList entradas;
     QVariantList valores;
     const auto& cols = sonda.columns();
     for (int i = 0; i < cols.size(); ++i) {
         const QString& col = cols.at(i).name;
         if (noSeCompara(col)) continue;
-        const QVariant* v = l.fuente.valor(i, col);
+        const QVariant* v = l.fuente->valor(i, col);
         if (!v) return sinColumna(l.tabla, col);
         if (mismoValor(sonda.value(i), *v)) continue;
         entradas << nombre(col) + QStringLiteral(" = ?");
@@ -620,6 +622,8 @@ void ConectarGrupo(QString& Servidor, QString& Base, QString& Usuario) {
     p->gUsuario = login.usuario;
     p->gUserPassWord = login.password;
     ++e.cuenta.conexiones;
+    // The group's database takes the rows of each save, a few at a time.
+    p->gCnn().fewRowsAtATime = true;
     // Its failure is reported once, by the error trap of the step that needed the connection.
     p->OpenServerADODB(false, 3, QString(), false, false);
 }
@@ -705,6 +709,15 @@ QString fila(const Llamada& l) {
     QString k = l.tabla.toUpper() + QLatin1Char('\n') + l.condicion;
     for (const QVariant& v : l.parametros) k += QLatin1Char('\n') + v.toString();
     return k;
+}
+
+// The main database's rows read during one replication, by row: every target that takes a row
+// sends what one reading of it found.
+using Leidas = QHash<QString, std::shared_ptr<Fuente>>;
+void compartirFuente(Llamada& l, Leidas& leidas) {
+    std::shared_ptr<Fuente>& f = leidas[fila(l)];
+    if (f) l.fuente = f;
+    else f = l.fuente;
 }
 
 // The rows in stretches that each go to a target as one transaction: a row written earlier in
@@ -815,6 +828,72 @@ void alcanzarPuntos(const QList<Llamada*>& tramo, const QList<Punto>& puntos, st
     }
 }
 
+// The points of sale given what they owe (PonerAlDiaPuntos), the main database's rows they take
+// read once into leidas.
+bool ponerAlDia(Leidas& leidas) {
+    QList<CopiaDebida> debidas;
+    // Unread, they stay owed: the next save tries again.
+    if (!leerCopiasDebidas(debidas) || debidas.isEmpty()) return true;
+    QList<Punto> puntos;
+    if (!leerPuntos(puntos)) return false;
+    // Each point's owed rows, in the order they were recorded, in stretches as a save's rows go.
+    struct Debe {
+        const Punto* punto = nullptr;
+        std::vector<Llamada> llamadas;
+        QList<QList<Llamada*>> tramos;
+        qint64 hasta = 0;
+        bool fallo = false;
+    };
+    std::vector<Debe> deudas;
+    QList<QPair<QString, qint64>> hechas;
+    QHash<QString, qint64> sinPunto; // rows of points that no longer take copies (gone, off, on the Internet)
+    QStringList pendientes;
+    for (const CopiaDebida& d : std::as_const(debidas)) {
+        if (!pendientes.contains(d.pendiente, Qt::CaseInsensitive)) pendientes << d.pendiente;
+        const auto p = std::find_if(puntos.cbegin(), puntos.cend(), [&](const Punto& x) { return igualTexto(x.codigo, d.tpv); });
+        if (p == puntos.cend()) {
+            sinPunto[d.tpv] = d.id;
+            continue;
+        }
+        auto it = std::find_if(deudas.begin(), deudas.end(), [&](const Debe& x) { return x.punto == &*p; });
+        if (it == deudas.end()) it = deudas.insert(deudas.end(), Debe{&*p, {}, {}, 0, false});
+        it->hasta = d.id;
+        Llamada l;
+        if (!prepararLlamada(d.fila, l)) continue;
+        compartirFuente(l, leidas);
+        it->llamadas.push_back(std::move(l));
+    }
+    for (auto s = sinPunto.cbegin(); s != sinPunto.cend(); ++s) hechas.append({s.key(), s.value()});
+    for (Debe& d : deudas) d.tramos = tramos(d.llamadas);
+    // Stretch by stretch, every point's together; a point that fails one waits with the rest.
+    bool seguir = true;
+    for (qsizetype k = 0; seguir; ++k) {
+        std::vector<EnCurso> destinos;
+        std::vector<Debe*> deQuien;
+        bool quedan = false;
+        for (Debe& d : deudas) {
+            if (d.fallo || k >= d.tramos.size()) continue;
+            quedan = true;
+            QStringList noAlcanzados;
+            const size_t antes = destinos.size();
+            alcanzarPuntos(d.tramos.at(k), {*d.punto}, destinos, &noAlcanzados);
+            d.fallo = !noAlcanzados.isEmpty();
+            if (destinos.size() > antes) deQuien.push_back(&d);
+        }
+        if (!quedan) break;
+        seguir = servirJuntos(destinos);
+        for (size_t i = 0; i < destinos.size(); ++i)
+            if (!destinos[i].hecho) deQuien[i]->fallo = true;
+        if (!seguir)
+            for (Debe& d : deudas) d.fallo = d.fallo || k + 1 < d.tramos.size();
+    }
+    for (const Debe& d : deudas)
+        if (!d.fallo) hechas.append({d.punto->codigo, d.hasta});
+    // Not lowered now, they are only sent once more.
+    saldarCopiasDebidas(hechas, pendientes);
+    return seguir;
+}
+
 } // namespace
 
 bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QString& Valor2, QString& Valor3, QString& Valor4,
@@ -826,12 +905,15 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
 bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados) {
     // The points of sale take what they owe: these rows, recorded with the save, and any an
     // earlier save left.
-    if (puntosAnotados && !PonerAlDiaPuntos()) return false;
+    Leidas leidas;
+    if (puntosAnotados && !ponerAlDia(leidas)) return false;
     std::vector<Llamada> llamadas;
     llamadas.reserve(size_t(filas.size()));
     for (const Fila& f : filas) {
         Llamada l;
-        if (prepararLlamada(f, l)) llamadas.push_back(std::move(l));
+        if (!prepararLlamada(f, l)) continue;
+        compartirFuente(l, leidas);
+        llamadas.push_back(std::move(l));
     }
     if (llamadas.empty()) return true;
     bool aPuntos = false;
@@ -891,63 +973,8 @@ bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente) {
 }
 
 bool PonerAlDiaPuntos() {
-    QList<CopiaDebida> debidas;
-    // Unread, they stay owed: the next save tries again.
-    if (!leerCopiasDebidas(debidas) || debidas.isEmpty()) return true;
-    QList<Punto> puntos;
-    if (!leerPuntos(puntos)) return false;
-    // Each point's owed rows, in the order they were recorded, in stretches as a save's rows go.
-    struct Debe {
-        const Punto* punto = nullptr;
-        std::vector<Llamada> llamadas;
-        QList<QList<Llamada*>> tramos;
-        qint64 hasta = 0;
-        bool fallo = false;
-    };
-    std::vector<Debe> deudas;
-    QList<QPair<QString, qint64>> hechas;
-    QHash<QString, qint64> sinPunto; // rows of points that no longer take copies (gone, off, on the Internet)
-    for (const CopiaDebida& d : std::as_const(debidas)) {
-        const auto p = std::find_if(puntos.cbegin(), puntos.cend(), [&](const Punto& x) { return igualTexto(x.codigo, d.tpv); });
-        if (p == puntos.cend()) {
-            sinPunto[d.tpv] = d.id;
-            continue;
-        }
-        auto it = std::find_if(deudas.begin(), deudas.end(), [&](const Debe& x) { return x.punto == &*p; });
-        if (it == deudas.end()) it = deudas.insert(deudas.end(), Debe{&*p, {}, {}, 0, false});
-        it->hasta = d.id;
-        Llamada l;
-        if (prepararLlamada(d.fila, l)) it->llamadas.push_back(std::move(l));
-    }
-    for (auto s = sinPunto.cbegin(); s != sinPunto.cend(); ++s) hechas.append({s.key(), s.value()});
-    for (Debe& d : deudas) d.tramos = tramos(d.llamadas);
-    // Stretch by stretch, every point's together; a point that fails one waits with the rest.
-    bool seguir = true;
-    for (qsizetype k = 0; seguir; ++k) {
-        std::vector<EnCurso> destinos;
-        std::vector<Debe*> deQuien;
-        bool quedan = false;
-        for (Debe& d : deudas) {
-            if (d.fallo || k >= d.tramos.size()) continue;
-            quedan = true;
-            QStringList noAlcanzados;
-            const size_t antes = destinos.size();
-            alcanzarPuntos(d.tramos.at(k), {*d.punto}, destinos, &noAlcanzados);
-            d.fallo = !noAlcanzados.isEmpty();
-            if (destinos.size() > antes) deQuien.push_back(&d);
-        }
-        if (!quedan) break;
-        seguir = servirJuntos(destinos);
-        for (size_t i = 0; i < destinos.size(); ++i)
-            if (!destinos[i].hecho) deQuien[i]->fallo = true;
-        if (!seguir)
-            for (Debe& d : deudas) d.fallo = d.fallo || k + 1 < d.tramos.size();
-    }
-    for (const Debe& d : deudas)
-        if (!d.fallo) hechas.append({d.punto->codigo, d.hasta});
-    // Not lowered now, they are only sent once more.
-    saldarCopiasDebidas(hechas);
-    return seguir;
+    Leidas leidas;
+    return ponerAlDia(leidas);
 }
 
 } // namespace tv::ModGruposEmp

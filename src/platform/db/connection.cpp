@@ -202,6 +202,7 @@ Connection::~Connection() { close(); }
 bool Connection::open(const QString& connectionText) {
     ConnectionTarget target = ConnectionTarget::parse(connectionText);
     target.createIfMissing = createDatabase;
+    target.fewRowsAtATime = fewRowsAtATime;
     return open(target, connectionText);
 }
 

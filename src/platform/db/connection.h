@@ -55,6 +55,8 @@ struct ConnectionTarget {
     // connection.
     bool readOnly = false;
     bool inMemory = false;
+    // From Connection::fewRowsAtATime, never from a text.
+    bool fewRowsAtATime = false;
     static ConnectionTarget parse(const QString& connectionText);
     // Value of one "Key=Value" item of a connection text (see conntext::value).
     static QString item(const QString& connectionText, const QString& key);
@@ -90,6 +92,12 @@ public:
     // (native 4060) unless this is set: only the demo generator and an explicit creation make new
     // files. A server database is made by its administrator; this changes nothing there.
     bool createDatabase = false;
+    // A connection that only reads and writes a few rows by their key at a time, kept open for
+    // the session beside the main one (a replica the replication writes each save to): a SQLite
+    // file is then read page by page into the connection's cache instead of through a memory
+    // map. A mapped page costs the process a fault the first time it is touched, and a replica
+    // of a large company is touched at a new page by nearly every save. Nothing on a server.
+    bool fewRowsAtATime = false;
 
     // Refused while a transaction is open: a new session would not carry it, and the statements
     // meant for it would commit one by one. The transaction is ended first (a rollback, which

@@ -14,9 +14,27 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tv::db {
 namespace {
+
+// Every write with triggers or checks inside a transaction (a save's rows, a copy at each point
+// of sale) gives SQLite's statement journal a buffer of 64 KiB, freed when the statement ends.
+// With the C library's default the freed top of the heap goes back to the system at once and
+// the next statement faults it in again, page by page: that took more than the writes
+// themselves. A few megabytes of freed heap are kept for the next statement instead.
+void conservarMemoriaLiberada() {
+#if defined(__GLIBC__)
+    static const bool hecho = [] {
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    (void)hecho;
+#endif
+}
 
 using detail::TextBlocks;
 using detail::decodeUtf8;
@@ -378,6 +396,7 @@ public:
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0) ::close(fd);
         }
+        conservarMemoriaLiberada();
         const int rc = sqlite3_open_v2(
             path.toUtf8().constData(), &m_db,
             (t.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) | SQLITE_OPEN_NOMUTEX,
@@ -408,9 +427,11 @@ public:
         char* msg = nullptr;
         // Someone else's file read for its rows keeps its journal as it is: reading it changes nothing.
         if (sqlite3_exec(m_db,
-                         t.readOnly ? "PRAGMA query_only=ON; PRAGMA schema_version;"
-                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
-                                      "PRAGMA mmap_size=1073741824;",
+                         t.readOnly         ? "PRAGMA query_only=ON; PRAGMA schema_version;"
+                         : t.fewRowsAtATime ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                              "PRAGMA mmap_size=0;"
+                                            : "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
+                                              "PRAGMA mmap_size=1073741824;",
                          nullptr, nullptr, &msg) != SQLITE_OK) {
             const int codigo = sqlite3_errcode(m_db) & 0xff;
             // The journal files beside the database could not be made: its folder is read-only.
