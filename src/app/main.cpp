@@ -40,8 +40,10 @@ public:
 
 int main(int argc, char** argv) {
     // The system's font configuration takes several milliseconds to load and every window's
-    // first text needs it: it loads beside the toolkit's own start instead of after it (the
-    // toolkit then finds it loaded; should it ask first, each load is whole and one is kept).
+    // first text needs it: it loads beside the toolkit's own start instead of after it, and the
+    // program waits for it before its first window (the toolkit then finds it loaded). Asked for
+    // while it still loads, the toolkit would load a whole second one beside it, which on a busy
+    // machine cost the start more than the overlap saved.
     std::thread fuentes([] { FcInit(); });
     QApplication app(argc, argv);
     // The session text is read once, here (without the toolkit's own options); then its password
@@ -64,8 +66,7 @@ int main(int argc, char** argv) {
         cerrando = true;
         QApplication::closeAllWindows();
     });
-    tv::CliePro::Main(textoSesion);
-    const int fin = app.exec();
     fuentes.join();
-    return fin;
+    tv::CliePro::Main(textoSesion);
+    return app.exec();
 }
