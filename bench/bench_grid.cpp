@@ -17,7 +17,7 @@
 //   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
 //   TV_BENCH_ACCOUNTS=N   accounts of the list's company (default 1,000,000)
-//   TV_BENCH_RONDAS=N     alternating rounds (default 11)
+//   TV_BENCH_RONDAS=N     alternating rounds (default 11; the list's pages three times as many)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   TV_BENCH_SHOW_SQL=1   print every step's statements and their values
 #include "benchdb.h"
@@ -456,7 +456,13 @@ int main(int argc, char** argv) {
         UltimaPrimera up;
         std::vector<double> primerasMovimientos; // when the movements search showed its first page
         for (const Op& op : t->list ? opsLista() : ops()) {
-            m[op.name] = medir(*t, op, rondas, {}, !t->list && op.name == "search_all" ? &primerasMovimientos : nullptr);
+            // The list's pages are steps of a few milliseconds judged against the bare side:
+            // with as few rounds as the longer steps, a burst of the machine's other work in one
+            // or two of them moved their median either way (0.60 and 1.34 in one loaded run for
+            // the same statements). Rounds of pages cost little.
+            const bool paginaLista = t->list && op.name.rfind("page_", 0) == 0;
+            m[op.name] = medir(*t, op, paginaLista ? 3 * rondas : rondas, {},
+                               !t->list && op.name == "search_all" ? &primerasMovimientos : nullptr);
             const auto& r = m[op.name];
             std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
                         r.medianaPrograma(), r.medianaDesnudo(), r.razon());

@@ -101,7 +101,8 @@ void Main(const QString& textoSesion) {
 
     // 6. No code: the list, or the card on the next free code when there are no accounts at all.
     db::Recordset rs;
-    s.gDB->AbrirRecordset(QStringLiteral("SELECT top 1 * FROM VT_CLIENTES"), rs, nullptr, 0, 1, -1, true);
+    // Whether there is a row at all: its columns are not read.
+    s.gDB->AbrirRecordset(QStringLiteral("SELECT top 1 1 FROM VT_CLIENTES"), rs, nullptr, 0, 1, -1, true);
     const bool vacia = rs.isOpen() && rs.bof() && rs.eof();
     s.gDB->CierraRecordset(rs);
     if (vacia) {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -36,13 +37,21 @@ public:
     bool m_hecho = false;
 };
 
+// Who loads the system's font configuration: nobody yet (0), the thread started for it (1) or
+// the main thread itself (2).
+std::atomic<int> g_cargaFuentes{0};
+
 } // namespace
 
 int main(int argc, char** argv) {
     // The system's font configuration takes several milliseconds to load and every window's
-    // first text needs it: it loads beside the toolkit's own start instead of after it (the
-    // toolkit then finds it loaded; should it ask first, each load is whole and one is kept).
-    std::thread fuentes([] { FcInit(); });
+    // first text needs it: a thread loads it beside the toolkit's own start instead of after it.
+    // Asked for while that load runs, the toolkit would make a whole second one beside it, which
+    // on a busy machine cost the start more than the overlap saved: see the first window below.
+    std::thread fuentes([] {
+        int nadie = 0;
+        if (g_cargaFuentes.compare_exchange_strong(nadie, 1)) FcInit();
+    });
     QApplication app(argc, argv);
     // The session text is read once, here (without the toolkit's own options); then its password
     // leaves the process's arguments, where every local user could read it (ps) for the whole
@@ -64,8 +73,16 @@ int main(int argc, char** argv) {
         cerrando = true;
         QApplication::closeAllWindows();
     });
+    // Before the first window: a load the thread has begun is waited for; one it has not begun
+    // (a busy machine has not given it a processor yet) is made here, and the thread, when it
+    // starts, leaves it alone.
+    int nadie = 0;
+    if (g_cargaFuentes.compare_exchange_strong(nadie, 2)) {
+        fuentes.detach();
+        FcInit();
+    } else {
+        fuentes.join();
+    }
     tv::CliePro::Main(textoSesion);
-    const int fin = app.exec();
-    fuentes.join();
-    return fin;
+    return app.exec();
 }

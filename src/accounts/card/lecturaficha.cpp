@@ -25,18 +25,31 @@ QString conValores(const QString& sql, const QVariantList& valores) {
 }
 
 // The card's reads are a fixed set of texts: each one is made ready for the session's rights
-// (SS_TSinonimos, which reads the whole text) once, not on every read.
+// (SS_TSinonimos, which reads the whole text) once, not on every read. One table for each pair
+// of the rights' switches, so that a read looks its text up as it comes, without a key built
+// for it every time.
 QString textoListo(DB_Dll& d, const QString& sql) {
-    static QHash<QString, QString> listos;
-    QString clave;
-    clave.reserve(sql.size() + 2);
-    clave.append(QLatin1Char(d.gEsAdmin ? 'A' : '-')).append(QLatin1Char(session().gConfidencialidad ? 'C' : '-')).append(sql);
-    auto it = listos.constFind(clave);
-    if (it == listos.constEnd()) {
-        if (listos.size() >= 256) listos.clear();
-        it = listos.insert(clave, d.SS_TSinonimos(sql));
+    static QHash<QString, QString> listos[4];
+    QHash<QString, QString>& tabla = listos[(d.gEsAdmin ? 2 : 0) + (session().gConfidencialidad ? 1 : 0)];
+    auto it = tabla.constFind(sql);
+    if (it == tabla.constEnd()) {
+        if (tabla.size() >= 256) tabla.clear();
+        it = tabla.insert(sql, d.SS_TSinonimos(sql));
     }
     return *it;
+}
+
+// Whether the connection goes to an Oracle server: its text searched again only when it is
+// another text (a reconnection), not on every read.
+bool conexionOracle(const db::Connection& c) {
+    static QString texto;
+    static bool oracle = false;
+    const QString actual = c.connectionString();
+    if (!actual.isSharedWith(texto)) {
+        oracle = actual.contains(QLatin1String("ORACLE"), Qt::CaseInsensitive);
+        texto = actual;
+    }
+    return oracle;
 }
 
 } // namespace
@@ -44,7 +57,7 @@ QString textoListo(DB_Dll& d, const QString& sql) {
 std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor, int bloqueo) {
     DB_Dll& d = *session().gDB;
     db::Connection& c = d.gCnn();
-    if (c.isOpen() && !c.connectionString().contains(QLatin1String("ORACLE"), Qt::CaseInsensitive)) {
+    if (c.isOpen() && !conexionOracle(c)) {
         std::unique_ptr<db::Recordset> rs = c.executeBoundKept(textoListo(d, sql), valores);
         if (rs && rs->isOpen() && c.errors().isEmpty()) return rs;
     }
