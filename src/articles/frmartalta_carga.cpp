@@ -59,7 +59,9 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
     // A scanner sends one barcode after another: bound statements, the same texts every time
     // (rewritten and planned once), served by the index of trimmed barcodes. The list's price and
     // the supplier's name come along by their keys' indexes, for a class whose column every row
-    // of a list has; the supplier's name is blank, not null, for a supplier found without one.
+    // of a list has; the supplier's name is blank, not null, for a supplier found without one. The
+    // supplier is found by the code as stored (a trimmed code would pass the index by on
+    // PostgreSQL); one stored with blanks before it is looked for as always by VerRelacion.
     const QString buscada = utilSesion().fitTo(barra.trimmed(), 25).trimmed();
     const QString lista = leida.ajustes.value(1);
     const QString clase = claseDePrecio(leida.ajustes);
@@ -71,7 +73,7 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
                 QStringLiteral("SELECT TOP 1 A.*, (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
                     QStringLiteral(" FROM v_ma_precios P WHERE P.tipolista = 'V' AND P.idlista = ? AND P.idarticulo = "
                                    "A.IDARTICULO) AS tvPrecioLista, (SELECT COALESCE(C.DESCRIPCION, '') FROM MA_CUENTAS C "
-                                   "WHERE C.CODIGO = LTRIM(RTRIM(A.CUENTAPROVEEDOR))) AS tvNombreProveedor "
+                                   "WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS tvNombreProveedor "
                                    "FROM V_MA_ARTICULOS A WHERE LTRIM(RTRIM(A.codigobarra)) = ?"),
                 {utilSesion().fitTo(lista.trimmed(), 4), buscada});
         } catch (const RuntimeError&) {

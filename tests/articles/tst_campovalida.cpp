@@ -335,7 +335,7 @@ private slots:
 
     // The supplier's name beside a loaded article, whatever the supplier's row holds, and the
     // reads a load makes once the code tables are held: the settings, and the article with its
-    // list price and supplier's name (a code no account has is looked for again by itself).
+    // list price and supplier's name (a code no account has as stored is looked for again by itself).
     // clang-format off
     void supplierOfALoadedArticle_data() {
         QTest::addColumn<QString>("cuenta");
@@ -343,7 +343,7 @@ private slots:
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<int>("lecturas");
         QTest::newRow("supplier") << "210101000005" << "Proveedor Uno" << "Proveedor Uno" << 2;
-        QTest::newRow("stored with blanks around") << " 210101000005  " << "Proveedor Uno" << "Proveedor Uno" << 2;
+        QTest::newRow("stored with blanks around: looked for again") << " 210101000005  " << "Proveedor Uno" << "Proveedor Uno" << 3;
         QTest::newRow("an account without a name") << "210101000005" << QString() << "" << 2;
         QTest::newRow("no such account") << "999" << "Proveedor Uno" << "" << 4;
         QTest::newRow("no supplier") << QString() << "Proveedor Uno" << "..." << 2;
