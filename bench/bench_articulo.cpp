@@ -7,10 +7,11 @@
 // Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time of the
 // loads against the read a careful developer makes for what a load shows (one statement, prepared
 // once, joining the article found by its barcode, its list price and the descriptions of its
-// rubro, brand, unit and supplier; the articles spread over 40 rubros, 25 brands, 6 units and 97
-// suppliers, so the descriptions change from one load to the next),
-// and the reads a load costs; the barcode look-up alone (trimmed, as the window asks it) against
-// the bare indexed look-up. Prints the engine's plan of the look-up.
+// rubro, brand, unit and supplier, each by its key; the articles spread over 40 rubros, 25
+// brands, 6 units and 97 suppliers, so the descriptions change from one load to the next), and
+// the reads a load costs; the barcode look-up alone (trimmed, as the window asks it, without the
+// list price and supplier's name it reads along) against the bare indexed look-up. Prints the
+// engine's plans of the look-up and of the bare load.
 //
 // Save: 1,000 new articles (codes of the tables that exist, no picture) and 1,000 updates by
 // barcode (the stored picture unchanged): statements and time per save, against the same
@@ -140,17 +141,17 @@ bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Desnudo::Sen
 // What a load shows, read as a careful developer would read it on the bare backend: one prepared
 // statement that finds the article by its barcode (stored right-aligned, so the plain index finds
 // it) and joins its price in the sale list and the descriptions of its rubro, brand, unit and
-// supplier.
+// supplier, each description looked up by its key (on PostgreSQL the planner otherwise hashes
+// every code table on each run, twice the time).
 std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
     return benchdb::bareOf(c,
-                           QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, R.DESCRIPCION AS DescRubro, T.Descripcion AS "
-                                          "DescMarca, U.Descripcion AS DescUnidad, C.DESCRIPCION AS DescProveedor "
+                           QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, "
+                                          "(SELECT R.DESCRIPCION FROM V_TA_Rubros R WHERE R.IDRubro = A.IdRubro) AS DescRubro, "
+                                          "(SELECT T.Descripcion FROM V_TA_TipoArticulo T WHERE T.IdTipo = A.idTipo) AS DescMarca, "
+                                          "(SELECT U.Descripcion FROM V_TA_Unidad U WHERE U.IdUnidad = A.IdUnidad) AS DescUnidad, "
+                                          "(SELECT C.DESCRIPCION FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS DescProveedor "
                                           "FROM V_MA_ARTICULOS A "
                                           "LEFT JOIN V_MA_PRECIOS P ON P.IdLista = ? AND P.TIPOLISTA = 'V' AND P.IdArticulo = A.IDARTICULO "
-                                          "LEFT JOIN V_TA_Rubros R ON R.IDRubro = A.IdRubro "
-                                          "LEFT JOIN V_TA_TipoArticulo T ON T.IdTipo = A.idTipo "
-                                          "LEFT JOIN V_TA_Unidad U ON U.IdUnidad = A.IdUnidad "
-                                          "LEFT JOIN MA_CUENTAS C ON C.CODIGO = A.CUENTAPROVEEDOR "
                                           "WHERE A.CodigoBarra = ?"),
                            {QStringLiteral("   1"), ajustado(barra(i), 25)});
 }
@@ -213,10 +214,16 @@ int medir(const char* motor, const QString& texto) {
     const auto buscarDesnudo = [&] { return correrDesnudas(d, pDesnudas, desnudas, motor); };
     const benchveredicto::Rondas busquedas = benchveredicto::alternar(kRondas, buscarTodo, buscarDesnudo, &ok);
     if (!ok) return 1;
-    QString plan;
+    QString plan, planCarga;
     {
         const auto b = benchdb::bareOf(c, buscar, {barra(1)});
         if (!b.empty()) plan = benchdb::planNativo(c, b.front().sql, {barra(1)}) + " || " + QString::fromUtf8(b.front().sql);
+        const auto l = lecturasDeCarga(c, 1);
+        if (!l.empty()) {
+            QStringList valores;
+            for (const QByteArray& v : l.front().params) valores << QString::fromUtf8(v);
+            planCarga = benchdb::planNativo(c, l.front().sql, valores) + " || " + QString::fromUtf8(l.front().sql);
+        }
     }
     tv::descargarFrmArtAlta();
 
@@ -227,6 +234,7 @@ int medir(const char* motor, const QString& texto) {
     std::printf("%-9s barcode look-up, trimmed: median %.1f ms; bare indexed look-up %.1f ms\n", motor,
                 busquedas.medianaPrograma(), busquedas.medianaDesnudo());
     std::printf("%-9s plan: %s\n", motor, qPrintable(plan));
+    std::printf("%-9s plan of the bare load: %s\n", motor, qPrintable(planCarga));
     veredicto(motor, "load by barcode, ratio to the bare reads", cargas.razon(), 2, "x");
     veredicto(motor, "load by barcode, reads a load", double(sentencias) / kCargas, 6, "lecturas");
     veredicto(motor, "barcode look-up trimmed, ratio to the bare indexed look-up", busquedas.razon(), 1.5, "x");

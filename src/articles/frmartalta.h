@@ -24,6 +24,8 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QCheckBox;
 class QImage;
@@ -305,6 +307,24 @@ private:
     };
     QList<Relacion> m_relaciones;
     bool m_relacionesHechas = false;
+    // The read by barcode (frmartalta_carga.cpp): the article's row into rsArticulo, true when
+    // found. With the sale list's settings it brings the list price and the supplier's name in the
+    // same statement (one trip to the server for a scanned article); a statement that fails that
+    // way is read again without them, and the load then reads them itself.
+    bool LeerPorCodigoBarra(const QString& barra);
+    // What that read brought beside the row, for the load that follows it (AsignarDatos takes it).
+    struct LecturaCarga {
+        bool vigente = false;
+        QStringList ajustes; // AsignarDatos's settings, read before the article
+        bool precioLeido = false;
+        QVariant precio; // the price of the list in use; null without a row of the list
+        bool proveedorLeido = false;
+        QString proveedor, descProveedor; // the trimmed supplier code and its name
+    };
+    LecturaCarga m_lecturaCarga;
+    // The supplier's code and name the load's read brought, for the VerRelacion after it (which
+    // takes them; a code it does not match is read as always).
+    std::optional<std::pair<QString, QString>> m_proveedorLeido;
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();

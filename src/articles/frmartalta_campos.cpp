@@ -204,15 +204,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 Modificando = false;
             } else {
                 bool hay = false;
-                // A scanner sends one barcode after another: one bound statement, the same text
-                // every time (rewritten and planned once), served by the index of trimmed barcodes.
-                paso([&] {
-                    auto rs = lecturaLigada(
-                        QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"),
-                        {utilSesion().fitTo(t.trimmed(), 25).trimmed()});
-                    hay = !rs->eof();
-                    rsArticulo = std::move(rs);
-                });
+                paso([&] { hay = LeerPorCodigoBarra(t); });
                 if (hay) {
                     paso([&] { AsignarDatos(); });
                     paso([&] { VerRelacion(); });
@@ -465,6 +457,7 @@ void FrmArtAlta::VerRelacion() {
         }
         m_relacionesHechas = true;
     }
+    const std::optional<std::pair<QString, QString>> proveedor = std::exchange(m_proveedorLeido, std::nullopt);
     // A label is compared with every box: the last matching box wins.
     for (const Relacion& r : std::as_const(m_relaciones)) {
         const QString valor = textoControl(r.caja).trimmed();
@@ -472,9 +465,12 @@ void FrmArtAlta::VerRelacion() {
             r.etiqueta->setText(QStringLiteral("..."));
             continue;
         }
-        // The first row whose trimmed key is the trimmed code, its column trimmed.
-        const QString d = descripcionDeCodigo(r.enCache, r.columnaCache, r.clave, r.porClave, r.porClaveRecortada, valor,
-                                              r.cuenta);
+        // The first row whose trimmed key is the trimmed code, its column trimmed (the supplier's
+        // name already read with the article it belongs to).
+        const QString d = r.cuenta && proveedor && proveedor->first == valor
+                              ? proveedor->second
+                              : descripcionDeCodigo(r.enCache, r.columnaCache, r.clave, r.porClave, r.porClaveRecortada, valor,
+                                                    r.cuenta);
         r.etiqueta->setText(d);
         // The same description as the last article's: its tip stays (setting it again tells the
         // whole widget of a change that is none).

@@ -34,7 +34,68 @@ void paso(F&& f) {
     } catch (...) {}
 }
 
+// The settings a load goes by, read in one statement (a scanner loads one article after another):
+// the sale price's class and list, the VAT rate, and those of the product-information look-up
+// at the load's end.
+QStringList ajustesDeCarga() {
+    return CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA"),
+                      QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
+}
+
+// The class of sale price the settings give ("1" when none).
+QString claseDePrecio(const QStringList& ajustes) {
+    const QString clase = ajustes.value(0).trimmed();
+    return clase.isEmpty() ? QStringLiteral("1") : clase;
+}
+
 } // namespace
+
+bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
+    m_lecturaCarga = {};
+    LecturaCarga leida;
+    leida.vigente = true;
+    leida.ajustes = {QString(), QString(), QString()};
+    paso([&] { leida.ajustes = ajustesDeCarga(); });
+    // A scanner sends one barcode after another: bound statements, the same texts every time
+    // (rewritten and planned once), served by the index of trimmed barcodes. The list's price and
+    // the supplier's name come along by their keys' indexes, for a class whose column every row
+    // of a list has; the supplier's name is blank, not null, for a supplier found without one. The
+    // supplier is found by the code as stored (a trimmed code would pass the index by on
+    // PostgreSQL); one stored with blanks before it is looked for as always by VerRelacion.
+    const QString buscada = utilSesion().fitTo(barra.trimmed(), 25).trimmed();
+    const QString lista = leida.ajustes.value(1);
+    const QString clase = claseDePrecio(leida.ajustes);
+    const bool claseDeLista = clase.size() == 1 && clase.at(0) >= QLatin1Char('1') && clase.at(0) <= QLatin1Char('8');
+    std::unique_ptr<db::Recordset> rs;
+    if (!lista.isEmpty() && claseDeLista) {
+        try {
+            rs = lecturaLigada(
+                QStringLiteral("SELECT TOP 1 A.*, (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
+                    QStringLiteral(" FROM v_ma_precios P WHERE P.tipolista = 'V' AND P.idlista = ? AND P.idarticulo = "
+                                   "A.IDARTICULO) AS tvPrecioLista, (SELECT COALESCE(C.DESCRIPCION, '') FROM MA_CUENTAS C "
+                                   "WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS tvNombreProveedor "
+                                   "FROM V_MA_ARTICULOS A WHERE LTRIM(RTRIM(A.codigobarra)) = ?"),
+                {utilSesion().fitTo(lista.trimmed(), 4), buscada});
+        } catch (const RuntimeError&) {
+            // Read again without them below; the load's own reads then tell what fails.
+            rs.reset();
+        }
+        if (rs && !rs->eof()) {
+            leida.precioLeido = true;
+            leida.precio = rs->value(QStringLiteral("tvPrecioLista"));
+            const QVariant nombre = rs->value(QStringLiteral("tvNombreProveedor"));
+            leida.proveedorLeido = nombre.isValid() && !nombre.isNull();
+            leida.proveedor = utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed();
+            leida.descProveedor = utilSesion().textOf(nombre).trimmed();
+        }
+    }
+    if (!rs)
+        rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"), {buscada});
+    const bool hay = !rs->eof();
+    rsArticulo = std::move(rs);
+    if (hay) m_lecturaCarga = std::move(leida);
+    return hay;
+}
 
 void FrmArtAlta::inicializa() {
     paso([&] { ModoRetail = CfgEsSiRecortado(Cfg("RETAIL")); });
@@ -93,17 +154,14 @@ void FrmArtAlta::inicializa() {
 
 void FrmArtAlta::AsignarDatos() {
     db::Recordset& rs = *rsArticulo;
-    // The settings the load goes by, in one read (a scanner loads one article after another):
-    // those of the product-information look-up at its end come along.
+    // What the read by barcode brought along (a load after another read reads it all itself).
+    const LecturaCarga leida = std::exchange(m_lecturaCarga, {});
+    m_proveedorLeido.reset();
+    if (leida.proveedorLeido) m_proveedorLeido.emplace(leida.proveedor, leida.descProveedor);
     QStringList ajustes{QString(), QString(), QString()};
-    paso([&] {
-        ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA"),
-                             QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
-    });
-    paso([&] {
-        ClasePrecio = ajustes.value(0).trimmed();
-        if (ClasePrecio.isEmpty()) ClasePrecio = QStringLiteral("1");
-    });
+    if (leida.vigente) ajustes = leida.ajustes;
+    else paso([&] { ajustes = ajustesDeCarga(); });
+    paso([&] { ClasePrecio = claseDePrecio(ajustes); });
     Modificando = true;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
     paso([&] { ponerTextoCaja(txtField(1), utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
@@ -129,7 +187,9 @@ void FrmArtAlta::AsignarDatos() {
     };
     paso([&] {
         QVariant precio;
-        if (!pIdLista.isEmpty()) {
+        if (leida.precioLeido) {
+            precio = leida.precio;
+        } else if (!pIdLista.isEmpty()) {
             try {
                 auto lista = lecturaLigada(
                     QStringLiteral("select ") + db::dialect::detail::quoteName(columna) +

@@ -333,6 +333,44 @@ private slots:
         QVERIFY(e.mensajes().isEmpty());
     }
 
+    // The supplier's name beside a loaded article, whatever the supplier's row holds, and the
+    // reads a load makes once the code tables are held: the settings, and the article with its
+    // list price and supplier's name (a code no account has as stored is looked for again by itself).
+    // clang-format off
+    void supplierOfALoadedArticle_data() {
+        QTest::addColumn<QString>("cuenta");
+        QTest::addColumn<QString>("nombreGuardado");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<int>("lecturas");
+        QTest::newRow("supplier") << "210101000005" << "Proveedor Uno" << "Proveedor Uno" << 2;
+        QTest::newRow("stored with blanks around: looked for again") << " 210101000005  " << "Proveedor Uno" << "Proveedor Uno" << 3;
+        QTest::newRow("an account without a name") << "210101000005" << QString() << "" << 2;
+        QTest::newRow("no such account") << "999" << "Proveedor Uno" << "" << 4;
+        QTest::newRow("no supplier") << QString() << "Proveedor Uno" << "..." << 2;
+    }
+    // clang-format on
+    void supplierOfALoadedArticle() {
+        QFETCH(QString, cuenta);
+        QFETCH(QString, nombreGuardado);
+        QFETCH(QString, nombre);
+        QFETCH(int, lecturas);
+        db::Connection& c = session().gDB->gCnn();
+        c.executeBound("UPDATE V_MA_ARTICULOS SET CUENTAPROVEEDOR = ? WHERE IDARTICULO = ?",
+                       {cuenta.isNull() ? QVariant() : QVariant(cuenta), tvtest::fit("MAR001", 25)});
+        c.executeBound("UPDATE MA_CUENTAS SET DESCRIPCION = ? WHERE CODIGO = '210101000005'",
+                       {nombreGuardado.isNull() ? QVariant() : QVariant(nombreGuardado)});
+        QVERIFY(c.errors().isEmpty());
+        FrmArtAlta& f = e.ventana();
+        confirmar(f, 8, "7790001000017");
+        const long long antes = c.batchesRun();
+        confirmar(f, 8, "7790001000017");
+        QCOMPARE(c.batchesRun() - antes, lecturas);
+        QCOMPARE(f.txtField(12)->text(), cuenta.trimmed());
+        QCOMPARE(f.lblDesc(4)->text(), nombre);
+        QCOMPARE(f.txtField(2)->text(), QString("13310"));
+        QVERIFY(e.mensajes().isEmpty());
+    }
+
     // The list price cannot be read (the price table is out of the way): the error is told while
     // the boxes show the row's price and utility, and the price stays the row's.
     void listPriceUnreadable() {
