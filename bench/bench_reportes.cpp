@@ -7,6 +7,7 @@
 //   bench_reportes [--rows=N] [--repeat=N]   exit 0: goals met; 2: a goal not met; 1: failed
 //   (SQLite in a temporary folder; TV_BENCH_PG=<libpq text> adds PostgreSQL)
 #include "benchdb.h"
+#include "platform/runtimeerror.h"
 #include "veredicto.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -36,23 +37,11 @@ bool ejecutar(tv::db::Connection& c, const QString& sql, const QVariantList& v =
 
 // The print work tables of one voucher: header row, a heading, the detail rows, the footer row.
 bool preparar(tv::db::Connection& c) {
+    // The company's own tables (the schema made at the open): the voucher, its CAE, its lines.
     bool ok =
         ejecutar(c,
-                 "CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, "
-                 "IdComprobante varchar(13) NOT NULL, IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, "
-                 "Nombre varchar(100) NULL, Importe money NULL, documentonumero varchar(13) NULL)") &&
-        ejecutar(
-            c,
-            "CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
-            "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
-            "Encabezado text NULL, PieDePagina text NULL, FormaDePago varchar(250) NULL, IMPORTEENLETRAS varchar(500) NULL, "
-            "Columna1 varchar(50) NULL, Columna2 text NULL, Columna3 varchar(50) NULL, Columna4 varchar(50) NULL, "
-            "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)") &&
-        ejecutar(
-            c,
-            "CREATE TABLE AUX_MV_CPTEQR (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(50) NULL, TC varchar(4) NULL, "
-            "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
-            "LOGO_EMPRESA image NULL)") &&
+                 "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) "
+                 "VALUES ('FC  ', '0001000001230', '74283917461523', '2024-07-19', '2024-07-09')") &&
         ejecutar(c,
                  "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentonumero) "
                  "VALUES ('FC  ', '0001000001230', 0, '2024-07-09', 'C00123', 'Ferreteria Norte SA', 123456.78, '30712345678')");
@@ -149,7 +138,19 @@ void medir(const QString& nombre, tv::db::Connection& c, const QString& carpeta)
 
 } // namespace
 
+int mainMedido(int argc, char** argv);
+
+// A report that fails says why, instead of the process ending on an uncaught error.
 int main(int argc, char** argv) {
+    try {
+        return mainMedido(argc, argv);
+    } catch (const tv::RuntimeError& e) {
+        std::printf("the report failed: %s\n", qPrintable(e.description));
+        return 1;
+    }
+}
+
+int mainMedido(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     for (const QString& a : app.arguments()) {
@@ -159,8 +160,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     {
         tv::db::Connection c;
-        c.createDatabase = true;
-        if (!c.open("Provider=SQLOLEDB;Data Source=sqlite:" + dir.path() + ";Initial Catalog=REPORTES;")) {
+        if (!benchdb::abrirConEsquema(c, "Provider=SQLOLEDB;Data Source=sqlite:" + dir.path() + ";Initial Catalog=REPORTES;")) {
             std::printf("SQLite: %s\n", qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
             return 1;
         }
@@ -172,7 +172,7 @@ int main(int argc, char** argv) {
         benchdb::pgAdmin(pg, "CREATE DATABASE " + db);
         {
             tv::db::Connection c;
-            if (c.open(benchdb::pgConnectionText(pg, db))) medir("PostgreSQL", c, dir.path());
+            if (benchdb::abrirConEsquema(c, benchdb::pgConnectionText(pg, db))) medir("PostgreSQL", c, dir.path());
             else std::printf("PostgreSQL: %s\n", qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
         }
         benchdb::pgAdmin(pg, "DROP DATABASE " + db);
