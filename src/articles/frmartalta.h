@@ -322,6 +322,9 @@ private:
         QString proveedor, descProveedor; // the trimmed supplier code and its name
     };
     LecturaCarga m_lecturaCarga;
+    // The sale list and price class the last load went by: the next read brings that list's
+    // price along, and keeps it only if the settings it read with it still name them.
+    QString m_listaSupuesta, m_claseSupuesta;
     // The supplier's code and name the load's read brought, for the VerRelacion after it (which
     // takes them; a code it does not match is read as always).
     std::optional<std::pair<QString, QString>> m_proveedorLeido;

@@ -34,18 +34,25 @@ void paso(F&& f) {
     } catch (...) {}
 }
 
-// The settings a load goes by, read in one statement (a scanner loads one article after another):
-// the sale price's class and list, the VAT rate, and those of the product-information look-up
-// at the load's end.
-QStringList ajustesDeCarga() {
-    return CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA"),
-                      QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")});
+// The settings a load goes by (a scanner loads one article after another): the sale price's
+// class and list, the VAT rate, and those of the product-information look-up at the load's end.
+const QStringList& clavesDeCarga() {
+    static const QStringList claves{QStringLiteral("ClasePrecioVenta"), QStringLiteral("Zirk_ListaPR"), QStringLiteral("PIVA"),
+                                    QStringLiteral("WS_PRODUCTINFO_URL"), QStringLiteral("WS_PRODUCTINFO_API_KEY")};
+    return claves;
 }
+
+QStringList ajustesDeCarga() { return CfgVarias(clavesDeCarga()); }
 
 // The class of sale price the settings give ("1" when none).
 QString claseDePrecio(const QStringList& ajustes) {
     const QString clase = ajustes.value(0).trimmed();
     return clase.isEmpty() ? QStringLiteral("1") : clase;
+}
+
+// A class whose column every row of a list has.
+bool esClaseDeLista(const QString& clase) {
+    return clase.size() == 1 && clase.at(0) >= QLatin1Char('1') && clase.at(0) <= QLatin1Char('8');
 }
 
 } // namespace
@@ -54,43 +61,69 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
     m_lecturaCarga = {};
     LecturaCarga leida;
     leida.vigente = true;
-    leida.ajustes = {QString(), QString(), QString()};
-    paso([&] { leida.ajustes = ajustesDeCarga(); });
     // A scanner sends one barcode after another: bound statements, the same texts every time
-    // (rewritten and planned once), served by the index of trimmed barcodes. The list's price and
-    // the supplier's name come along by their keys' indexes, for a class whose column every row
-    // of a list has; the supplier's name is blank, not null, for a supplier found without one. The
-    // supplier is found by the code as stored (a trimmed code would pass the index by on
-    // PostgreSQL); one stored with blanks before it is looked for as always by VerRelacion.
+    // (rewritten and planned once), served by the index of trimmed barcodes. The one read brings
+    // along the settings the load goes by (read fresh each time, not in a round trip of their
+    // own; the sales programs keep theirs cached), the supplier's name (blank, not null, for a
+    // supplier found without one) and the price of the list and class the last load went by,
+    // kept only if the settings read with it still name them. The supplier is found by the code
+    // as stored (a trimmed code would pass the index by on PostgreSQL); one stored with blanks
+    // before it is looked for as always by VerRelacion.
     const QString buscada = utilSesion().fitTo(barra.trimmed(), 25).trimmed();
-    const QString lista = leida.ajustes.value(1);
-    const QString clase = claseDePrecio(leida.ajustes);
-    const bool claseDeLista = clase.size() == 1 && clase.at(0) >= QLatin1Char('1') && clase.at(0) <= QLatin1Char('8');
-    std::unique_ptr<db::Recordset> rs;
-    if (!lista.isEmpty() && claseDeLista) {
-        try {
-            rs = lecturaLigada(
-                QStringLiteral("SELECT TOP 1 A.*, (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
-                    QStringLiteral(" FROM v_ma_precios P WHERE P.tipolista = 'V' AND P.idlista = ? AND P.idarticulo = "
-                                   "A.IDARTICULO) AS tvPrecioLista, (SELECT COALESCE(C.DESCRIPCION, '') FROM MA_CUENTAS C "
-                                   "WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS tvNombreProveedor "
-                                   "FROM V_MA_ARTICULOS A WHERE LTRIM(RTRIM(A.codigobarra)) = ?"),
-                {utilSesion().fitTo(lista.trimmed(), 4), buscada});
-        } catch (const RuntimeError&) {
-            // Read again without them below; the load's own reads then tell what fails.
-            rs.reset();
-        }
-        if (rs && !rs->eof()) {
-            leida.precioLeido = true;
-            leida.precio = rs->value(QStringLiteral("tvPrecioLista"));
-            const QVariant nombre = rs->value(QStringLiteral("tvNombreProveedor"));
-            leida.proveedorLeido = nombre.isValid() && !nombre.isNull();
-            leida.proveedor = utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed();
-            leida.descProveedor = utilSesion().textOf(nombre).trimmed();
-        }
+    const QStringList& claves = clavesDeCarga();
+    const bool ajustesAparte = EsProgramaVentas();
+    if (ajustesAparte) {
+        leida.ajustes = {QString(), QString(), QString()};
+        paso([&] { leida.ajustes = ajustesDeCarga(); });
     }
-    if (!rs)
+    const QString lista = ajustesAparte ? leida.ajustes.value(1) : m_listaSupuesta;
+    const QString clase = ajustesAparte ? claseDePrecio(leida.ajustes) : m_claseSupuesta;
+    const bool conPrecio = !lista.isEmpty() && esClaseDeLista(clase);
+    QString sql = QStringLiteral("SELECT TOP 1 A.*");
+    QVariantList valores;
+    if (conPrecio) {
+        sql += QStringLiteral(", (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
+               QStringLiteral(" FROM v_ma_precios P WHERE P.tipolista = 'V' AND P.idlista = ? AND P.idarticulo = A.IDARTICULO) "
+                              "AS tvPrecioLista");
+        valores << utilSesion().fitTo(lista.trimmed(), 4);
+    }
+    sql += QStringLiteral(", (SELECT COALESCE(C.DESCRIPCION, '') FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) "
+                          "AS tvNombreProveedor");
+    if (!ajustesAparte)
+        for (qsizetype i = 0; i < claves.size(); ++i) {
+            sql += QStringLiteral(", ") + CfgSubconsulta() + QStringLiteral(" AS tvAjuste") + QString::number(i);
+            valores << claves[i];
+        }
+    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE LTRIM(RTRIM(A.codigobarra)) = ?");
+    valores << buscada;
+    std::unique_ptr<db::Recordset> rs;
+    try {
+        rs = lecturaLigada(sql, valores);
+    } catch (const RuntimeError&) {
+        // Read again as always below; the load's own reads then tell what fails.
+        rs.reset();
+    }
+    if (rs && !rs->eof()) {
+        if (!ajustesAparte) {
+            for (qsizetype i = 0; i < claves.size(); ++i)
+                leida.ajustes << CfgValorLeido(claves[i], rs->value(QStringLiteral("tvAjuste") + QString::number(i)));
+            m_listaSupuesta = leida.ajustes.value(1);
+            m_claseSupuesta = claseDePrecio(leida.ajustes);
+        }
+        leida.precioLeido = conPrecio && leida.ajustes.value(1) == lista && claseDePrecio(leida.ajustes) == clase;
+        if (leida.precioLeido) leida.precio = rs->value(QStringLiteral("tvPrecioLista"));
+        const QVariant nombre = rs->value(QStringLiteral("tvNombreProveedor"));
+        leida.proveedorLeido = nombre.isValid() && !nombre.isNull();
+        leida.proveedor = utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed();
+        leida.descProveedor = utilSesion().textOf(nombre).trimmed();
+    }
+    if (!rs) {
+        if (!ajustesAparte) {
+            leida.ajustes = {QString(), QString(), QString()};
+            paso([&] { leida.ajustes = ajustesDeCarga(); });
+        }
         rs = lecturaLigada(QStringLiteral("SELECT TOP 1 * FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(codigobarra)) = ?"), {buscada});
+    }
     const bool hay = !rs->eof();
     rsArticulo = std::move(rs);
     if (hay) m_lecturaCarga = std::move(leida);

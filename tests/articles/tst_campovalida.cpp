@@ -333,20 +333,50 @@ private slots:
         QVERIFY(e.mensajes().isEmpty());
     }
 
+    // The sale list's setting changes between two loads of the window (another workstation, a
+    // clerk in the settings): the next load shows the price of the list the settings now name.
+    // clang-format off
+    void listChangedBetweenLoads_data() {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("despues");
+        QTest::addColumn<QString>("precioAntes");
+        QTest::addColumn<QString>("precioDespues");
+        QTest::newRow("list dropped: the price of its class") << "1" << "" << "13310" << "8500";
+        QTest::newRow("list named: its price") << "" << "1" << "8500" << "13310";
+        QTest::newRow("no such list: as the row gave it") << "1" << "9" << "13310" << "8400";
+    }
+    // clang-format on
+    void listChangedBetweenLoads() {
+        QFETCH(QString, antes);
+        QFETCH(QString, despues);
+        QFETCH(QString, precioAntes);
+        QFETCH(QString, precioDespues);
+        FrmArtAlta& f = e.ventana();
+        for (const auto& [lista, precio] : {std::pair{antes, precioAntes}, std::pair{despues, precioDespues}}) {
+            e.company.exec("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'Zirk_ListaPR'");
+            e.cfgs({{"Zirk_ListaPR", lista}});
+            for (int vez = 0; vez < 2; ++vez) {
+                confirmar(f, 8, "7790001000017");
+                QCOMPARE(f.txtField(2)->text(), precio);
+            }
+        }
+        QVERIFY(e.mensajes().isEmpty());
+    }
+
     // The supplier's name beside a loaded article, whatever the supplier's row holds, and the
-    // reads a load makes once the code tables are held: the settings, and the article with its
-    // list price and supplier's name (a code no account has as stored is looked for again by itself).
+    // reads a load makes once the code tables are held: the article with the settings, its list
+    // price and supplier's name (a code no account has as stored is looked for again by itself).
     // clang-format off
     void supplierOfALoadedArticle_data() {
         QTest::addColumn<QString>("cuenta");
         QTest::addColumn<QString>("nombreGuardado");
         QTest::addColumn<QString>("nombre");
         QTest::addColumn<int>("lecturas");
-        QTest::newRow("supplier") << "210101000005" << "Proveedor Uno" << "Proveedor Uno" << 2;
-        QTest::newRow("stored with blanks around: looked for again") << " 210101000005  " << "Proveedor Uno" << "Proveedor Uno" << 3;
-        QTest::newRow("an account without a name") << "210101000005" << QString() << "" << 2;
-        QTest::newRow("no such account") << "999" << "Proveedor Uno" << "" << 4;
-        QTest::newRow("no supplier") << QString() << "Proveedor Uno" << "..." << 2;
+        QTest::newRow("supplier") << "210101000005" << "Proveedor Uno" << "Proveedor Uno" << 1;
+        QTest::newRow("stored with blanks around: looked for again") << " 210101000005  " << "Proveedor Uno" << "Proveedor Uno" << 2;
+        QTest::newRow("an account without a name") << "210101000005" << QString() << "" << 1;
+        QTest::newRow("no such account") << "999" << "Proveedor Uno" << "" << 3;
+        QTest::newRow("no supplier") << QString() << "Proveedor Uno" << "..." << 1;
     }
     // clang-format on
     void supplierOfALoadedArticle() {

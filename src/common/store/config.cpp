@@ -207,6 +207,18 @@ QStringList CfgVarias(const QStringList& Campos) {
     return valores;
 }
 
+QString CfgSubconsulta() {
+    return QStringLiteral("(SELECT TOP 1 COALESCE(tvCfg.VALOR, '') FROM ") + tablaConfiguracion() +
+           QStringLiteral(" tvCfg WHERE tvCfg.CLAVE = ?)");
+}
+
+QString CfgValorLeido(const QString& Campo, const QVariant& Leido) {
+    if (!Leido.isValid() || Leido.isNull()) return QStringLiteral(" ");
+    const QString valor = session().gUtil->textOf(Leido);
+    if (Campo.compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valor.trimmed().isEmpty()) return QStringLiteral("1");
+    return valor;
+}
+
 QString CfgAux(const QString& Campo, const QString& Valor) {
     Session& s = session();
     QString sql = QStringLiteral("SELECT VALOR, valoraux FROM ") + tablaConfiguracion() +

@@ -15,6 +15,12 @@ QString Cfg(const QString& Campo, const QString& Grupo = QStringLiteral("DATOS")
 // The values of several keys (group "DATOS") in one read, in the order asked, each as Cfg reads
 // it; for a routine that needs a few settings at once. Not connected or not read: "" each.
 QStringList CfgVarias(const QStringList& Campos);
+// A key's value read inside another statement, for a read that wants a few settings without a
+// round trip of their own: a scalar subquery of the store for one bound key (the key's first row,
+// as Cfg reads it; null when the key has none), and the value CfgVarias gives for what it read.
+// The sales programs keep their settings cached and read them with CfgVarias.
+QString CfgSubconsulta();
+QString CfgValorLeido(const QString& Campo, const QVariant& Leido);
 // The auxiliary value of a key (of the row that also holds Valor, when given).
 QString CfgAux(const QString& Campo, const QString& Valor = QString());
 // Whether a yes/no setting's value says "SI". Readers differ in how strictly they read the word,
