@@ -283,6 +283,18 @@ class TstCopiaSAT : public QObject {
         return d;
     }
 
+    // The card's next load, the second database within reach: it makes every copy still owed,
+    // without a word to the clerk.
+    void cargarYVerCopiasHechas(const QStringList& copias) {
+        instalarPropagacion();
+        msgbox::clearShown();
+        ficha.abrir();
+        QVERIFY(ficha->ConectadoSAT);
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes ORDER BY codigo"), copias);
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+        QVERIFY(msgbox::shown().isEmpty());
+    }
+
 private slots:
     void initTestCase() {
         login = std::make_unique<LoginDePrueba>();
@@ -569,12 +581,7 @@ private slots:
 
         // The next load of the card makes what is owed.
         ficha.cerrar();
-        instalarPropagacion();
-        msgbox::clearShown();
-        ficha.abrir();
-        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), copiada);
-        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
-        QVERIFY(msgbox::shown().isEmpty());
+        cargarYVerCopiasHechas(copiada);
     }
 
     // A copy still owed is made by the next save that reaches the second database, after its own.
@@ -614,14 +621,7 @@ private slots:
         QVERIFY(lejos.volver());
         QVERIFY(satCn->open(sat->connectionText()));
         OrvoTrans::olvidar();
-        instalarPropagacion();
-        msgbox::clearShown();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
-        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes ORDER BY codigo"),
-                 (QStringList{"000050|Nuevo SA", "000051|Otro SA"}));
-        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
-        QVERIFY(msgbox::shown().isEmpty());
+        cargarYVerCopiasHechas({"000050|Nuevo SA", "000051|Otro SA"});
     }
 
     // The second database's server goes away after the card's load and is back while the clerk

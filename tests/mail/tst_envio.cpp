@@ -595,7 +595,8 @@ private slots:
             // This send's program and its child are gone; the other user's is still at work.
             const qint64 hijo = leerEnvio(programa() + "/hijo.pid").trimmed().toLongLong();
             QVERIFY(hijo > 0);
-            QVERIFY(!procesoVivo(hijo));
+            // Killed with its group; on a busy machine it may take a moment to be scheduled and exit.
+            QTRY_VERIFY_WITH_TIMEOUT(!procesoVivo(hijo), 5000);
             QCOMPARE(otro.state(), QProcess::Running);
         }
     }
