@@ -95,6 +95,32 @@ private slots:
         QCOMPARE(rs->absolutePosition(), 1L);
     }
 
+    // A long list's dates, read twice: more distinct days and times than the reader keeps at
+    // hand, two to a day, so a value kept from another row would show.
+    void datesOfALongListAreEachTheirOwn() {
+        const QDate primero(2010, 1, 1);
+        QList<QDateTime> esperadas;
+        cn.beginTrans();
+        for (int i = 0; i < 6000; ++i) {
+            // Two a day: midnight, then a time of day.
+            const QDateTime alta(primero.addDays(i / 2), i % 2 ? QTime(i % 24, i % 60, 7) : QTime(0, 0));
+            esperadas << alta;
+            cn.executeBound("INSERT INTO CLI (CODIGO, ALTA) VALUES (?, ?)", {QString::number(i), alta});
+        }
+        QVERIFY(cn.commitTrans());
+        QVERIFY(cn.errors().isEmpty());
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            auto rs = cn.execute("SELECT ALTA FROM CLI ORDER BY ALTA");
+            QVERIFY(rs->isOpen());
+            for (const QDateTime& alta : std::as_const(esperadas)) {
+                QVERIFY(!rs->eof());
+                QCOMPARE(rs->value("ALTA").toDateTime(), alta);
+                rs->moveNext();
+            }
+            QVERIFY(rs->eof());
+        }
+    }
+
     // Texts read from a result are values of their own: changing one leaves the other cells and
     // a second read alone, they outlive the recordset and the connection, and they end where
     // their text ends for a caller that takes the raw characters. Enough rows to fill several of

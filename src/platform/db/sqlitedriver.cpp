@@ -30,6 +30,11 @@ void conservarMemoriaLiberada() {
 #if defined(__GLIBC__)
     static const bool hecho = [] {
         mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        // Setting the trim threshold also stops glibc from raising its threshold for mapping
+        // large blocks (128 KiB by default), so every result's cell array past that size was
+        // mapped afresh, faulted in page by page and given back when the result went. Blocks up
+        // to the size glibc would have raised it to come from the heap, as they did before.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
         return true;
     }();
     (void)hecho;

@@ -52,18 +52,24 @@ namespace {
 // values hold the wall-clock fields only: a later change of zone reads them in the new zone, as a
 // fresh value would.
 QDateTime localDateTime(const QDate& date, const QTime& time) {
+    // Four places for each hash, the oldest one replaced: with one place two days that shared a
+    // hash pushed each other out on every row of a list that held both.
     struct Slot {
         qint64 key = -1;
         QDateTime value;
     };
-    constexpr int kSlots = 4096;
-    thread_local Slot recent[kSlots];
+    constexpr int kSets = 1024, kWays = 4;
+    thread_local Slot recent[kSets][kWays];
+    thread_local quint8 siguiente[kSets];
     const qint64 key = date.toJulianDay() * 86400000 + time.msecsSinceStartOfDay();
-    Slot& slot = recent[quint64(key ^ (key >> 17) ^ (key >> 29)) % kSlots];
-    if (slot.key != key) {
-        slot.value = QDateTime(date, time);
-        slot.key = key;
-    }
+    const quint64 h = quint64(key) * 0x9E3779B97F4A7C15ull;
+    const int set = int(h >> 54); // the top 10 bits of the mixed key
+    Slot* ways = recent[set];
+    for (int w = 0; w < kWays; ++w)
+        if (ways[w].key == key) return ways[w].value;
+    Slot& slot = ways[siguiente[set]++ % kWays];
+    slot.value = QDateTime(date, time);
+    slot.key = key;
     return slot.value;
 }
 } // namespace
