@@ -21,10 +21,10 @@
 // in use. For the same reason SQLite's search indexes, which the load wrote in many small pieces,
 // are merged first: otherwise every save's write to them pays a share of merging the load, and
 // the main database, written eleven times as often, is through with it in the first rounds
-// while each replica pays it all run long. On PostgreSQL every point of sale is a database of the same local cluster: the
-// replicated save keeps eleven server processes busy side by side, on the processors the
-// benchmark also runs on, where the local save keeps one; the figure is printed with the
-// number of processors beside it.
+// while each replica pays it all run long. On PostgreSQL every point of sale is a database of
+// the same local cluster: the replicated save keeps eleven server processes busy side by side,
+// on the processors the benchmark also runs on, where the local save keeps one; the figure is
+// printed with the number of processors beside it.
 //
 //   bench_replicacion [--accounts=N] [--saves=N] [--rounds=N] [--only-postgres]
 //       accounts in every database (1,000,000), saves per round (100, no fewer) and rounds (21)

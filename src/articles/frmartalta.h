@@ -308,18 +308,19 @@ private:
     QList<Relacion> m_relaciones;
     bool m_relacionesHechas = false;
     // The read by barcode (frmartalta_carga.cpp): the article's row into rsArticulo, true when
-    // found. With the sale list's settings it brings the list price and the supplier's name in the
-    // same statement (one trip to the server for a scanned article); a statement that fails that
-    // way is read again without them, and the load then reads them itself.
+    // found. The same statement brings the settings the load goes by, the supplier's name and the
+    // list price (one trip to the server for a scanned article); a statement that fails that way
+    // is read again without them, the settings read by themselves, and the load then reads the
+    // rest itself.
     bool LeerPorCodigoBarra(const QString& barra);
     // What that read brought beside the row, for the load that follows it (AsignarDatos takes it).
     struct LecturaCarga {
         bool vigente = false;
-        QStringList ajustes; // AsignarDatos's settings, read before the article
+        QStringList ajustes; // AsignarDatos's settings, read with the article
         bool precioLeido = false;
         QVariant precio; // the price of the list in use; null without a row of the list
-        bool proveedorLeido = false;
-        QString proveedor, descProveedor; // the trimmed supplier code and its name
+        // The trimmed supplier code and its name, when its account was found.
+        std::optional<std::pair<QString, QString>> proveedor;
     };
     LecturaCarga m_lecturaCarga;
     // The sale list and price class the last load went by: the next read brings that list's

@@ -113,9 +113,9 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
         leida.precioLeido = conPrecio && leida.ajustes.value(1) == lista && claseDePrecio(leida.ajustes) == clase;
         if (leida.precioLeido) leida.precio = rs->value(QStringLiteral("tvPrecioLista"));
         const QVariant nombre = rs->value(QStringLiteral("tvNombreProveedor"));
-        leida.proveedorLeido = nombre.isValid() && !nombre.isNull();
-        leida.proveedor = utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed();
-        leida.descProveedor = utilSesion().textOf(nombre).trimmed();
+        if (nombre.isValid() && !nombre.isNull())
+            leida.proveedor.emplace(utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed(),
+                                    utilSesion().textOf(nombre).trimmed());
     }
     if (!rs) {
         if (!ajustesAparte) {
@@ -189,8 +189,7 @@ void FrmArtAlta::AsignarDatos() {
     db::Recordset& rs = *rsArticulo;
     // What the read by barcode brought along (a load after another read reads it all itself).
     const LecturaCarga leida = std::exchange(m_lecturaCarga, {});
-    m_proveedorLeido.reset();
-    if (leida.proveedorLeido) m_proveedorLeido.emplace(leida.proveedor, leida.descProveedor);
+    m_proveedorLeido = leida.proveedor;
     QStringList ajustes{QString(), QString(), QString()};
     if (leida.vigente) ajustes = leida.ajustes;
     else paso([&] { ajustes = ajustesDeCarga(); });

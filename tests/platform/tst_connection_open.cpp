@@ -144,9 +144,6 @@ private slots:
         tvtest::pgAdmin("DROP ROLE IF EXISTS \"us;er=\"\"x'\"");
     }
 
-    // A database that is not there: SQL Server's "cannot open database", and no file left behind;
-    // an explicit creation makes it.
-    // clang-format off
     // A replica's connection, kept for the session to take a few rows per save, reads the file's
     // pages into its cache; any other maps the file (a list reads its pages in place).
     void fewRowsAtATimeLeavesTheFileUnmapped_data() {
@@ -171,6 +168,9 @@ private slots:
         QCOMPARE(rs->value(0).toLongLong(), mapa);
     }
 
+    // A database that is not there: SQL Server's "cannot open database", and no file left behind;
+    // an explicit creation makes it.
+    // clang-format off
     void missingDatabaseIsNotCreated_data() {
         QTest::addColumn<bool>("fileForm");   // SQLite: "sqlite:<file>" rather than folder + name
         QTest::newRow("by name") << false;
