@@ -1,7 +1,12 @@
 // The automatic-invoicing raise over 1,000 accounts with two lines each, on SQLite and (with
-// TV_BENCH_PG) on PostgreSQL: statements sent per account and time per account, for a percentage
-// with whole totals and for a fixed amount. Each backend gets a fresh small company.
-// The goal: at most three statements per account. No bare side: the goal counts statements.
+// TV_BENCH_PG) on PostgreSQL, as the account list runs it (the accounts read, then the raise in its
+// stretches): for a percentage with whole totals and for a fixed amount. Each backend gets a fresh
+// small company.
+// The bare side is what a careful developer writes for the same answer: the log rows and the new
+// amounts of every active account's non-zero lines as two set statements in one transaction (the
+// percentage without the whole-total rounding, which the program works out per business unit).
+// The goals: the raise within 2 s and within 2x the bare side, and at most three statements per
+// account (a raise that went back to a statement per line or per account would show there first).
 //
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
@@ -51,48 +56,87 @@ bool preparar(const QString& texto) {
     return benchdb::abrirSesion(texto);
 }
 
-// False when a line could not be raised.
+// The bare side's statements for a raise of every active account's non-zero lines: the log rows
+// read the amounts before the update writes the new ones.
+std::vector<benchdb::Bare> desnudas(tv::db::Connection& c, bool porcentaje) {
+    const QString lineas = QStringLiteral(" FROM MA_CUENTAS_AUTOCPTESDET D WHERE D.IMPORTE <> 0 AND EXISTS (SELECT 1 FROM"
+                                          " MA_CUENTAS_AUTOCPTES H WHERE H.CUENTA = D.CUENTA AND H.SUCURSALCUENTA ="
+                                          " D.SUCURSALCUENTA AND H.ACTIVO = 1)");
+    std::vector<benchdb::Bare> v;
+    v.push_back({"BEGIN", {}});
+    for (const QString& sql :
+         {QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, Usuario,"
+                         " PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta) SELECT 'AVFA', '', 0, 'A', GETDATE(), 'ADMIN',"
+                         " 'bench', 'Importe Anterior: ' + CONVERT(varchar(30), D.IMPORTE), 'bench', '', D.CUENTA") +
+              lineas,
+          QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(), IMPORTE = ") +
+              (porcentaje ? QStringLiteral("ROUND(IMPORTE * 1.1, 4)") : QStringLiteral("20000")) +
+              QStringLiteral(" WHERE id IN (SELECT D.id") + lineas + QStringLiteral(")")})
+        for (benchdb::Bare& b : benchdb::bareOf(c, sql, {})) v.push_back(std::move(b));
+    v.push_back({"COMMIT", {}});
+    return v;
+}
+
+// False when a line could not be raised or a side failed.
 bool medir(const char* backend) {
     tv::db::Connection& c = tv::session().gDB->gCnn();
-    const QStringList cuentas = tv::facauto::CuentasConAutoActivo();
+    benchdb::Desnudo desnudo(c);
     bool bien = true;
     for (bool porcentaje : {true, false}) {
-        tv::facauto::AumentoFacAuto a;
-        a.Porcentaje = porcentaje;
-        a.valor = porcentaje ? 10 * tv::kMonedaUnidad : 20000 * tv::kMonedaUnidad;
-        a.TotalSinDecimales = porcentaje;
+        const std::vector<benchdb::Bare> bare = desnudas(c, porcentaje);
+        const auto preparadas = desnudo.preparar(bare);
         tv::facauto::ResultadoAumento r;
-        // Statements are counted from the second account on: the first also reads the settings the
-        // raise then keeps (VAT rates, the business unit), once for the whole run.
-        const long long antes = c.batchesRun();
-        long long trasLaPrimera = antes;
-        QElapsedTimer t;
-        t.start();
-        for (const QString& cuenta : cuentas) {
-            a.AumentarCuenta(cuenta, r);
-            if (&cuenta == &cuentas.first()) trasLaPrimera = c.batchesRun();
-        }
-        const qint64 ns = t.nsecsElapsed();
-        const double n = double(cuentas.size());
-        const double porCuenta = n > 1 ? double(c.batchesRun() - trasLaPrimera) / (n - 1) : 0;
-        std::printf("%-9s raise %-13s %d accounts, %d lines: %.1f ms total, %.3f ms per account, %.2f statements per account "
-                    "after the first (the first %lld)%s\n",
-                    backend, porcentaje ? "by percentage" : "fixed amount", int(cuentas.size()), r.lineas, double(ns) / 1e6,
-                    double(ns) / n / 1e6, porCuenta, trasLaPrimera - antes,
+        int cuentas = 0;
+        double porCuenta = 0;
+        bool ok = true;
+        const benchveredicto::Rondas rondas = benchveredicto::alternar(
+            5,
+            [&] {
+                tv::facauto::AumentoFacAuto a;
+                a.Porcentaje = porcentaje;
+                a.valor = porcentaje ? 10 * tv::kMonedaUnidad : 20000 * tv::kMonedaUnidad;
+                a.TotalSinDecimales = porcentaje;
+                r = {};
+                const QStringList lista = tv::facauto::CuentasConAutoActivo();
+                // Statements are counted from the second stretch on: the first also reads the
+                // settings the raise then keeps (VAT rates, the business unit), once for the run.
+                long long antes = 0;
+                a.Aumentar(lista, r, [&](int k, const QString&) {
+                    if (k == 2) antes = c.batchesRun();
+                    return true;
+                });
+                cuentas = int(lista.size());
+                porCuenta = cuentas > 1 ? double(c.batchesRun() - antes) / (cuentas - 1) : 0;
+                return r.lineasFallidas == 0 && cuentas == kCuentas;
+            },
+            [&] {
+                size_t fallida = 0;
+                if (desnudo.correr(preparadas, bare, &fallida)) return true;
+                std::fprintf(stderr, "%s bare: %s\n", backend, qPrintable(desnudo.error));
+                return false;
+            },
+            &ok);
+        std::printf("%-9s raise %-13s %d accounts, %d lines: program %.1f ms, bare %.1f ms (%.2fx), %.3f statements per "
+                    "account%s\n",
+                    backend, porcentaje ? "by percentage" : "fixed amount", cuentas, r.lineas, rondas.medianaPrograma(),
+                    rondas.medianaDesnudo(), rondas.razon(), porCuenta,
                     r.lineasFallidas
                         ? qPrintable(QStringLiteral(" (%1 LINES FAILED: %2)").arg(r.lineasFallidas).arg(r.primerError))
                         : "");
-        if (cuentas.size() != kCuentas || r.lineasFallidas) {
-            std::fprintf(stderr, "%s: %d accounts of %d raised, %d lines failed\n", backend, int(cuentas.size()), kCuentas,
+        if (!ok) {
+            std::fprintf(stderr, "%s: %d accounts of %d raised, %d lines failed\n", backend, cuentas, kCuentas,
                          r.lineasFallidas);
             bien = false;
             continue;
         }
-        benchveredicto::veredicto("bench_facauto", backend,
-                                  porcentaje ? "raise by percentage: at most 3 statements per account"
-                                             : "raise by a fixed amount: at most 3 statements per account",
-                                  porCuenta, 3.0, "statements");
+        const std::string tipo = porcentaje ? "raise by percentage" : "raise by a fixed amount";
+        benchveredicto::veredicto("bench_facauto", backend, tipo + " of 1,000 accounts within 2 s",
+                                  rondas.medianaPrograma() / 1000.0, 2.0, "s");
+        benchveredicto::veredicto("bench_facauto", backend, tipo + " / set statements bare", rondas.razon(), 2.0, "x");
+        benchveredicto::veredicto("bench_facauto", backend, tipo + ": at most 3 statements per account", porCuenta, 3.0,
+                                  "statements");
     }
+    benchdb::olvidarDesnudas(c);
     return bien;
 }
 

@@ -11,6 +11,7 @@
 #include "data/session.h"
 #include "lookup/archivos.h"
 #include "lookup/lib_clscons3.h"
+#include "platform/db/batchobserver.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "support/tvtest.h"
@@ -369,6 +370,39 @@ private slots:
         const QString resumen = avisos().last();
         QVERIFY2(resumen.contains("Lineas modificadas: 0 ") && resumen.contains("Lineas con error: 3"), qPrintable(resumen));
         QCOMPARE(msgbox::shown().last().style & 0x70, int(vbExclamation));
+    }
+
+    // Another workstation changes a line between the raise's read and its write: the line is raised
+    // from the amount it holds then, never written back from the older one (on a server the write
+    // waits for that change and the stretch is read again). SQLite holds the whole company from the
+    // read on, so there the other workstation's change cannot slip in: it waits and is refused.
+    void raiseKeepsAnAmountChangedElsewhere() {
+        FrmPrincipalCliNew& l = abrir();
+        db::Connection otro;
+        otro.commandTimeout = 1;
+        QVERIFY(otro.open(company.connectionText()));
+        const QString idSoporte = company.scalar("SELECT Id FROM MA_CUENTAS_AUTOCPTESDET WHERE IMPORTE = 50").toString();
+        bool cambiado = false, hecho = false;
+        db::setBatchObserver([&](const QString& sql) {
+            if (hecho || !sql.startsWith("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD")) return;
+            hecho = true;
+            long n = 0;
+            cambiado = otro.exec("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTE = 200 WHERE Id = " + idSoporte, &n) && n == 1;
+        });
+        responderAumento(false, true, "10", false);
+        l.AumentarValoresFacAuto({A});
+        db::setBatchObserver({});
+        QVERIFY(hecho);
+        QCOMPARE(cambiado, tvtest::backend() == db::Backend::PostgreSQL);
+        const QString soporte = "SELECT %1 FROM MA_CUENTAS_AUTOCPTESDET WHERE CUENTA = '" + A + "' AND Id = " + idSoporte;
+        QCOMPARE(monto(company.scalar(soporte.arg("IMPORTE"))), QString(cambiado ? "220" : "55"));
+        QCOMPARE(monto(company.scalar(soporte.arg("IMPORTEOLD"))), QString(cambiado ? "200" : "50"));
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA' AND SYSTEMUSER = 'Importe Anterior: " +
+                                QString(cambiado ? "200" : "50") + "'")
+                     .toInt(),
+                 1);
+        QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA'").toInt(), 2);
+        QVERIFY2(avisos().last().contains("Lineas modificadas: 2 "), qPrintable(avisos().last()));
     }
 
     // The concept's amount as clerks type it.

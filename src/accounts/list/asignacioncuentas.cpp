@@ -11,16 +11,12 @@ QString claveCodigo(const QString& codigo) {
     return codigo.left(n).toUpper();
 }
 
-namespace {
-
 QString marcadores(qsizetype n) {
     QString s;
     s.reserve(n * 2);
     for (qsizetype i = 0; i < n; ++i) s += i ? QStringLiteral(",?") : QStringLiteral("?");
     return s;
 }
-
-} // namespace
 
 ResultadoAsignacion AsignarColumnaCuentas(db::Connection& cn, const QString& columna, const QString& valor,
                                           const QStringList& codigos) {

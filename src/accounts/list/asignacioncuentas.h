@@ -31,6 +31,8 @@ ResultadoAsignacion AsignarColumnaCuentas(db::Connection& cn, const QString& col
 
 // How stored codes compare: case and trailing blanks ignored, leading blanks kept.
 QString claveCodigo(const QString& codigo);
+// n bound-value marks for an IN list: "?,?,?".
+QString marcadores(qsizetype n);
 
 // Reads, a few hundred codes to a statement, the rows of `consulta` for the given codes:
 // `consulta` is a SELECT of two columns (the account's code and a value) ending in "IN (", to

@@ -1,4 +1,5 @@
 #include "accounts/list/facturacionaut.h"
+#include "accounts/list/asignacioncuentas.h"
 #include "common/store/acciones.h"
 #include "common/store/config.h"
 #include "common/text/comparar.h"
@@ -94,61 +95,123 @@ Moneda AumentoFacAuto::alicuota(const QString& unidad) {
     return iva;
 }
 
-bool AumentoFacAuto::AumentarCuenta(const QString& cuenta, ResultadoAumento& r) {
+namespace {
+
+// The accounts of one stretch at the most: their lines and log rows stay within what every backend
+// binds in one statement.
+constexpr int kCuentasPorTramo = 256;
+
+} // namespace
+
+bool AumentoFacAuto::AumentarCuenta(const QString& cuenta, ResultadoAumento& r) { return AumentarCuentas({cuenta}, r); }
+
+bool AumentoFacAuto::Aumentar(const QStringList& cuentas, ResultadoAumento& r,
+                              const std::function<bool(int k, const QString& cuenta)>& seguir) {
+    const int n = int(cuentas.size());
+    int tramo = 1;
+    for (int k = 1; k <= n; k += tramo, tramo = qMin(tramo * 2, kCuentasPorTramo)) {
+        if (seguir && !seguir(k, cuentas[k - 1])) return false;
+        AumentarCuentas(cuentas.mid(k - 1, tramo), r);
+    }
+    return true;
+}
+
+bool AumentoFacAuto::AumentarCuentas(const QStringList& cuentas, ResultadoAumento& r) {
+    // A stretch whose lines another workstation changed between the read and the write is read and
+    // raised again from what they hold then; a stretch that keeps changing is left as it is.
+    for (int intento = 1;; ++intento) {
+        const Tramo t = aumentarTramo(cuentas, r, intento == 3);
+        if (t != Tramo::Cambiado) return t == Tramo::Hecho;
+    }
+}
+
+AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, ResultadoAumento& r, bool ultimo) {
     Session& s = session();
     db::Connection& c = s.gDB->gCnn();
     struct Linea {
         qint64 id;
+        QString cuenta; // as the caller gave it
         Moneda anterior, nuevo;
         QString unidad;
     };
     QList<Linea> lineas;
-    auto fallo = [&](int cuantas) {
+    auto fallo = [&] {
         if (c.transactionLevel() > 0) c.rollbackTrans();
-        r.lineasFallidas += cuantas;
-        r.cuentasFallidas << cuenta;
+        r.lineasFallidas += int(lineas.size());
+        r.cuentasFallidas << cuentas;
         if (r.primerError.isEmpty() && !c.errors().isEmpty()) r.primerError = c.errors().first().description;
-        return false;
+        return Tramo::Fallido;
     };
-    if (!c.beginTrans()) return fallo(0);
+    if (cuentas.isEmpty()) return Tramo::Hecho;
+    QHash<QString, QString> dada;
+    QVariantList params;
+    for (const QString& cuenta : cuentas) {
+        dada.insert(claveCodigo(cuenta), cuenta);
+        params << cuenta;
+    }
+    c.errors().clear();
+    if (!c.beginTrans()) return fallo();
+    // A failure anywhere undoes the whole stretch: no account of it is left half raised.
+    c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     {
-        auto rs = c.executeBound(QStringLiteral("SELECT D.id, D.IMPORTE, H.UNEGOCIO FROM MA_CUENTAS_AUTOCPTESDET D"
+        auto rs = c.executeBound(QStringLiteral("SELECT D.id, D.CUENTA, D.IMPORTE, H.UNEGOCIO FROM MA_CUENTAS_AUTOCPTESDET D"
                                                 " INNER JOIN MA_CUENTAS_AUTOCPTES H ON H.CUENTA = D.CUENTA"
                                                 " AND H.SUCURSALCUENTA = D.SUCURSALCUENTA"
-                                                " WHERE D.CUENTA = ? ORDER BY D.id"),
-                                 {cuenta});
-        if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallo(0);
+                                                " WHERE D.CUENTA IN (") +
+                                     marcadores(cuentas.size()) + QStringLiteral(") ORDER BY D.CUENTA, D.id"),
+                                 params);
+        if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallo();
         for (; !rs->eof(); rs->moveNext()) {
-            const QVariant importe = rs->value(1);
+            const QVariant importe = rs->value(2);
             // Lines of 0 (and without an amount) stay as they are in both modes.
             if (importe.isNull() || monedaDe(importe) == 0) continue;
-            lineas.append({rs->value(0).toLongLong(), monedaDe(importe), 0, s.gUtil->textOf(rs->value(2))});
+            const QString cuenta = dada.value(claveCodigo(s.gUtil->textOf(rs->value(1))), s.gUtil->textOf(rs->value(1)));
+            lineas.append({rs->value(0).toLongLong(), cuenta, monedaDe(importe), 0, s.gUtil->textOf(rs->value(3))});
         }
     }
     if (lineas.isEmpty()) {
         c.commitTrans();
-        return true;
+        return Tramo::Hecho;
     }
-    QString casos, ids;
-    QStringList textos;
+    QString casos, ids, antes;
+    QList<QPair<QString, QString>> textos;
+    QSet<QString> conLineas;
     for (Linea& l : lineas) {
         l.nuevo = Porcentaje ? ImporteAumentado(l.anterior, valor, alicuota(l.unidad), TotalSinDecimales) : valor;
-        // Ids and amounts are numbers of our own making; the account goes bound.
+        // Ids and amounts are numbers of our own making.
         casos += QStringLiteral(" WHEN %1 THEN %2").arg(l.id).arg(literalMoneda(l.nuevo));
+        antes += QStringLiteral(" WHEN %1 THEN %2").arg(l.id).arg(literalMoneda(l.anterior));
         ids += (ids.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(l.id);
-        textos << QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior);
+        textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior)});
+        conLineas.insert(claveCodigo(l.cuenta));
     }
-    c.executeBound(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(),"
-                                  " IMPORTE = CASE id") +
-                       casos + QStringLiteral(" END WHERE CUENTA = ? AND id IN (") + ids + QStringLiteral(")"),
-                   {cuenta});
-    if (!c.errors().isEmpty()) return fallo(int(lineas.size()));
-    if (!InsertarAccionesCpte(QStringLiteral("AVFA"), QString(), QStringLiteral("0"), true, false, textos, cuenta))
-        return fallo(int(lineas.size()));
-    if (!c.commitTrans()) return fallo(int(lineas.size()));
-    ++r.cuentas;
+    // Each line is written only while it still holds the amount it was raised from. On a server
+    // the read locks nothing, and a line another workstation changed meanwhile (the update waits
+    // for that change's commit) is left out here and the stretch done again; SQLite holds the
+    // whole database from BEGIN IMMEDIATE on, so there the amounts read are the amounts written over.
+    const bool comparar = c.backend() == db::Backend::PostgreSQL;
+    long n = 0;
+    c.execute(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(),"
+                             " IMPORTE = CASE id") +
+                  casos + QStringLiteral(" END WHERE id IN (") + ids + QStringLiteral(")") +
+                  (comparar ? QStringLiteral(" AND IMPORTE = CASE id") + antes + QStringLiteral(" END") : QString()),
+              &n);
+    if (!c.errors().isEmpty()) return fallo();
+    if (n != lineas.size()) {
+        if (!ultimo) {
+            c.rollbackTrans();
+            return Tramo::Cambiado;
+        }
+        if (r.primerError.isEmpty())
+            r.primerError = QStringLiteral("Los importes cambiaron en otro puesto mientras se aumentaban: esas cuentas "
+                                           "quedaron como estaban.");
+        return fallo();
+    }
+    if (!InsertarAccionesCpte(QStringLiteral("AVFA"), QString(), QStringLiteral("0"), true, false, textos)) return fallo();
+    if (!c.commitTrans()) return fallo();
+    r.cuentas += int(conLineas.size());
     r.lineas += int(lineas.size());
-    return true;
+    return Tramo::Hecho;
 }
 
 } // namespace tv::facauto

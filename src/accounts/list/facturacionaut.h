@@ -3,9 +3,9 @@
 // amounts of a set of accounts, by a percentage or to a fixed amount, and the new concept added to
 // the accounts' headers. Amounts are the currency type: a whole number of ten-thousandths.
 //
-// The raise writes each account in a transaction of its own, so that a run stopped halfway leaves
-// whole accounts raised and the rest untouched, and costs three statements per account: the lines
-// read, one update of all of them and one insert of their log rows.
+// The raise writes a stretch of accounts in a transaction of its own, so that a run stopped halfway
+// leaves whole accounts raised and the rest untouched, and costs three statements per stretch: the
+// lines read (and locked), one update of all of them and one insert of their log rows.
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -59,8 +59,21 @@ public:
     // amount ("AVFA"). False when the account could not be written: its lines keep their values
     // and are counted as failed.
     bool AumentarCuenta(const QString& cuenta, ResultadoAumento& r);
+    // The same for several accounts (once each) in one transaction: all of them or none.
+    bool AumentarCuentas(const QStringList& cuentas, ResultadoAumento& r);
+    // A whole run over the accounts (once each), in stretches that grow from one account to a few
+    // hundred: seguir(k, account) is asked before each stretch, with the position (from 1) and code
+    // of its first account, so that a banner and its cancel get a turn soon after the start; a run
+    // of many accounts pays a few statements per stretch, not per account. False from seguir ends
+    // the run there. False when it was ended so.
+    bool Aumentar(const QStringList& cuentas, ResultadoAumento& r,
+                  const std::function<bool(int k, const QString& cuenta)>& seguir = {});
 
 private:
+    enum class Tramo { Hecho, Cambiado, Fallido };
+    // One try at a stretch; Cambiado when a line changed elsewhere since it was read (nothing
+    // written). On the last try that is a failure.
+    Tramo aumentarTramo(const QStringList& cuentas, ResultadoAumento& r, bool ultimo);
     Moneda alicuota(const QString& unidad);
     QHash<QString, Moneda> m_alicuotas;
 };

@@ -91,23 +91,21 @@ void FrmPrincipalCliNew::AumentarValoresFacAuto(const QStringList& Codigos) {
     Dll_Display& cartel = gCartel();
     cartel.CartelInicio(QStringLiteral("Fact Automatica"), true);
     bool cancelado = false;
-    for (int k = 1; k <= n && !cancelado; ++k) {
-        const QString& cuenta = cuentas[k - 1];
+    aumento.Aumentar(cuentas, r, [&](int k, const QString& cuenta) {
         bool pedido = false;
         cartel.CartelMostrar(pedido, QStringLiteral("Procesando ") + cuenta.trimmed() + QStringLiteral(" reg: ") +
                                          QString::number(k) + QStringLiteral(" de ") + QString::number(n));
-        if (pedido) {
-            // Every account before this one is written whole; none after it is touched.
-            if (MsgBox(QStringLiteral("Ya se aplicaron ") + QString::number(k - 1) +
-                           QStringLiteral(" cambios, -Esta seguro de cancelar?"),
-                       vbYesNo | vbQuestion, QStringLiteral("Atencion")) == vbYes) {
-                cancelado = true;
-                break;
-            }
-            if (Lbf_CtrlDisplay* w = cartel.ventana()) w->CmdDisplayCancelar->setText(QStringLiteral("&Cancelar"));
+        if (!pedido) return true;
+        // Every account before this one is written whole; none after it is touched.
+        if (MsgBox(QStringLiteral("Ya se aplicaron ") + QString::number(k - 1) +
+                       QStringLiteral(" cambios, -Esta seguro de cancelar?"),
+                   vbYesNo | vbQuestion, QStringLiteral("Atencion")) == vbYes) {
+            cancelado = true;
+            return false;
         }
-        aumento.AumentarCuenta(cuenta, r);
-    }
+        if (Lbf_CtrlDisplay* w = cartel.ventana()) w->CmdDisplayCancelar->setText(QStringLiteral("&Cancelar"));
+        return true;
+    });
     cartel.CartelCerrar();
     if (!cancelado) LimpiarMarcas();
 

@@ -124,7 +124,15 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
 
 bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
                           bool EsModificacion, const QStringList& TextosAccion, const QString& Cuenta) {
-    if (TextosAccion.isEmpty()) return true;
+    QList<QPair<QString, QString>> filas;
+    filas.reserve(TextosAccion.size());
+    for (const QString& t : TextosAccion) filas.append({Cuenta, t});
+    return InsertarAccionesCpte(TC, IdComprobante, IdComplemento, EsAlta, EsModificacion, filas);
+}
+
+bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                          bool EsModificacion, const QList<QPair<QString, QString>>& CuentaYTexto) {
+    if (CuentaYTexto.isEmpty()) return true;
     Session& s = session();
     const Util& u = *s.gUtil;
     db::Connection& c = s.gDB->gCnn();
@@ -133,20 +141,27 @@ bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const
     const QString tc = u.fitTo(TC.trimmed(), 4);
     const QString tipo = EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M") : QStringLiteral("B");
     const QString proceso = u.cutTo(NombreEjecutable().trimmed() + QLatin1Char(' ') + s.gParametroAdicional, 255);
-    const QString cuenta = u.cutTo(Cuenta.trimmed(), 15).trimmed();
     const QString pc = s.gEquipo->machineName();
-    QString sql = QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
-                                 " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES ");
-    QVariantList params;
-    for (int i = 0; i < TextosAccion.size(); ++i) {
-        if (i) sql += QStringLiteral(", ");
-        sql += QStringLiteral("(?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)");
-        params << tc << IdComprobante << (ok ? complemento : 0.0) << tipo << s.gUsuarioLogeado << pc
-               << u.cutTo(TextosAccion[i], 255).trimmed() << proceso << QString() << cuenta;
+    const QString cabeza = QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
+                                          " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES ");
+    // A few hundred rows to a statement: every backend binds that many values in one.
+    constexpr qsizetype kFilasPorSentencia = 500;
+    for (qsizetype desde = 0; desde < CuentaYTexto.size(); desde += kFilasPorSentencia) {
+        const qsizetype hasta = qMin(CuentaYTexto.size(), desde + kFilasPorSentencia);
+        QString sql = cabeza;
+        QVariantList params;
+        for (qsizetype i = desde; i < hasta; ++i) {
+            if (i > desde) sql += QStringLiteral(", ");
+            sql += QStringLiteral("(?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)");
+            params << tc << IdComprobante << (ok ? complemento : 0.0) << tipo << s.gUsuarioLogeado << pc
+                   << u.cutTo(CuentaYTexto[i].second, 255).trimmed() << proceso << QString()
+                   << u.cutTo(CuentaYTexto[i].first.trimmed(), 15).trimmed();
+        }
+        long n = 0;
+        c.executeBound(sql, params, &n);
+        if (!c.errors().isEmpty() || n != hasta - desde) return false;
     }
-    long n = 0;
-    c.executeBound(sql, params, &n);
-    return c.errors().isEmpty() && n == TextosAccion.size();
+    return true;
 }
 
 } // namespace tv

@@ -3,6 +3,8 @@
 // database batches (AUX_ERR). Both are best effort: a row that cannot be written is not
 // reported to the operator.
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace tv {
@@ -38,5 +40,8 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
 // rows could not be written.
 bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
                           bool EsModificacion, const QStringList& TextosAccion, const QString& Cuenta);
+// The same for rows of several accounts (account, text), a few hundred to a statement.
+bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const QString& IdComplemento, bool EsAlta,
+                          bool EsModificacion, const QList<QPair<QString, QString>>& CuentaYTexto);
 
 } // namespace tv
