@@ -1,10 +1,10 @@
 // The map contact picker's "Agregar al Mapa" on the generated company: its page of 4,000 accounts
-// handed one by one to the map window's list (the grid's highlight moving on each row, every
-// addition read from VT_PARA_MAPAS and the list renumbered), against 4,000 reads of the same view
-// rows through the bare backend as a developer would write them by hand: the thirteen columns the
-// list shows, by code and branch, the read prepared once, then bound and stepped for the codes
-// and branches the program sent, every column read in its type. In alternating rounds. Prints
-// both medians, their ratio (goal: within 1.5x) and the statements per added account (goal: one).
+// handed to the map window's list (the grid's highlight moving on the rows, the accounts' rows of
+// VT_PARA_MAPAS read and the list renumbered), against one read of the same view rows through the
+// bare backend as a developer would write it by hand: the thirteen columns the list shows, for
+// every code of the page bound in one statement, prepared once, every column read in its type. In
+// alternating rounds. Prints both medians and their ratio; the goals: the sending within 2 s and
+// within 2x that read.
 //
 //   bench_mapas [--accounts=N] [--rounds=N] [--only-postgres]   (N accounts in the company, default
 //   100,000; 7 rounds)
@@ -50,18 +50,21 @@ int medir(const char* etiqueta, const QString& texto) {
     const int pagina = qMin(int(picker.TvDbGridM1()->engine().valoresPagina().size()),
                             picker.TvDbGridM1()->MsFlexGrid()->Rows() - 1);
 
-    // The statements of one sending, with their values: the bare side reads the same rows.
+    // The reads of one sending, with their values: the bare side reads the same rows.
     QList<QVariantList> enviadas;
     tv::descargarFrmMapa();
     tv::frmMapa();
-    tv::db::setBatchObserverWithValues([&](const QString&, const QVariantList& v, bool) { enviadas.append(v); });
+    tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool) {
+        if (sql.startsWith(QLatin1String("SELECT * FROM VT_PARA_MAPAS WHERE codigo"))) enviadas.append(v);
+    });
     const long long antes = c.batchesRun();
     const int n = picker.AgregarFilasAlMapa();
     const long long sentencias = c.batchesRun() - antes;
     tv::db::setBatchObserverWithValues({});
     const int filasMapa = tv::frmMapa().lista().filas();
 
-    // The hand-written read, in the backend's own spelling of the view's names.
+    // The hand-written read, in the backend's own spelling of the view's names: every code the
+    // program asked for, in one statement.
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
     const auto nombre = [pg](const char* n) {
         return pg ? '"' + QString::fromLatin1(n).toUpper() + '"' : QString::fromLatin1(n);
@@ -70,19 +73,19 @@ int medir(const char* etiqueta, const QString& texto) {
     for (const char* n : {"razonSocial", "Calle", "Numero", "CodPostal", "Localidad", "Provincia", "Pais", "Contacto", "Telefono",
                           "Observaciones", "Zona", "Codigo", "Sucursal"})
         columnas << nombre(n);
-    const QString lectura = "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") +
-                            " = ? AND " + nombre("Sucursal") + " = ?";
-    std::vector<benchdb::Bare> bare;
-    for (const QVariantList& valores : std::as_const(enviadas))
-        for (benchdb::Bare& b : benchdb::bareOf(c, lectura, valores, true)) bare.push_back(std::move(b));
+    QVariantList codigos;
+    for (const QVariantList& valores : std::as_const(enviadas)) codigos += valores;
+    QString marcas;
+    for (qsizetype i = 0; i < codigos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
+    const QString lectura =
+        "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") + " IN (" + marcas + ")";
+    std::vector<benchdb::Bare> bare = benchdb::bareOf(c, lectura, codigos, true);
     benchdb::Desnudo desnudo(c);
     const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(bare);
     const auto programa = [&] { return picker.AgregarFilasAlMapa() == n; };
     const auto leer = [&] {
-        // Each read finds its one row, as the program's did.
-        for (size_t i = 0; i < bare.size(); ++i)
-            if (!desnudo.correr(preparadas[i], bare[i]) || desnudo.filas != 1) return false;
-        return true;
+        // The read finds a row for every account, as the program's did.
+        return desnudo.correr(preparadas[0], bare[0]) && desnudo.filas >= n;
     };
     // A map window of its own for each sending, made before the clock starts.
     const auto ventanaNueva = [] {
@@ -97,13 +100,13 @@ int medir(const char* etiqueta, const QString& texto) {
         std::fprintf(stderr, "%s: %s\n", etiqueta, desnudo.error.isEmpty() ? "the sending changed" : qPrintable(desnudo.error));
         return 1;
     }
-    const double porCuenta = n > 0 ? double(sentencias) / n : 0;
-    std::printf("%-9s Agregar al Mapa: %d grid rows sent, %d rows in the map list, %.2f statements per account, "
-                "median of %d rounds %.2f ms, bare %zu reads %.2f ms\n",
-                etiqueta, n, filasMapa, porCuenta, g_rondas, r.medianaPrograma(), bare.size(), r.medianaDesnudo());
-    benchveredicto::veredicto("bench_mapas", etiqueta, "Agregar al Mapa of a 4,000-row page within 1.5x the bare reads",
-                              r.razon(), 1.5, "x");
-    benchveredicto::veredicto("bench_mapas", etiqueta, "one statement per added account", porCuenta, 1.0, "statements");
+    std::printf("%-9s Agregar al Mapa: %d grid rows sent, %d rows in the map list, %lld statements, "
+                "median of %d rounds %.2f ms, bare read of the page %.2f ms\n",
+                etiqueta, n, filasMapa, sentencias, g_rondas, r.medianaPrograma(), r.medianaDesnudo());
+    benchveredicto::veredicto("bench_mapas", etiqueta, "Agregar al Mapa of a 4,000-row page within 2 s",
+                              r.medianaPrograma() / 1000.0, 2.0, "s");
+    benchveredicto::veredicto("bench_mapas", etiqueta, "Agregar al Mapa of a 4,000-row page within 2x one bare read of the page",
+                              r.razon(), 2.0, "x");
     if (pagina != n) std::printf("%-9s (the page held %d rows)\n", etiqueta, pagina);
     tv::descargarFrmPrincipalMapas();
     tv::descargarFrmMapa();

@@ -336,6 +336,121 @@ void FrmMapa::numerarSiCorresponde() {
     if (!noAsignaOrdinal) AsignarOrdinal();
 }
 
+namespace {
+
+// The key a code and branch of VT_PARA_MAPAS are found by, as the server compares them: the code
+// without letter case and trailing blanks (its leading blanks count), the branch as a number.
+QString claveCuenta(const QString& codigo, const QString& sucursal) {
+    int n = int(codigo.size());
+    while (n > 0 && codigo.at(n - 1).isSpace()) --n;
+    bool ok = false;
+    const qlonglong suc = sucursal.trimmed().toLongLong(&ok);
+    return codigo.left(n).toUpper() % QChar(u'\x1f') % (ok ? QString::number(suc) : sucursal.trimmed().toUpper());
+}
+
+// The list's row of the view's current row, marked with `marcador`.
+QStringList filaDeVista(db::Recordset& rs, const QString& marcador) {
+    const Util& u = *session().gUtil;
+    // The view's columns stand where they stood for the previous account.
+    enum {
+        kRazon,
+        kCalle,
+        kNumero,
+        kCodPostal,
+        kLocalidad,
+        kProvincia,
+        kPais,
+        kContacto,
+        kTelefono,
+        kObservaciones,
+        kZona,
+        kCodigo,
+        kSucursal
+    };
+    static db::PosicionesColumnas posiciones(
+        {QStringLiteral("razonSocial"), QStringLiteral("Calle"), QStringLiteral("Numero"), QStringLiteral("CodPostal"),
+         QStringLiteral("Localidad"), QStringLiteral("Provincia"), QStringLiteral("Pais"), QStringLiteral("Contacto"),
+         QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"), QStringLiteral("codigo"),
+         QStringLiteral("Sucursal")});
+    const QList<int>& en = posiciones.en(rs);
+    // A cell's text as textOf gives it; a text is taken out of its value, not copied.
+    auto texto = [&](int c) {
+        QVariant v = rs.value(en.at(c));
+        QVariant::Private& d = v.data_ptr();
+        if (d.typeId() == QMetaType::QString && !d.is_shared) {
+            QString& s = *reinterpret_cast<QString*>(&d.data.data);
+            if (!s.isNull()) return std::move(s);
+        }
+        return u.textOf(v);
+    };
+    // Trimmed where a blank ends it: most texts have none.
+    auto campo = [&](int c) {
+        QString s = texto(c);
+        if (!s.isEmpty() && (s.at(0).isSpace() || s.at(s.size() - 1).isSpace())) return std::move(s).trimmed();
+        return s;
+    };
+    QStringList fila;
+    fila.resize(maps::ListaMapa::kColumnas);
+    QString* t = fila.data();
+    t[0] = texto(kRazon);
+    t[1] = campo(kCalle) % QChar(u' ') % campo(kNumero);
+    const int resto[] = {kCodPostal, kLocalidad, kProvincia, kPais, kContacto, kTelefono, kObservaciones, kZona, kCodigo, kSucursal};
+    for (int i = 0; i < 10; ++i) t[2 + i] = campo(resto[i]);
+    t[12] = marcador;
+    return fila;
+}
+
+} // namespace
+
+void FrmMapa::precargarCuentas(const QList<QPair<QString, QString>>& cuentas) {
+    olvidarPrecarga();
+    // A page of the picker in one statement (each statement is planned anew on a server): well
+    // under what every backend binds in one.
+    constexpr qsizetype kCodigosPorLectura = 5000;
+    db::Connection& c = session().gDB->gCnn();
+    QSet<QString> codigos;
+    QStringList lista;
+    for (const auto& cs : cuentas) {
+        const QString k = claveCuenta(cs.first, QString());
+        if (!cs.first.isEmpty() && !codigos.contains(k)) {
+            codigos.insert(k);
+            lista << cs.first;
+        }
+    }
+    QHash<QString, QStringList> filas;
+    for (qsizetype desde = 0; desde < lista.size(); desde += kCodigosPorLectura) {
+        const QStringList tramo = lista.mid(desde, kCodigosPorLectura);
+        QString marcas;
+        QVariantList valores;
+        for (const QString& codigo : tramo) {
+            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            valores << codigo;
+        }
+        c.errors().clear();
+        auto rs = c.executeBound(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo IN (") + marcas + QLatin1Char(')'),
+                                 valores);
+        // A read that fails leaves every account to its own read, which reports the failure.
+        if (!c.errors().isEmpty() || !rs || !rs->isOpen()) {
+            c.errors().clear();
+            return;
+        }
+        const int colCodigo = rs->fieldIndex(QStringLiteral("codigo")), colSucursal = rs->fieldIndex(QStringLiteral("Sucursal"));
+        const Util& u = *session().gUtil;
+        for (; !rs->eof(); rs->moveNext()) {
+            const QString k = claveCuenta(u.textOf(rs->value(colCodigo)), u.textOf(rs->value(colSucursal)));
+            // As the read of one account takes the first row the view gives for it.
+            if (!filas.contains(k)) filas.insert(k, filaDeVista(*rs, QString()));
+        }
+    }
+    m_precargadas = std::move(filas);
+    m_codigosPrecargados = std::move(codigos);
+}
+
+void FrmMapa::olvidarPrecarga() {
+    m_precargadas.clear();
+    m_codigosPrecargados.clear();
+}
+
 void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
                            const QString& Nombre, const QString& CodPostal, const QString& Localidad, const QString& Provincia,
                            const QString& Pais) {
@@ -346,12 +461,20 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
         fila << Nombre << Direccion << CodPostal << Localidad << Provincia << Pais;
         for (int c = 6; c < 12; ++c) fila << QString();
         fila << marcador << QString();
+    } else if (m_codigosPrecargados.contains(claveCuenta(Cta, QString()))) {
+        // Read with the rest of the sender's accounts: the view's row, or none when it has none.
+        auto it = m_precargadas.constFind(claveCuenta(Cta, Suc));
+        if (it != m_precargadas.constEnd()) {
+            fila = *it;
+            fila[12] = marcador;
+        }
     } else {
         db::Connection& c = session().gDB->gCnn();
         std::unique_ptr<db::Recordset> rs;
         for (;;) {
             c.errors().clear();
-            // Sent once per added account (a picker page sends thousands): rewritten and planned once.
+            // Sent once per added account (a sender that did not read its accounts ahead sends
+            // many): rewritten and planned once.
             rs = c.executeBoundKept(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo = ? AND Sucursal = ?"), {Cta, Suc});
             if (c.errors().isEmpty()) break;
             // The error box lets the window paint: the list shows every row sent before this one.
@@ -365,55 +488,7 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
             rs.reset();
             break;
         }
-        if (rs && rs->isOpen() && !rs->eof()) {
-            const Util& u = *session().gUtil;
-            // The view's columns stand where they stood for the previous account.
-            enum {
-                kRazon,
-                kCalle,
-                kNumero,
-                kCodPostal,
-                kLocalidad,
-                kProvincia,
-                kPais,
-                kContacto,
-                kTelefono,
-                kObservaciones,
-                kZona,
-                kCodigo,
-                kSucursal
-            };
-            static db::PosicionesColumnas posiciones(
-                {QStringLiteral("razonSocial"), QStringLiteral("Calle"), QStringLiteral("Numero"), QStringLiteral("CodPostal"),
-                 QStringLiteral("Localidad"), QStringLiteral("Provincia"), QStringLiteral("Pais"), QStringLiteral("Contacto"),
-                 QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"), QStringLiteral("codigo"),
-                 QStringLiteral("Sucursal")});
-            const QList<int>& en = posiciones.en(*rs);
-            // A cell's text as textOf gives it; a text is taken out of its value, not copied.
-            auto texto = [&](int c) {
-                QVariant v = rs->value(en.at(c));
-                QVariant::Private& d = v.data_ptr();
-                if (d.typeId() == QMetaType::QString && !d.is_shared) {
-                    QString& s = *reinterpret_cast<QString*>(&d.data.data);
-                    if (!s.isNull()) return std::move(s);
-                }
-                return u.textOf(v);
-            };
-            // Trimmed where a blank ends it: most texts have none.
-            auto campo = [&](int c) {
-                QString s = texto(c);
-                if (!s.isEmpty() && (s.at(0).isSpace() || s.at(s.size() - 1).isSpace())) return std::move(s).trimmed();
-                return s;
-            };
-            fila.resize(maps::ListaMapa::kColumnas);
-            QString* t = fila.data();
-            t[0] = texto(kRazon);
-            t[1] = campo(kCalle) % QChar(u' ') % campo(kNumero);
-            const int resto[] = {kCodPostal, kLocalidad, kProvincia, kPais,  kContacto,
-                                 kTelefono,  kObservaciones, kZona, kCodigo, kSucursal};
-            for (int i = 0; i < 10; ++i) t[2 + i] = campo(resto[i]);
-            t[12] = marcador;
-        }
+        if (rs && rs->isOpen() && !rs->eof()) fila = filaDeVista(*rs, marcador);
     }
     if (m_retener && (!fila.isEmpty() || !m_retenidas.isEmpty())) {
         // The numbering after this row is the one after the waiting rows.

@@ -5,6 +5,8 @@
 // One instance: the first reference loads it hidden, and its rows stay until "Quitar Todo" or the
 // window is unloaded (Escape, "[ESC] Salir" or closing it).
 #include <QMainWindow>
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -40,6 +42,11 @@ public:
     void AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion, const QString& Nombre,
                       const QString& CodPostal, const QString& Localidad, const QString& Provincia, const QString& Pais);
     void AsignarOrdinal();
+    // A sender of many accounts reads them ahead, thousands to a statement: AgregaCuenta then
+    // takes an account of these codes from what was read (nothing when the view had no row for
+    // it) until olvidarPrecarga. A read that fails leaves each account to a read of its own.
+    void precargarCuentas(const QList<QPair<QString, QString>>& cuentas);
+    void olvidarPrecarga();
     // A sender of many rows (the contact picker, the import) holds them back while nothing can
     // see the list: with retener, the rows AgregaCuenta makes wait; without, the waiting rows go
     // into the list together, ending as if added (and numbered) one by one. The sender lets them
@@ -171,6 +178,8 @@ private:
     maps::ListaMapa* m_lista;
     bool m_retener = false;
     QList<QStringList> m_retenidas;
+    QHash<QString, QStringList> m_precargadas; // by code and branch
+    QSet<QString> m_codigosPrecargados;        // the codes read ahead, found or not
     QTreeView* m_lvwDB;
     QLineEdit* m_txtDetalle;
     QLineEdit* m_txtMensaje;

@@ -250,6 +250,12 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         }
         if (frmMapaCargada()) frmMapa().retenerFilas(false);
     };
+    {
+        QList<QPair<QString, QString>> cuentas;
+        cuentas.reserve(ultima);
+        for (int r = 1; r <= ultima; ++r) cuentas.append({g.TextMatrix(r, colClave), g.TextMatrix(r, colSucursal)});
+        frmMapa().precargarCuentas(cuentas);
+    }
     for (int r = 1; r <= ultima; ++r) {
         pendiente = r;
         if (modoAlternar || modoRango) alcanzar();
@@ -284,12 +290,14 @@ int FrmPrincipalMapas::AgregarFilasAlMapa() {
         }
         if (!vivo) {
             // This window was closed while the rows went.
+            if (frmMapaCargada()) frmMapa().olvidarPrecarga();
             gCartel().CartelCerrar();
             return -1;
         }
         if (cancelado) break;
     }
     alcanzar();
+    if (frmMapaCargada()) frmMapa().olvidarPrecarga();
     gCartel().CartelCerrar();
     m_enviadas = n;
     return n;

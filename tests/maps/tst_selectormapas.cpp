@@ -5,6 +5,7 @@
 #include "common/windows/dll_display.h"
 #include "controls/grid/msflexgrid.h"
 #include "controls/grid/tvdbgridm.h"
+#include "platform/db/batchobserver.h"
 #include "data/programa.h"
 #include <QPushButton>
 #include <QSet>
@@ -123,6 +124,32 @@ private slots:
         // The rows carry the view's data, numbered in the list's order.
         if (enMapa) QCOMPARE(tvtest::filasMapa(mapa).first(), QString("Alfa SA|1|   1"));
         QVERIFY(!mapa.isVisible());
+    }
+
+    // The page's accounts are read ahead together, in one statement, and make the same
+    // rows a read of each account makes.
+    void agregarAlMapaLeeLaPaginaJunta() {
+        for (int i = 0; i < 6; ++i) {
+            const QString c = QString("1103010001%1").arg(i, 2, 10, QChar('0'));
+            e.company.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + c + "', 'Extra " + c +
+                           "', 'CL')");
+        }
+        FrmPrincipalMapas& p = frmPrincipalMapas();
+        int lecturas = 0;
+        // The reads of accounts for the list (the picker reloads its page afterwards).
+        db::setBatchObserver([&](const QString& sql) { lecturas += sql.startsWith("SELECT * FROM VT_PARA_MAPAS WHERE codigo"); });
+        emit p.TvDbGridM1()->Toolbar3Click("mapa");
+        db::setBatchObserver({});
+        QCOMPARE(p.enviadas(), 10);
+        QCOMPARE(lecturas, 1);
+        const QStringList juntas = tvtest::filasMapa(frmMapa());
+        descargarFrmMapa();
+        grid::MSFlexGrid& g = *p.TvDbGridM1()->MsFlexGrid();
+        const int colClave = FrmPrincipalMapas::IndexCol(p.TvDbGridM1()->engine().PrimaryKey, g),
+                  colSuc = FrmPrincipalMapas::IndexCol("Sucursal", g);
+        for (int r = 1; r <= p.enviadas(); ++r)
+            frmMapa().AgregaCuenta(g.TextMatrix(r, colClave), g.TextMatrix(r, colSuc), "", "", "", "", "", "", "");
+        QCOMPARE(juntas, tvtest::filasMapa(frmMapa()));
     }
 
     // "Config" runs the configurator with the session text (the hand-off marker, never the
