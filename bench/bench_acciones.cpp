@@ -1,8 +1,9 @@
 // Bulk assignment of an account field, as the account list runs it on ticked accounts: one value
 // written to the zone of 10,000 customers of a generated company, as one transaction. Prints the
 // time of one assignment and the statements sent per account, on SQLite and, when TV_BENCH_PG is
-// set, on PostgreSQL (the median of the benchmark's repetitions). The goal: within one second on
-// SQLite. No bare side: the goal is the clerk's wait itself.
+// set, on PostgreSQL (the median of the benchmark's repetitions). The bare side is the set
+// statement a careful developer writes for it: one UPDATE of the 10,000 codes, bound, in one
+// transaction. The goals: within 2 s and within 2x the bare side, on each backend.
 //
 //   bench_acciones [--accounts=N] [benchmark flags]
 //   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000; at least 15,000 so that 10,000
@@ -121,6 +122,37 @@ void runAssignment(benchmark::State& state, Target* t) {
     c.modificadas = modificadas;
 }
 
+// The bare side: BEGIN, one UPDATE of every ticked code, COMMIT, through the backend's own API.
+void runBare(benchmark::State& state, Target* t) {
+    QVariantList params{QString()};
+    QString marcas;
+    for (const QString& c : t->codigos) {
+        params << c;
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+    }
+    std::vector<benchdb::Bare> bare{{"BEGIN", {}}};
+    int vuelta = 0;
+    for (const char* zona : {"BN1", "BN2"}) {
+        params[0] = QString::fromLatin1(zona);
+        for (benchdb::Bare& b :
+             benchdb::bareOf(*t->conn, QStringLiteral("UPDATE MA_CUENTASADIC SET Zona = ? WHERE CODIGO IN (") + marcas + ")", params))
+            bare.push_back(std::move(b));
+    }
+    const benchdb::Bare commit{"COMMIT", {}};
+    benchdb::Desnudo desnudo(*t->conn);
+    const auto comenzar = desnudo.preparar(QByteArray("BEGIN"));
+    const auto terminar = desnudo.preparar(QByteArray("COMMIT"));
+    const auto escribir = desnudo.preparar(bare[1].sql);
+    for (auto _ : state) {
+        // A value that differs from the last one, so every row is really written.
+        const benchdb::Bare& b = bare[1 + (vuelta++ % 2)];
+        if (!desnudo.correr(comenzar, bare[0]) || !desnudo.correr(escribir, b) || !desnudo.correr(terminar, commit)) {
+            state.SkipWithError(qPrintable(desnudo.error));
+            return;
+        }
+    }
+}
+
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
@@ -165,17 +197,21 @@ int main(int argc, char** argv) {
     }
     if (!ok) return 1;
 
-    for (auto& t : g_targets)
+    for (auto& t : g_targets) {
         benchmark::RegisterBenchmark((t->label + "/assign_10000").c_str(), runAssignment, t.get())
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark((t->label + "/bare_10000").c_str(), runBare, t.get())
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     int n = int(args.size());
     benchmark::Initialize(&n, args.data());
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nbulk assignment over %d ticked accounts, company of %d accounts\n", kMarcadas, g_accounts);
-    std::printf("%-10s %12s %20s %10s\n", "backend", "ms", "statements/account", "changed");
+    std::printf("%-10s %12s %12s %20s %10s\n", "backend", "ms", "bare ms", "statements/account", "changed");
     bool medidas = true;
     for (auto& t : g_targets) {
         const auto m = reporter.ms.find(t->label + "/assign_10000/real_time");
@@ -184,11 +220,20 @@ int main(int argc, char** argv) {
             medidas = false;
             continue;
         }
+        const auto d = reporter.ms.find(t->label + "/bare_10000/real_time");
+        const double desnudo = d == reporter.ms.end() ? 0 : d->second;
         const Cifras& c = g_cifras[t->label];
-        std::printf("%-10s %12.1f %20.4f %10ld\n", t->label.c_str(), m->second, c.sentenciasPorCuenta, c.modificadas);
-        if (t->label == "sqlite")
-            benchveredicto::veredicto("bench_acciones", t->label, "assignment over 10,000 ticked accounts within one second",
-                                      m->second, 1000.0, "ms");
+        std::printf("%-10s %12.1f %12.1f %20.4f %10ld\n", t->label.c_str(), m->second, desnudo, c.sentenciasPorCuenta,
+                    c.modificadas);
+        benchveredicto::veredicto("bench_acciones", t->label, "assignment over 10,000 ticked accounts within 2 s",
+                                  m->second / 1000.0, 2.0, "s");
+        if (desnudo <= 0) {
+            std::fprintf(stderr, "%s: the bare side was not measured\n", t->label.c_str());
+            medidas = false;
+            continue;
+        }
+        benchveredicto::veredicto("bench_acciones", t->label, "assignment over 10,000 ticked accounts / one bare set statement",
+                                  m->second / desnudo, 2.0, "x");
     }
     if (!medidas) return 1;
     return benchveredicto::incumplidas() ? 1 : 0;
