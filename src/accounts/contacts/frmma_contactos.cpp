@@ -410,6 +410,7 @@ void frmMA_CONTACTOS::inicializa() {
     gTextos().ClsInicializa(*this);
     ListView1->clear();
     m_idEnPantalla.clear();
+    m_leido.reset();
     DetalleOn(false);
     InicializaDetalle();
     for (QWidget* c : ChkFields().elementos())
