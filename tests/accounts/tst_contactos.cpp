@@ -353,8 +353,12 @@ private slots:
     void edicionConOtroPuesto() {
         QFETCH(QString, alla);
         QFETCH(QString, aviso);
-        QVERIFY(company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Telefono, email, Cargo) "
-                             "VALUES (5, 'Ana', '111', '', 'Jefe')"));
+        db::Connection& cn = session().gDB->gCnn();
+        cn.errors().clear();
+        cn.executeBound("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Telefono, email, Cargo, Observaciones) "
+                        "VALUES (5, 'Ana', '111', '', 'Jefe', ?)",
+                        {QString("linea uno\r\nlinea dos ")});
+        QVERIFY(cn.errors().isEmpty());
         abrir("", "5");
         if (!alla.isEmpty()) QVERIFY(company.exec(alla));
         poner("Cargo", "Gerente");
@@ -368,6 +372,10 @@ private slots:
             filas << c.join('|');
         }
         QTEST(filas, "esperado");
+        // The notes, untouched, keep their stored line breaks and blanks.
+        if (!filas.isEmpty())
+            QCOMPARE(company.scalar("SELECT Observaciones FROM MA_CONTACTOS WHERE idContacto = 5").toString(),
+                     QString("linea uno\r\nlinea dos "));
         if (aviso.isEmpty()) return;
         QCOMPARE(msgbox::shown().size(), 1);
         QVERIFY2((msgbox::shown().first().title + ": " + msgbox::shown().first().prompt).startsWith(aviso) ||

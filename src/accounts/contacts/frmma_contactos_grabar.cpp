@@ -35,9 +35,12 @@ bool hayVinculo(qlonglong id, const QString& cuenta, bool& existe) {
     return true;
 }
 
-// A stored value as the card shows it: a box's trimmed text, a flag's "1" or "0".
+// A text as a box shows it: trimmed, its line breaks as the notes box gives them back.
+QString enCaja(const QString& t) { return QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed(); }
+
+// A stored value as the card shows it: a box's text, a flag's "1" or "0".
 QString comoSeMuestra(const QVariant& v, bool marca) {
-    const QString t = utilSesion().textOf(v).trimmed();
+    const QString t = enCaja(utilSesion().textOf(v));
     if (!marca) return t;
     return !t.isEmpty() && utilSesion().numberOf(t) != 0 ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -184,7 +187,7 @@ bool frmMA_CONTACTOS::escribirContacto(qlonglong id) {
         marcas << false;
         if (campo.compare(QLatin1String("CuentaRel"), Qt::CaseInsensitive) == 0) {
             valores << ultima;
-            mostrados << ultima.trimmed();
+            mostrados << enCaja(ultima);
             continue;
         }
         // Texts fitted to their columns; a blank box stores no value.
@@ -192,7 +195,7 @@ bool frmMA_CONTACTOS::escribirContacto(qlonglong id) {
         const int largo = t->property("MaxLength").toInt();
         if (largo > 0) texto = texto.left(largo);
         valores << (texto.trimmed().isEmpty() ? QVariant() : QVariant(texto));
-        mostrados << texto.trimmed();
+        mostrados << enCaja(texto);
     }
     for (QWidget* c : ChkFields().elementos()) {
         columnas << dataField(c);
