@@ -1,6 +1,7 @@
 // The recipient's contact under the Para box: shown from the e-mail view when the address is
 // known, saved to the contacts (and linked to the account) when a mail is sent, and the two
 // consults that fill the Para box and the WhatsApp number.
+#include "common/business/contactos.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/comparar.h"
@@ -164,15 +165,12 @@ void FrmEnviar::GrabarContacto(QString& EMail, QString& Cuenta, QString& NombreC
                                           "WHERE idContacto = ?"),
                            {nombre, cargo, celular, EMail, id});
         } else {
-            // The contact card numbers contacts itself: the highest number + 1, taken inside the
-            // transaction that inserts it.
-            auto m = c.executeBound(QStringLiteral("SELECT MAX(idContacto) FROM MA_CONTACTOS"), {});
-            if (!fallo()) {
-                id = (m && m->isOpen() && !m->eof() ? m->value(0).toInt() : 0) + 1;
-                c.executeBound(QStringLiteral("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Cargo, CELULAR, email) "
-                                              "VALUES (?, ?, ?, ?, ?)"),
-                               {id, nombre, cargo, celular, EMail});
-            }
+            // Numbered as the contact card numbers them, inside the transaction that inserts it:
+            // never over a contact another workstation has just added.
+            id = qint32(insertarContacto(c, 0,
+                                         {QStringLiteral("Nombre_y_Apellido"), QStringLiteral("Cargo"), QStringLiteral("CELULAR"),
+                                          QStringLiteral("email")},
+                                         {nombre, cargo, celular, EMail}));
         }
         if (!fallo() && !Cuenta.trimmed().isEmpty()) {
             c.executeBound(

@@ -285,6 +285,16 @@ private slots:
         QTest::newRow("documento de un proveedor no es de un cliente")
             << true << int(Qt::Key_F2) << QStringList{"CUENTA 21010007 PR 20-12345678-6"}
             << Cajas{{"CONTACTO", "Otro"}, {"NUMERO_DOCUMENTO", "20-12345678-6"}} << "11030001" << 2 << Columnas() << "";
+        // A companion row left under the new code belongs to no account: what was typed takes its
+        // place, and nothing of the old row passes on to the new account.
+        QTest::newRow("fila adicional sobrante con el codigo nuevo")
+            << true << int(Qt::Key_F2)
+            << QStringList{"INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO_DOCUMENTO, IDVendedor) "
+                           "VALUES ('11030001', 'Vieja 1', '27999999990', '   9')"}
+            << Cajas{{"CONTACTO", "Perez Juan"}, {"CALLE", "Mitre 10"}} << "11030001" << 1
+            << Columnas{{"MA_CUENTAS.DESCRIPCION", "Perez Juan"}, {"CALLE", "Mitre 10"}, {"NUMERO_DOCUMENTO", ""},
+                        {"IDVendedor", ""}}
+            << "";
         QTest::newRow("codigo ocupado por otra lista")
             << true << int(Qt::Key_F2) << QStringList{"CUENTA 11030001 PR 1"} << Cajas{{"CONTACTO", "Nuevo"}} << "" << 1
             << Columnas() << "11030001 ya existe";

@@ -12,6 +12,7 @@
 #include "platform/db/connection.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
+#include "platform/variant.h"
 #include "modal_fixture.h"
 #include "support/negarescrituras.h"
 #include "support/servicios_grabados.h"
@@ -275,6 +276,114 @@ private slots:
         QCOMPARE(company.rows("SELECT Nombre_y_Apellido, CuentaRel FROM MA_CONTACTOS WHERE idContacto = 5"),
                  (QList<QVariantList>{{"Ana Maria", "C0002"}}));
         QCOMPARE(vinculos(5), (QStringList{"C0001", "C0002"}));
+    }
+
+    // ---- another workstation between the read and the save ------------------------------------------
+
+    // Both workstations press "Nuevo" and get the next number; the other one saves first. This
+    // contact is inserted under the next free number and the clerk is told; the other's contact,
+    // its data and its links stay as it saved them.
+    // clang-format off
+    void nuevoConNumeroTomado_data() {
+        QTest::addColumn<bool>("tomado");
+        QTest::addColumn<bool>("conEnter"); // the number confirmed with Enter, or left as proposed
+        QTest::newRow("el numero sigue libre") << false << true;
+        QTest::newRow("otro puesto lo tomo") << true << true;
+        QTest::newRow("otro puesto lo tomo, sin Enter en el codigo") << true << false;
+    }
+    // clang-format on
+    void nuevoConNumeroTomado() {
+        QFETCH(bool, tomado);
+        QFETCH(bool, conEnter);
+        QVERIFY(company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido) VALUES (179, 'Previo')"));
+        abrir("C0001", "");
+        ventana->UtilLum1_click("NUEVO");
+        QCOMPARE(caja("idcontacto"), QString("180"));
+        if (conEnter) QTest::keyClick(ventana->caja("idcontacto"), Qt::Key_Return);
+        else ventana->DetalleOn(true);
+        poner("Nombre_y_Apellido", "CONTACTO DE A");
+        if (tomado) {
+            QVERIFY(company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email, Telefono) "
+                                 "VALUES (180, 'CONTACTO DE B', 'b@x.com', '4444')"));
+            QVERIFY(company.exec("INSERT INTO MA_CONTACTOS_CUENTAS (IDCONTACTO, CUENTA) VALUES (180, 'C0002')"));
+        }
+        msgbox::stopScripting();
+        msgbox::scriptAnswers({vbYes});
+        ventana->UtilLum1_click("GRABAR");
+        QVERIFY(!ventana->ErrorCampo);
+        const int suyo = tomado ? 181 : 180;
+        QStringList contactos;
+        for (const auto& r : company.rows("SELECT idContacto, Nombre_y_Apellido, email, Telefono FROM MA_CONTACTOS "
+                                          "ORDER BY idContacto"))
+            contactos << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()}.join('|');
+        QStringList esperados{"179|Previo||"};
+        if (tomado) esperados << "180|CONTACTO DE B|b@x.com|4444";
+        esperados << QString::number(suyo) + "|CONTACTO DE A||";
+        QCOMPARE(contactos, esperados);
+        QCOMPARE(vinculos(180), QStringList{tomado ? "C0002" : "C0001"});
+        QCOMPARE(vinculos(suyo), QStringList{"C0001"});
+        QCOMPARE(hechas(), (Llamadas{ll("MA_CONTACTOS", 1, {QString::number(suyo)}),
+                                     ll("MA_CONTACTOS_CUENTAS", 1, {QString::number(suyo), "'C0001'"})}));
+        const QStringList a = avisos();
+        QCOMPARE(a.size(), tomado ? 2 : 1);
+        if (tomado)
+            QCOMPARE(a.last(), QString::fromUtf8("Aviso al Operador: Otra estación de trabajo grabó un contacto con el número 180 "
+                                                 "mientras se cargaba este. El contacto se grabó con el número 181."));
+    }
+
+    // A stored contact edited while another workstation changed or deleted it: the save says so,
+    // writes nothing and keeps what was typed. With nobody else's change only the boxes the user
+    // changed are written: a stored value left alone stays exactly as stored (an empty text stays
+    // an empty text).
+    // clang-format off
+    void edicionConOtroPuesto_data() {
+        QTest::addColumn<QString>("alla");
+        QTest::addColumn<QString>("aviso");        // the start of the message; empty: saved
+        QTest::addColumn<QStringList>("esperado"); // Nombre|Telefono|email|Cargo|Fax afterwards
+        QTest::newRow("nadie mas: solo el cargo") << "" << "" << QStringList{"Ana|111||Gerente|NULL"};
+        QTest::newRow("otro puesto cambio telefono y mail")
+            << "UPDATE MA_CONTACTOS SET Telefono = '222', email = 'b@x.com' WHERE idContacto = 5"
+            << QString::fromUtf8("Aviso al Operador: Otra estación de trabajo modificó este contacto desde que se leyó en esta "
+                                 "ventana (Telefono, email).")
+            << QStringList{"Ana|222|b@x.com|Jefe|NULL"};
+        QTest::newRow("otro puesto lo borro") << "DELETE FROM MA_CONTACTOS WHERE idContacto = 5"
+                                              << "El contacto 5 ya no está grabado: otro puesto lo borró." << QStringList();
+    }
+    // clang-format on
+    void edicionConOtroPuesto() {
+        QFETCH(QString, alla);
+        QFETCH(QString, aviso);
+        db::Connection& cn = session().gDB->gCnn();
+        cn.errors().clear();
+        cn.executeBound("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, Telefono, email, Cargo, Observaciones) "
+                        "VALUES (5, 'Ana', '111', '', 'Jefe', ?)",
+                        {QString("linea uno\r\nlinea dos ")});
+        QVERIFY(cn.errors().isEmpty());
+        abrir("", "5");
+        if (!alla.isEmpty()) QVERIFY(company.exec(alla));
+        poner("Cargo", "Gerente");
+        ventana->UtilLum1_click("GRABAR");
+        QCOMPARE(ventana->ErrorCampo, !aviso.isEmpty());
+        QStringList filas;
+        for (const auto& r :
+             company.rows("SELECT Nombre_y_Apellido, Telefono, email, Cargo, Fax FROM MA_CONTACTOS WHERE idContacto = 5")) {
+            QStringList c;
+            for (const QVariant& v : r) c << (isNullValue(v) || v.isNull() ? QString("NULL") : v.toString());
+            filas << c.join('|');
+        }
+        QTEST(filas, "esperado");
+        // The notes, untouched, keep their stored line breaks and blanks.
+        if (!filas.isEmpty())
+            QCOMPARE(company.scalar("SELECT Observaciones FROM MA_CONTACTOS WHERE idContacto = 5").toString(),
+                     QString("linea uno\r\nlinea dos "));
+        if (aviso.isEmpty()) return;
+        QCOMPARE(msgbox::shown().size(), 1);
+        QVERIFY2((msgbox::shown().first().title + ": " + msgbox::shown().first().prompt).startsWith(aviso) ||
+                     msgbox::shown().first().prompt.contains(aviso),
+                 qPrintable(msgbox::shown().first().prompt));
+        QCOMPARE(caja("Cargo"), QString("Gerente"));
+        QCOMPARE(caja("idcontacto"), QString("5"));
+        QCOMPARE(hechas(), Llamadas());
     }
 
     // A link whose delete fails stays, here and in the replicas, and is still offered to the account.

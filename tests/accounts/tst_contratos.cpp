@@ -403,6 +403,50 @@ private slots:
                  0);
     }
 
+    // A shown contract saved after another workstation changed it is refused, said, and the boxes
+    // keep what was typed; with nobody else's change only the fields the user changed are written,
+    // so an amount stored with more decimals than its box shows keeps them.
+    // clang-format off
+    void contratoDeOtroPuesto_data() {
+        QTest::addColumn<QString>("alla");
+        QTest::addColumn<bool>("conLaFicha"); // saved by the card's save, not the tab's own command
+        QTest::addColumn<QStringList>("guardados");
+        const QString fila = "2024-03-01|%1|1500|2500.5|9.8765|c.pdf|/docs/c.pdf|Ana Gomez|ana@alfa.com|15-555|7|1";
+        const QString cambio = "UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET Importe1 = 1700 WHERE EsContrato = 1";
+        QTest::newRow("solo el fin del periodo: los importes conservan sus decimales")
+            << QString() << false << QStringList{fila.arg("2026-02-28")};
+        QTest::newRow("solo el fin del periodo, con la ficha") << QString() << true << QStringList{fila.arg("2026-02-28")};
+        QTest::newRow("otro puesto cambio un importe")
+            << cambio << false << QStringList{QString(fila.arg("2025-02-28")).replace("|1500|", "|1700|")};
+        QTest::newRow("otro puesto cambio un importe, con la ficha")
+            << cambio << true << QStringList{QString(fila.arg("2025-02-28")).replace("|1500|", "|1700|")};
+    }
+    // clang-format on
+    void contratoDeOtroPuesto() {
+        QFETCH(QString, alla);
+        QFETCH(bool, conLaFicha);
+        preparar(QString(kGuardado).replace(", 99, 1,", ", 9.8765, 1,"));
+        abrir();
+        QCOMPARE(c(4)->text(), FmtMoneda(9.88, 2, true));
+        if (!alla.isEmpty()) QVERIFY(company.exec(alla));
+        c(1)->setText("28/02/2026");
+        if (conLaFicha) ficha->UtilLum1_click("GRABAR");
+        else QCOMPARE(ficha->CmdContrato_Click(1), alla.isEmpty());
+        QTEST(contratos(), "guardados");
+        const QStringList m = mensajes();
+        if (alla.isEmpty()) {
+            QCOMPARE(m, QStringList());
+            return;
+        }
+        QVERIFY(!m.isEmpty());
+        QCOMPARE(m.first(), QString::fromUtf8("Otra estación de trabajo modificó este contrato desde que se leyó en esta "
+                                              "ventana (Importe1).\r\n\r\nNo se grabó, para no borrar esos cambios; nada "
+                                              "quedó grabado a medias. Lo escrito sigue en la ventana: vuelva a leer los "
+                                              "datos actuales y repita su cambio."));
+        QCOMPARE(c(1)->text(), QString("28/02/2026"));
+        if (conLaFicha) QCOMPARE(ficha->texto(0).trimmed(), kCuenta);
+    }
+
     // ---- the document from the template ----
     // clang-format off
     void documento_data() {

@@ -364,11 +364,18 @@ private slots:
             << "0000000" << QStringList{"   7|" + kCuentaA + "|1000100|Pasa O'Brien\npor la tarde"};
         QTest::newRow("stored days shown, rewritten unchanged")
             << "1010100|Martes" << true << nada << "1010100" << QStringList{"   7|" + kCuentaA + "|1010100|Martes"};
-        QTest::newRow("short text") << "1|x" << true << nada << "1000000" << QStringList{"   7|" + kCuentaA + "|1000000|x"};
-        QTest::newRow("null text") << "NULL|x" << true << nada << "0000000" << QStringList{"   7|" + kCuentaA + "|0000000|x"};
-        QTest::newRow("odd characters") << "x1a19|" << true << nada << "0101000" << QStringList{"   7|" + kCuentaA + "|0101000|"};
-        QTest::newRow("empty observation is an empty text")
-            << "" << true << nada << "0000000" << QStringList{"   7|" + kCuentaA + "|0000000|"};
+        // Untouched visits are not written: what is stored stays exactly as it was.
+        QTest::newRow("short text, untouched") << "1|x" << true << nada << "1000000" << QStringList{"   7|" + kCuentaA + "|1|x"};
+        QTest::newRow("null text, untouched") << "NULL|x" << true << nada << "0000000" << QStringList{"   7|" + kCuentaA + "|NULL|x"};
+        QTest::newRow("odd characters, untouched")
+            << "x1a19|" << true << nada << "0101000" << QStringList{"   7|" + kCuentaA + "|x1a19|"};
+        QTest::newRow("odd characters, a day ticked") << "x1a19|" << true << F([](TstFichaPestanas* t) {
+                   t->ficha->chkDia[6]->setChecked(true);
+               }) << "0101000" << QStringList{"   7|" + kCuentaA + "|0101001|"};
+        QTest::newRow("only the observation changed: the odd days stay")
+            << "x1a19|" << true << F([](TstFichaPestanas* t) { t->ficha->txtObservaciones->setPlainText("nueva"); })
+            << "0101000" << QStringList{"   7|" + kCuentaA + "|x1a19|nueva"};
+        QTest::newRow("no row, nothing touched: none written") << "" << true << nada << "0000000" << QStringList();
         QTest::newRow("tab never opened: nothing written")
             << "1111111|a" << false << nada << "" << QStringList{"   7|" + kCuentaA + "|1111111|a"};
     }
@@ -399,6 +406,63 @@ private slots:
         QCOMPARE(filas("SELECT IdVendedor, Cliente, frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR")
                      .replaceInStrings("\r\n", "\n"),
                  esperado);
+    }
+
+    // Visits changed by another workstation after the tab was read, or a card whose salesman
+    // changed: what is not the clerk's change stays as stored; a change of the clerk's over
+    // another's is refused, said, and nothing of the card is saved.
+    // clang-format off
+    void visitasDeOtroPuesto_data() {
+        QTest::addColumn<QString>("alla");       // what another workstation writes after the tab was read
+        QTest::addColumn<std::function<void(TstFichaPestanas*)>>("accion");
+        QTest::addColumn<bool>("rechazada");
+        QTest::addColumn<QStringList>("esperado"); // the visits rows afterwards
+        using F = std::function<void(TstFichaPestanas*)>;
+        const QString suya = "UPDATE V_TA_FRECUENCIA_VDOR SET frecuencia = '0000011', observaciones = 'otra' "
+                             "WHERE IdVendedor = '   7'";
+        const F calle = [](TstFichaPestanas* t) { setTextoControl(t->ficha->caja("CALLE"), "Belgrano"); };
+        const F vendedor8 = [](TstFichaPestanas* t) { setTextoControl(t->ficha->caja("idvendedor"), "8"); };
+        QTest::newRow("a street edit keeps the other's days")
+            << suya << calle << false << QStringList{"   7|" + kCuentaA + "|0000011|otra", "   8|" + kCuentaA + "|0000001|ocho"};
+        QTest::newRow("a new salesman gets no days of the old one")
+            << QString() << vendedor8 << false
+            << QStringList{"   7|" + kCuentaA + "|1000000|siete", "   8|" + kCuentaA + "|0000001|ocho"};
+        QTest::newRow("days ticked go to the salesman they were read for")
+            << QString() << F([vendedor8](TstFichaPestanas* t) { vendedor8(t); t->ficha->chkDia[1]->setChecked(true); })
+            << false << QStringList{"   7|" + kCuentaA + "|1100000|siete", "   8|" + kCuentaA + "|0000001|ocho"};
+        QTest::newRow("days ticked over the other's change")
+            << suya << F([](TstFichaPestanas* t) { t->ficha->chkDia[1]->setChecked(true); }) << true
+            << QStringList{"   7|" + kCuentaA + "|0000011|otra", "   8|" + kCuentaA + "|0000001|ocho"};
+        QTest::newRow("days ticked, the row deleted meanwhile")
+            << "DELETE FROM V_TA_FRECUENCIA_VDOR WHERE IdVendedor = '   7'"
+            << F([](TstFichaPestanas* t) { t->ficha->txtObservaciones->setPlainText("x"); }) << true
+            << QStringList{"   8|" + kCuentaA + "|0000001|ocho"};
+    }
+    // clang-format on
+    void visitasDeOtroPuesto() {
+        QFETCH(QString, alla);
+        QFETCH(std::function<void(TstFichaPestanas*)>, accion);
+        QFETCH(bool, rechazada);
+        QFETCH(QStringList, esperado);
+        QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('   8', 'Ocho')"));
+        QVERIFY(company.exec("INSERT INTO V_TA_FRECUENCIA_VDOR (IdVendedor, Cliente, frecuencia, observaciones) VALUES "
+                             "('   7', '" + kCuentaA + "', '1000000', 'siete'), ('   8', '" + kCuentaA + "', '0000001', 'ocho')"));
+        abrir(kCuentaA);
+        pestana(3);
+        if (!alla.isEmpty()) QVERIFY(company.exec(alla));
+        accion(this);
+        grabar();
+        QCOMPARE(ficha->ErrorValidacion, rechazada);
+        QCOMPARE(filas("SELECT IdVendedor, Cliente, frecuencia, observaciones FROM V_TA_FRECUENCIA_VDOR ORDER BY IdVendedor"),
+                 esperado);
+        const QStringList avisos = mensajes("Aviso al Operador");
+        QCOMPARE(avisos.size(), rechazada ? 1 : 0);
+        if (rechazada) {
+            QVERIFY2(avisos.first().startsWith(QString::fromUtf8("Otra estación de trabajo modificó el registro de visitas")),
+                     qPrintable(avisos.first()));
+            // Nothing of the card was saved with it.
+            QCOMPARE(filas("SELECT IDVendedor FROM MA_CUENTASADIC WHERE CODIGO = '" + kCuentaA + "'"), QStringList{"   7"});
+        }
     }
 
     // The route program gets the account and the salesman, and the session without a password.

@@ -14,6 +14,7 @@
 #include "mail/frmenviar_fixture.h"
 #include "mail/transporte.h"
 #include "platform/db/batchobserver.h"
+#include "support/confirmaralesperar.h"
 #include "support/consulta_guion.h"
 #include "support/servicios_grabados.h"
 #include "support/servidorhttp.h"
@@ -614,6 +615,31 @@ private slots:
             F().GrabarContacto(e2, c2, n2);
             QCOMPARE(company.scalar("SELECT COUNT(*) FROM MA_CONTACTOS_CUENTAS").toInt(), vinculos.size());
         }
+    }
+
+    // Another workstation is adding the contact with the next number and has not committed yet:
+    // this new recipient's contact waits for it and takes the number after it, neither failing
+    // nor writing over the other's.
+    void contactoNuevoConOtroPuestoInsertando() {
+        if (session().gDB->gCnn().backend() != db::Backend::PostgreSQL)
+            QSKIP("SQLite lets one writer at a time: the other workstation's insert cannot be pending");
+        company.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email) VALUES (7, 'Juan', 'juan@cliente.com')");
+        db::Connection otra;
+        QVERIFY(otra.open(company.connectionText()));
+        QVERIFY(otra.beginTrans());
+        QVERIFY(otra.exec("INSERT INTO MA_CONTACTOS (idContacto, Nombre_y_Apellido, email) VALUES (8, 'B', 'b@otro.com')"));
+        tvtest::ConfirmarAlEsperar confirmar(otra, company.connectionText());
+        F().setTexto("Para", "ana@cliente.com");
+        F().VerificarContacto();
+        F().TxtNombre()->setText("Ana");
+        QString email, cuenta, nombreCuenta;
+        F().GrabarContacto(email, cuenta, nombreCuenta);
+        QVERIFY(confirmar.terminar());
+        QCOMPARE(msgbox::shown().size(), 0);
+        QStringList leidos;
+        for (const QVariantList& r : company.rows("SELECT idContacto, Nombre_y_Apellido, email FROM MA_CONTACTOS ORDER BY idContacto"))
+            leidos << r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString();
+        QCOMPARE(leidos, (QStringList{"7|Juan|juan@cliente.com", "8|B|b@otro.com", "9|Ana|ana@cliente.com"}));
     }
 
     // The boxes under Para: the view's data in the window-text colour, placeholders in grey.

@@ -42,6 +42,8 @@ class BarraEstado;
 class BusquedaCodigo;
 class GrabacionCuenta;
 struct CuentaLeida;
+struct FilaLeida;
+struct VisitasLeidas;
 struct PiezasFicha;
 namespace grid {
 class TvDbGrid;
@@ -412,8 +414,12 @@ private:
     bool GrabarAlerta();
     // ---- visit days and route order ----
     void CargarVisitas();
-    // The days and the observation, inside the card's transaction; false when the write failed.
-    bool GrabarVisitas();
+    // The days and the observation, inside the card's transaction: only when the user changed
+    // them, under the salesman and account they were read for, compared with that read. False
+    // when the write failed, or (the clerk's message in *cambioAjeno) when another workstation
+    // changed them since.
+    bool GrabarVisitas(QString* cambioAjeno = nullptr);
+    std::shared_ptr<const VisitasLeidas> m_visitasLeidas; // as the tab showed them
     // ---- automatic-invoicing lines ----
     // The boxes of the tab: the line's four boxes are cyan while edited, Enter goes on to the next
     // one (in the count box it ends the line); the last-movement date box takes the card's colours.
@@ -481,6 +487,7 @@ private:
     long numeroContrato() const;
     void generarLink();
     QVariantList m_contratoLeido; // the contract shown as read (empty: none shown)
+    std::shared_ptr<const FilaLeida> m_contratoFila; // its stored row as read, for the save to compare
     QString m_plantillaLeida;     // the account's stored template path
     void completarSaldos(QHBoxLayout* fila);
     QLabel* etiquetaSaldos(const char* nombre) const;

@@ -13,6 +13,7 @@
 #include "common/text/helpers.h"
 #include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
+#include "data/filaleida.h"
 #include "data/session.h"
 #include "platform/dialogoarchivos.h"
 #include "platform/msgbox.h"
@@ -124,6 +125,19 @@ QStringList comparables(const QVariantList& valores) {
     QStringList out;
     for (const QVariant& v : valores) out << (hasValue(v) ? QStringLiteral("=") + v.toString() : QStringLiteral("NULL"));
     return out;
+}
+
+// The columns a contract's save writes, in the order of valoresContrato.
+const QStringList& columnasContrato() {
+    static const QStringList c{QStringLiteral("IDCONTACTO"),     QStringLiteral("RUTA_ARCHIVO"),   QStringLiteral("RUTA_COMPLETA"),
+                               QStringLiteral("PeriodoDesde"),   QStringLiteral("PeriodoHasta"),   QStringLiteral("NombreFirmante"),
+                               QStringLiteral("email"),          QStringLiteral("telefono"),       QStringLiteral("Importe1"),
+                               QStringLiteral("Importe2"),       QStringLiteral("Importe3"),       QStringLiteral("RenovacionAutomatica")};
+    return c;
+}
+
+std::optional<FilaLeida> leerContrato(db::Connection& cn, qlonglong id, bool bloquear) {
+    return leerFila(cn, QStringLiteral("MA_CUENTAS_ARCHIVOS_RELACIONADOS"), {QStringLiteral("ID")}, {id}, bloquear);
 }
 
 void noDisponible(const QString& opcion) {
@@ -412,6 +426,11 @@ void FrmMaClientes::AsignarDatosContrato(long id) {
         QVariantList leido;
         // Dates in the boxes are always readable here: no message can come from this.
         if (valoresContrato(leido)) m_contratoLeido = leido;
+        const qlonglong numero = rs->value(0).toLongLong();
+        rs.reset();
+        m_contratoFila.reset();
+        if (std::optional<FilaLeida> f = leerContrato(bdSesion().gCnn(), numero, false))
+            m_contratoFila = std::make_shared<const FilaLeida>(std::move(*f));
     }
     // The template: the account's own, else the newest one of any account as a starting point.
     m_plantillaLeida.clear();
@@ -540,6 +559,7 @@ void FrmMaClientes::inicializacontratos() {
     lblResultadoContrato->clear();
     ChkRenovacion->setChecked(false);
     m_contratoLeido.clear();
+    m_contratoFila.reset();
 }
 
 bool FrmMaClientes::hayDatosContrato() const {
@@ -629,22 +649,39 @@ bool FrmMaClientes::ActualizarDatosContrato() {
             if (!cn.errors().isEmpty() || !rs || rs->eof()) return fallo();
             nuevo = rs->value(0).toLongLong();
         } else {
-            p << qlonglong(numero) << codigo;
-            long n = 0;
-            if (!ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET [UsuarioModificacion] = ?,"
-                                         " [FhHsModificacion] = ?, [IDCONTACTO] = ?, [RUTA_ARCHIVO] = ?, [RUTA_COMPLETA] = ?,"
-                                         " [PeriodoDesde] = ?, [PeriodoHasta] = ?, [NombreFirmante] = ?, [email] = ?,"
-                                         " [telefono] = ?, [Importe1] = ?, [Importe2] = ?, [Importe3] = ?,"
-                                         " [RenovacionAutomatica] = ?, [OBSERVACIONES] = '', [EsContrato] = 1, [EsPlantilla] = 0"
-                                         " WHERE ID = ? AND CUENTA = ? AND EsContrato = 1"),
-                          p, &n))
-                return fallo();
-            if (n == 0) {
+            // The contract as stored now, under lock: a change another workstation saved since it
+            // was shown is not written over, and only the fields the user changed are written (an
+            // amount left alone keeps every decimal it was stored with).
+            const std::optional<FilaLeida> actual = leerContrato(cn, numero, true);
+            if (!actual) return fallo();
+            if (!actual->existe || !igualTexto(utilSesion().textOf(actual->valor(QStringLiteral("CUENTA"))).trimmed(), codigo) ||
+                actual->valor(QStringLiteral("EsContrato")).toInt() != 1) {
                 cn.rollbackTrans();
                 MsgBox(QStringLiteral("El contrato ") + QString::number(numero) +
                        QStringLiteral(" ya no existe: se borró desde otro puesto. Use \"Nuevo\" para grabarlo otra vez."));
                 return false;
             }
+            const FilaLeida* leida = m_contratoFila && m_contratoFila->clave.value(0).toLongLong() == numero ? m_contratoFila.get()
+                                                                                                          : nullptr;
+            if (const QStringList c = columnasCambiadas(leida, &*actual, columnasContrato()); !c.isEmpty()) {
+                cn.rollbackTrans();
+                MsgBox(mensajeCambioAjeno(QStringLiteral("este contrato"), c), vbExclamation | vbOKOnly,
+                       QStringLiteral("Aviso al Operador"));
+                return false;
+            }
+            const QStringList antes = comparables(m_contratoLeido), despues = comparables(valores);
+            QStringList set{QStringLiteral("[UsuarioModificacion] = ?"), QStringLiteral("[FhHsModificacion] = ?")};
+            QVariantList q{usuario, ahora};
+            for (qsizetype i = 0; i < valores.size(); ++i) {
+                if (leida && i < antes.size() && antes[i] == despues[i]) continue;
+                set << QLatin1Char('[') + columnasContrato()[i] + QStringLiteral("] = ?");
+                q << valores[i];
+            }
+            q << qlonglong(numero);
+            if (!ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET ") + set.join(QStringLiteral(", ")) +
+                              QStringLiteral(" WHERE ID = ?"),
+                          q))
+                return fallo();
         }
     }
     // The account's template row follows the template box, with every contract written.
@@ -669,10 +706,14 @@ bool FrmMaClientes::ActualizarDatosContrato() {
             return fallo();
     }
     rs.reset();
+    // The contract as written (still locked, so exactly what is committed) is the next save's copy.
+    std::optional<FilaLeida> grabada;
+    if (cambioContrato && !(grabada = leerContrato(cn, nuevo > 0 ? nuevo : numero, false))) return fallo();
     if (!cn.commitTrans()) return fallo();
     abierta = false;
     if (nuevo > 0) lblnrocontrato->setText(QString::number(nuevo));
     m_contratoLeido = valores;
+    if (grabada) m_contratoFila = std::make_shared<const FilaLeida>(std::move(*grabada));
     m_plantillaLeida = plantilla;
     CargaLvwContratos();
     return true;

@@ -884,7 +884,12 @@ bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
 // The tabs that were opened: alert, visits, contract.
 bool FrmMaClientes::grabarPestanasAbiertas(GrabacionCuenta& g) {
     if (AlertasCargadas && !GrabarAlerta()) return g.falloConexion(QStringLiteral("No se pudo grabar la alerta"), QString());
-    if (NotasCargadas && !GrabarVisitas()) return g.falloConexion(QStringLiteral("No se pudieron grabar las visitas"), QString());
+    QString ajeno;
+    if (NotasCargadas && !GrabarVisitas(&ajeno)) {
+        if (ajeno.isEmpty()) return g.falloConexion(QStringLiteral("No se pudieron grabar las visitas"), QString());
+        g.fallo = Fallo{ErrorInfo::make(5, ajeno), QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    }
     if (ContratosCargados && pClientes && !CmdContrato_Click(1))
         return g.fallar(5, QStringLiteral("No se pudo grabar el contrato"), QString());
     return true;

@@ -176,19 +176,19 @@ ResultadoAlta AgregarCuenta(bool esCliente, bool fija, const DatosAlta& d) {
                                   "VALUES (?,0,?,0,0,0,0,0,1,0,0,?,0)"),
                    {nuevo, nombre, esCliente ? QStringLiteral("CL") : QStringLiteral("PR")});
     if (!c.errors().isEmpty()) return falla();
-    auto hay = c.executeBound(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTASADIC WHERE Codigo = ?"), {nuevo});
-    if (!c.errors().isEmpty() || !hay || !hay->isOpen()) return falla();
-    if (hay->value(0).toInt() == 0) {
-        c.executeBound(esCliente
-                           ? QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO,CONTACTO,IDCOND_CPRA_VTA,IdLISTA,CLASE,"
-                                            "IDMOTIVOVTA,CALLE,CPOSTAL,LOCALIDAD,PROVINCIA,PAIS,DOCUMENTO_TIPO,"
-                                            "NUMERO_DOCUMENTO,IVA,MAIL,FAX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                           : QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO,CONTACTO,IDCOND_CPRA_VTA,IdLISTA,CLASE,"
-                                            "IdMotivoCpra,CALLE,CPOSTAL,LOCALIDAD,PROVINCIA,PAIS,DOCUMENTO_TIPO,"
-                                            "NUMERO_DOCUMENTO,IVA,FCC_Sin_OC,fax) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       adic);
-        if (!c.errors().isEmpty()) return falla();
-    }
+    // A companion row left over under the new code belongs to no account (the account row was
+    // just found free and inserted): what the clerk typed takes its place, never silently dropped,
+    // and nothing of the old row's other columns passes on to the new account.
+    c.executeBound(QStringLiteral("DELETE FROM MA_CUENTASADIC WHERE CODIGO = ?"), {nuevo});
+    if (!c.errors().isEmpty()) return falla();
+    c.executeBound(esCliente ? QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO,CONTACTO,IDCOND_CPRA_VTA,IdLISTA,CLASE,"
+                                              "IDMOTIVOVTA,CALLE,CPOSTAL,LOCALIDAD,PROVINCIA,PAIS,DOCUMENTO_TIPO,"
+                                              "NUMERO_DOCUMENTO,IVA,MAIL,FAX) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                             : QStringLiteral("INSERT INTO MA_CUENTASADIC (CODIGO,CONTACTO,IDCOND_CPRA_VTA,IdLISTA,CLASE,"
+                                              "IdMotivoCpra,CALLE,CPOSTAL,LOCALIDAD,PROVINCIA,PAIS,DOCUMENTO_TIPO,"
+                                              "NUMERO_DOCUMENTO,IVA,FCC_Sin_OC,fax) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   adic);
+    if (!c.errors().isEmpty()) return falla();
     if (!c.commitTrans()) return falla();
     r.estado = ResultadoAlta::Creada;
     r.codigo = nuevo;

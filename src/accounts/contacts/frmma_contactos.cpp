@@ -410,6 +410,7 @@ void frmMA_CONTACTOS::inicializa() {
     gTextos().ClsInicializa(*this);
     ListView1->clear();
     m_idEnPantalla.clear();
+    m_leido.reset();
     DetalleOn(false);
     InicializaDetalle();
     for (QWidget* c : ChkFields().elementos())
@@ -557,6 +558,9 @@ void frmMA_CONTACTOS::UtilLum1_click(const QString& BTag) {
                 session().gDB->BuscaMaximo(QStringLiteral("ma_contactos"), QStringLiteral("idcontacto")).toLongLong();
             QWidget* codigo = caja(QStringLiteral("idcontacto"));
             setTextoControl(codigo, QString::number(maximo + 1));
+            // The number begun is the card's though nobody confirms it with Enter: taken meanwhile,
+            // it is still this new contact's until the save finds it another.
+            m_idEnPantalla = QString::number(maximo + 1);
             codigo->setFocus();
         } else if (tag == QLatin1String("GRABAR")) {
             if (ValidarCampos()) {

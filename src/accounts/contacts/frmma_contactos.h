@@ -8,6 +8,7 @@
 // The save writes the contact, its links and CuentaRel in one transaction and hands every write
 // to the replicas only after the commit; a failed save keeps the card as typed.
 #include "accounts/card/propagacion.h"
+#include "data/filaleida.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "ui/registro/controles.h"
@@ -130,15 +131,22 @@ private:
     QString m_idEnPantalla;        // the contact the boxes show (loaded or begun), by its number
     QPointer<QWidget> TextoActual; // the box whose consult list runs
     std::unique_ptr<db::Recordset> rsDatos;
+    // The stored contact as it was read when the boxes were filled: the save compares it with the
+    // row under lock, and writes only the columns the user changed.
+    std::optional<FilaLeida> m_leido;
     // One save in progress: the write that failed (and its box), the replication calls for after
     // the commit, and whether the user accepted the link to the opening account.
+    // A new contact whose number another workstation took meanwhile is saved under the next free
+    // one (m_numeroTomado), told after the commit.
     struct FalloGrabacion {
         ErrorInfo error;
         QString campo;
+        bool cambioAjeno = false; // another workstation changed the contact since it was read
     };
     std::optional<FalloGrabacion> m_fallo;
     QList<LlamadaPropagacion> m_propagar;
     bool m_vincular = false;
+    qlonglong m_numeroTomado = 0;
 };
 
 // The extra contact data: a small window that nothing shows yet.

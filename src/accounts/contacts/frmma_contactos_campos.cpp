@@ -71,6 +71,11 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                               QStringLiteral(" es de otro contacto ya grabado. Presione Enter en el codigo para verlo, "
                                              "o vuelva al codigo ") +
                               m_idEnPantalla + QStringLiteral(" para grabar este.");
+                } else if (ValidandoTodo && numero == m_idEnPantalla) {
+                    // The contact on screen keeps its mode: a new one stays new though its number
+                    // was taken meanwhile, a loaded one stays loaded though it was deleted. The
+                    // save settles both inside its transaction.
+                    DetalleOn(true);
                 } else {
                     if (existe) {
                         Modificando = true;
@@ -80,6 +85,7 @@ void frmMA_CONTACTOS::CampoValida(QWidget* texto) {
                     } else {
                         if (!ValidandoTodo) {
                             InicializaDetalle();
+                            m_leido.reset();
                             // A new contact starts with no flags and no accounts of the last one.
                             for (QWidget* c : ChkFields().elementos())
                                 if (auto* b = qobject_cast<QCheckBox*>(c)) b->setChecked(false);
@@ -191,6 +197,11 @@ void frmMA_CONTACTOS::AsignarDatos() {
         Modificando = true;
         const ArregloControles cajas = txtFields();
         gTextos().ClsAsignarDatos(cajas, *rsDatos);
+        FilaLeida leido{NombreTabla, {QStringLiteral("idContacto")}, {}, !rsDatos->eof(), {}};
+        for (int i = 0; leido.existe && i < rsDatos->fieldCount(); ++i)
+            leido.valores.insert(rsDatos->columns().at(i).name.toUpper(), rsDatos->value(i));
+        leido.clave << leido.valor(QStringLiteral("idContacto")).toLongLong();
+        m_leido = std::move(leido);
         QString mensaje;
         for (QWidget* t : cajas.elementos()) MostrarDescripcion(dataField(t), mensaje);
         // The province's name too, so a loaded contact reads as it was typed.

@@ -4,6 +4,7 @@
 // so that a number used again never inherits them. The replicas get each write only after the
 // commit, in the order written; a failed write leaves the card as typed.
 #include "accounts/contacts/frmma_contactos.h"
+#include "common/business/contactos.h"
 #include "common/store/camposql.h"
 #include "common/store/mostrarerror.h"
 #include "data/db_dll.h"
@@ -34,6 +35,16 @@ bool hayVinculo(qlonglong id, const QString& cuenta, bool& existe) {
     return true;
 }
 
+// A text as a box shows it: trimmed, its line breaks as the notes box gives them back.
+QString enCaja(const QString& t) { return QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed(); }
+
+// A stored value as the card shows it: a box's text, a flag's "1" or "0".
+QString comoSeMuestra(const QVariant& v, bool marca) {
+    const QString t = enCaja(utilSesion().textOf(v));
+    if (!marca) return t;
+    return !t.isEmpty() && utilSesion().numberOf(t) != 0 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 } // namespace
 
 // The last statement's error, kept for the message; true when there was one.
@@ -56,6 +67,7 @@ void frmMA_CONTACTOS::GrabarRegistro() {
     for (;;) {
         m_fallo.reset();
         m_propagar.clear();
+        m_numeroTomado = 0;
         cnnSesion().errors().clear();
         bool ok = bd.IniciarTransaccion(QStringLiteral("GrabarRegistro"));
         if (!ok) {
@@ -79,6 +91,13 @@ void frmMA_CONTACTOS::GrabarRegistro() {
             const FalloGrabacion f = m_fallo.value_or(
                 FalloGrabacion{ErrorInfo::make(3704, QStringLiteral("La grabacion no se completo")), QString()});
             m_propagar.clear();
+            // Nothing was written: the number proposed stays in its box.
+            if (m_numeroTomado) setTextoControl(caja(QStringLiteral("IdContacto")), QString::number(id));
+            if (f.cambioAjeno) {
+                MsgBox(f.error.description, vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+                ErrorCampo = true;
+                return;
+            }
             const short r = MensajeErrorDatos(f.error, f.campo);
             if (r == vbRetry) continue;
             // Nothing was written; the card keeps what was typed.
@@ -87,6 +106,11 @@ void frmMA_CONTACTOS::GrabarRegistro() {
             return;
         }
         const QList<LlamadaPropagacion> llamadas = std::exchange(m_propagar, {});
+        if (m_numeroTomado)
+            MsgBox(QStringLiteral("Otra estación de trabajo grabó un contacto con el número ") + QString::number(id) +
+                       QStringLiteral(" mientras se cargaba este. El contacto se grabó con el número ") +
+                       QString::number(m_numeroTomado) + QStringLiteral("."),
+                   vbInformation | vbOKOnly, QStringLiteral("Aviso al Operador"));
         propagar(llamadas);
         if (borrar) inicializa();
         return;
@@ -142,21 +166,28 @@ bool frmMA_CONTACTOS::ofrecerVinculo(qlonglong id) {
     return true;
 }
 
-// The contact's row, inside the save's transaction, then its links.
+// The contact's row, inside the save's transaction, then its links. A new contact is inserted
+// under its number, or under the next free one when another workstation took it meanwhile. A
+// stored one is compared with the copy read when it was shown, under lock; only what the user
+// changed is written, so a value left alone stays exactly as stored.
 bool frmMA_CONTACTOS::escribirContacto(qlonglong id) {
     db::Connection& cn = cnnSesion();
     // CuentaRel ends on the last listed account; empty when none is listed.
     const int cantidad = LstClientes->topLevelItemCount();
     const QString ultima = cantidad ? LstClientes->topLevelItem(cantidad - 1)->text(0) : QString();
 
-    QStringList columnas;
+    // Each column with the value to store and, to tell a change, its text as the card shows it.
+    QStringList columnas, mostrados;
     QVariantList valores;
+    QList<bool> marcas;
     for (QWidget* t : txtFields().elementos()) {
         const QString campo = dataField(t);
         if (campo.compare(QLatin1String("IdContacto"), Qt::CaseInsensitive) == 0) continue;
         columnas << campo;
+        marcas << false;
         if (campo.compare(QLatin1String("CuentaRel"), Qt::CaseInsensitive) == 0) {
             valores << ultima;
+            mostrados << enCaja(ultima);
             continue;
         }
         // Texts fitted to their columns; a blank box stores no value.
@@ -164,32 +195,67 @@ bool frmMA_CONTACTOS::escribirContacto(qlonglong id) {
         const int largo = t->property("MaxLength").toInt();
         if (largo > 0) texto = texto.left(largo);
         valores << (texto.trimmed().isEmpty() ? QVariant() : QVariant(texto));
+        mostrados << enCaja(texto);
     }
     for (QWidget* c : ChkFields().elementos()) {
         columnas << dataField(c);
         auto* b = qobject_cast<QCheckBox*>(c);
-        valores << int(b && b->isChecked() ? 1 : 0);
+        const bool marcada = b && b->isChecked();
+        valores << int(marcada ? 1 : 0);
+        mostrados << (marcada ? QStringLiteral("1") : QStringLiteral("0"));
+        marcas << true;
     }
     long filas = 0;
+    qlonglong numero = id;
     if (Nuevo) {
-        QStringList marcas;
-        for (int i = 0; i <= columnas.size(); ++i) marcas << QStringLiteral("?");
-        cn.executeBound(QStringLiteral("INSERT INTO MA_CONTACTOS (idContacto, ") + columnas.join(QStringLiteral(", ")) +
-                            QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) + QStringLiteral(")"),
-                        QVariantList{id} + valores, &filas);
+        numero = insertarContacto(cn, id, columnas, valores);
+        if (numero <= 0) {
+            if (!escrituraFallida(QStringLiteral("IdContacto")))
+                m_fallo = FalloGrabacion{ErrorInfo::make(3022, QStringLiteral("No se encontró un número libre para el contacto.")),
+                                         QStringLiteral("IdContacto")};
+            return false;
+        }
+        if (numero != id) {
+            // The links below are written under the number the contact got.
+            m_numeroTomado = numero;
+            setTextoControl(caja(QStringLiteral("IdContacto")), QString::number(numero));
+        }
     } else {
-        cn.executeBound(QStringLiteral("UPDATE MA_CONTACTOS SET ") + columnas.join(QStringLiteral(" = ?, ")) +
-                            QStringLiteral(" = ? WHERE idContacto = ?"),
-                        valores + QVariantList{id}, &filas);
+        const std::optional<FilaLeida> actual =
+            leerFila(cn, QStringLiteral("MA_CONTACTOS"), {QStringLiteral("idContacto")}, {id}, true);
+        if (!actual) {
+            escrituraFallida();
+            return false;
+        }
+        const FilaLeida* leido = m_leido && m_leido->clave.value(0).toLongLong() == id ? &*m_leido : nullptr;
+        if (actual->existe && leido) {
+            if (const QStringList c = columnasCambiadas(leido, &*actual, columnas); !c.isEmpty()) {
+                m_fallo = FalloGrabacion{ErrorInfo::make(5, mensajeCambioAjeno(QStringLiteral("este contacto"), c)), QString(),
+                                         true};
+                return false;
+            }
+        }
+        QStringList cambiadas;
+        QVariantList nuevos;
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            if (leido && comoSeMuestra(leido->valor(columnas[i]), marcas[i]) == mostrados[i]) continue;
+            cambiadas << columnas[i];
+            nuevos << valores[i];
+        }
+        filas = actual->existe ? 1 : 0;
+        if (actual->existe && !cambiadas.isEmpty())
+            cn.executeBound(QStringLiteral("UPDATE MA_CONTACTOS SET ") + cambiadas.join(QStringLiteral(" = ?, ")) +
+                                QStringLiteral(" = ? WHERE idContacto = ?"),
+                            nuevos + QVariantList{id}, &filas);
+        if (escrituraFallida()) return false;
+        if (filas < 1) {
+            m_fallo = FalloGrabacion{ErrorInfo::make(3021, QStringLiteral("El contacto ") + QString::number(id) +
+                                                               QStringLiteral(" ya no está grabado: otro puesto lo borró.")),
+                                     QStringLiteral("IdContacto")};
+            return false;
+        }
     }
-    if (escrituraFallida()) return false;
-    if (filas < 1) {
-        m_fallo = FalloGrabacion{ErrorInfo::make(3021, QStringLiteral("El contacto ") + QString::number(id) +
-                                                           QStringLiteral(" ya no está grabado: otro puesto lo borró.")),
-                                 QStringLiteral("IdContacto")};
-        return false;
-    }
-    m_propagar << llamada(QStringLiteral("MA_CONTACTOS"), 1, {claveContacto(id)});
+    m_propagar << llamada(QStringLiteral("MA_CONTACTOS"), 1, {claveContacto(numero)});
     GrabarClientesRelacionados();
     return !m_fallo;
 }

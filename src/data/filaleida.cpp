@@ -1,0 +1,66 @@
+// A stored row as read, read again under lock, and the columns changed in between.
+#include "data/filaleida.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+
+namespace tv {
+
+std::optional<FilaLeida> leerFila(db::Connection& cn, const QString& tabla, const QStringList& columnasClave,
+                                  const QVariantList& clave, bool bloquear) {
+    FilaLeida f{tabla, columnasClave, clave, false, {}};
+    QStringList condiciones;
+    for (const QString& c : columnasClave) condiciones << c + QStringLiteral(" = ?");
+    const QString donde = QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    cn.errors().clear();
+    // Writing the key onto itself takes the row's lock on every backend; the read after it then
+    // sees the last committed row, and nobody changes it before the transaction ends.
+    if (bloquear && !columnasClave.isEmpty())
+        cn.executeBoundKept(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + columnasClave.first() +
+                                QStringLiteral(" = ") + columnasClave.first() + donde,
+                            clave);
+    if (!cn.errors().isEmpty()) return std::nullopt;
+    // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
+    auto rs = cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, clave);
+    if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
+    f.existe = !rs->eof();
+    if (f.existe)
+        for (int i = 0; i < rs->fieldCount(); ++i) f.valores.insert(rs->columns().at(i).name.toUpper(), rs->value(i));
+    return f;
+}
+
+std::optional<FilaLeida> releerFila(db::Connection& cn, const FilaLeida& leida, bool bloquear) {
+    return leerFila(cn, leida.tabla, leida.columnasClave, leida.clave, bloquear);
+}
+
+bool mismoValorLeido(const QVariant& a, const QVariant& b) {
+    const bool na = !a.isValid() || isNullValue(a), nb = !b.isValid() || isNullValue(b);
+    if (na || nb) return na == nb;
+    return a == b || a.toString() == b.toString();
+}
+
+QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas) {
+    if (!antes || !ahora) return {};
+    if (antes->existe != ahora->existe) return columnas;
+    QStringList cambiadas;
+    if (!antes->existe) return cambiadas;
+    for (const QString& c : columnas)
+        if (!mismoValorLeido(antes->valor(c), ahora->valor(c))) cambiadas << c.trimmed();
+    return cambiadas;
+}
+
+QString columnasNombradas(const QStringList& columnas) {
+    if (columnas.isEmpty()) return {};
+    constexpr int kNombrados = 6;
+    return QStringLiteral(" (") + columnas.mid(0, kNombrados).join(QStringLiteral(", ")) +
+           (columnas.size() > kNombrados ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
+}
+
+QString mensajeCambioAjeno(const QString& que, const QStringList& columnas) {
+    return QStringLiteral("Otra estación de trabajo modificó ") + que + QStringLiteral(" desde que se leyó en esta ventana") +
+           columnasNombradas(columnas) +
+           QStringLiteral(".\r\n\r\nNo se grabó, para no borrar esos cambios; nada quedó grabado a medias. Lo escrito sigue "
+                          "en la ventana: vuelva a leer los datos actuales y repita su cambio.");
+}
+
+} // namespace tv
