@@ -213,7 +213,7 @@ db::Connection* sesionDeConsulta(db::Connection& c, QString* error) {
 
 } // namespace
 
-SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
+SoloLectura::SoloLectura(db::Connection& c, int segundos, qint64 largoMaximo) : m_c(c) {
     if (!c.isOpen()) {
         m_error = QStringLiteral("La conexión está cerrada");
         return;
@@ -257,6 +257,7 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
         QList<QPair<QString, QString>> negadas = db::secretColumns();
         negadas.append({db::secretSettingsTable(), QStringLiteral("*")});
         c.setUnreadableColumns(negadas);
+        m_largoAnterior = c.setValueLimit(largoMaximo);
         m_u = &c;
     }
     m_error.clear();
@@ -294,6 +295,7 @@ SoloLectura::~SoloLectura() {
         m_u->executeNative(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     } else {
         m_u->setUnreadableColumns({});
+        m_u->setValueLimit(m_largoAnterior);
         m_u->executeNative(QStringLiteral("PRAGMA query_only = OFF"));
         db::showSecretSettings(*m_u);
     }
