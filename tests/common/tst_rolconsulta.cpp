@@ -96,6 +96,10 @@ private slots:
         QTest::newRow("like that goes back at every character")
             << "SELECT CASE WHEN REPLICATE(REPLICATE('a', 1000), 4000) LIKE '%' + REPLICATE('a', 2000) + 'b' THEN 1 ELSE 0 END"
             << 1 << "" << "tiempo" << false;
+        QTest::newRow("instr of a needle that nearly matches everywhere")
+            << "SELECT INSTR(REPLICATE(REPLICATE('a', 1000), 8000), REPLICATE(REPLICATE('a', 1000), 4000) + 'b')"
+            << 5 << "0" << "" << true;
+        QTest::newRow("glob") << "SELECT CASE WHEN 'ab' GLOB '*b' THEN 1 ELSE 0 END" << 5 << "" << "no se puede usar" << true;
         QTest::newRow("replicate past the length")
             << "SELECT LEN(REPLICATE(REPLICATE('0', 1200), 1000000))" << 20 << "" << "pasaría de 16 MB" << true;
         QTest::newRow("replace past the length")

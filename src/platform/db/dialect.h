@@ -113,7 +113,9 @@ void registerSqliteFunctions(sqlite3* db, const QString& systemUser = QString(),
 // SQLite functions that text from outside the program (a user's query, an outside file's
 // statement) is refused wherever it is checked: load_extension loads code into the engine;
 // fts3_tokenizer gives out a library's address and, with two arguments, installs a pointer the
-// statement supplies, which an FTS3 table of the file then calls.
+// statement supplies, which an FTS3 table of the file then calls; GLOB (no dialect the suite writes
+// has it) compares its pattern again at every place of a text, which a crafted pattern over a long
+// value makes take hours inside one call of the engine, where no time limit reaches it.
 bool sqliteFunctionDenied(const char* name);
 
 } // namespace tv::db::dialect

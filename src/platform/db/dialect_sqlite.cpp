@@ -574,7 +574,7 @@ void systemUserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
 } // namespace
 
 bool sqliteFunctionDenied(const char* name) {
-    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "fts3_tokenizer") == 0);
+    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "fts3_tokenizer") == 0 || qstricmp(name, "glob") == 0);
 }
 
 void registerSqliteFunctions(sqlite3* db, const QString& systemUser, bool (*parar)(void*), void* datos) {

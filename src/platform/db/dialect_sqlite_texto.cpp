@@ -1,5 +1,5 @@
-// The server dialect's text functions on SQLite, and what every function of ours shares: its
-// bounds (dialect_sqlite_p.h). Each takes time in proportion to its values and refuses a result
+// The server dialect's text functions on SQLite (and SQLite's INSTR), and what every function of
+// ours shares: its bounds (dialect_sqlite_p.h). Each takes time in proportion to its values and refuses a result
 // past the handle's length limit before it is made.
 #include "platform/db/dialect_sqlite_p.h"
 #include <QChar>
@@ -196,6 +196,37 @@ void charindexFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const qsizetype at = buscador.siguiente(plegado(hay, tope), qsizetype(start - 1));
     sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
 }
+// SQLite's INSTR (a saved import statement may use it, as Jet's InStr): where the second value first
+// stands in the first, letter case counting, in characters from 1 (bytes for blobs); found in one
+// pass, where the engine's own would compare the needle again at every place.
+void instrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    Tope tope(ctx);
+    const bool bytes = sqlite3_value_type(argv[0]) == SQLITE_BLOB && sqlite3_value_type(argv[1]) == SQLITE_BLOB;
+    auto texto = [bytes](sqlite3_value* v) {
+        if (!bytes) return textArg(v);
+        return QString::fromLatin1(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    };
+    const QString hay = texto(argv[0]), needle = texto(argv[1]);
+    if (needle.isEmpty()) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    Buscador buscador(needle, tope);
+    const qsizetype at = buscador.siguiente(hay, 0);
+    if (at < 0) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    // Characters, not UTF-16 units: a character beyond the first plane counts once.
+    qsizetype antes = at;
+    if (!bytes)
+        for (qsizetype i = 0; i < at; ++i) antes -= hay.at(i).isLowSurrogate() ? 1 : 0;
+    sqlite3_result_int64(ctx, antes + 1);
+}
 void replicateFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
@@ -232,6 +263,7 @@ void registrarFuncionesTexto(sqlite3* db, SesionSqlite* s) {
     registrar<charindexFunction>(db, "charindex", 2, s);
     registrar<charindexFunction>(db, "charindex", 3, s);
     registrar<replicateFunction>(db, "replicate", 2, s);
+    registrar<instrFunction>(db, "instr", 2, s);
     registrar<rightFunction>(db, "tv_right", 2, s);
 }
 
