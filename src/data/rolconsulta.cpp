@@ -32,7 +32,7 @@ QString valor(Connection& c, const QString& sql) {
 
 // The rights the role is given now: a role made with fewer (a database of an earlier version of
 // the program) is mended at the next start.
-constexpr int kDerechos = 4;
+constexpr int kDerechos = 5;
 
 // The row rules of the settings table: every row for everybody, and for the role none that holds
 // a secret (a restrictive rule narrows what the permissive one gives). The table's owner, the
@@ -158,7 +158,8 @@ QString secretSettingCondition(const QString& keyColumn) {
     // is followed by the number of its fallback set (its first letters compared, not LIKE: the
     // column's collation on PostgreSQL ignores case, and LIKE refuses such collations).
     const QString k = QStringLiteral("upper(trim(") + keyColumn + QStringLiteral("))");
-    return k + QStringLiteral(" IN ('EMAIL_PASSWORD', 'SAT_PASSWORD') OR substr(") + k + QStringLiteral(", 1, 6) = 'GRPASS'");
+    return k + QStringLiteral(" IN ('EMAIL_PASSWORD', 'SAT_PASSWORD', 'WS_PRODUCTINFO_API_KEY') OR substr(") + k +
+           QStringLiteral(", 1, 6) = 'GRPASS'");
 }
 
 bool hideSecretSettings(Connection& c, QString* error) {

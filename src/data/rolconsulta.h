@@ -31,7 +31,8 @@ class Connection;
 const QList<QPair<QString, QString>>& secretColumns();
 
 // The settings rows that hold secrets: the mail login's password, the second database's and the
-// statistics server's ("email_password", "SAT_Password", "grpass" and its fallback sets). No typed
+// statistics server's ("email_password", "SAT_Password", "grpass" and its fallback sets) and the
+// product information service's key ("WS_PRODUCTINFO_API_KEY"). No typed
 // query reads them, and the rest of the settings table reads as ever: on PostgreSQL a row rule of
 // the table keeps them from the role; on SQLite the query session reads a copy of the table
 // without them (hideSecretSettings) and may not read the table itself. The program's own login

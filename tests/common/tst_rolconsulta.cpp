@@ -79,6 +79,69 @@ private slots:
         u.errors().clear();
     }
 
+    // A typed query stays within its bounds, on either backend: a function over a long text takes
+    // time in proportion to it (a REPLACE that doubles four million characters ends well inside
+    // its limit), one that cannot end in time stops at it (a LIKE that goes back at every
+    // character), and no value passes the length the query may make (SQLite; the server keeps a
+    // bound of its own). Afterwards the program's own statements make longer values again.
+    // clang-format off
+    void consultaDentroDeSusLimites_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<QString>("resultado");   // empty: refused
+        QTest::addColumn<QString>("error");       // part of the message; "tiempo": the time limit passed
+        QTest::addColumn<bool>("soloSqlite");
+        QTest::newRow("replace over a long text")
+            << "SELECT LEN(REPLACE(REPLICATE(REPLICATE('0', 1000), 4000), '0', '00'))" << 5 << "8000000" << "" << false;
+        QTest::newRow("like that goes back at every character")
+            << "SELECT CASE WHEN REPLICATE(REPLICATE('a', 1000), 4000) LIKE '%' + REPLICATE('a', 2000) + 'b' THEN 1 ELSE 0 END"
+            << 1 << "" << "tiempo" << false;
+        QTest::newRow("instr of a needle that nearly matches everywhere")
+            << "SELECT INSTR(REPLICATE(REPLICATE('a', 1000), 8000), REPLICATE(REPLICATE('a', 1000), 4000) + 'b')"
+            << 5 << "0" << "" << true;
+        QTest::newRow("glob") << "SELECT CASE WHEN 'ab' GLOB '*b' THEN 1 ELSE 0 END" << 5 << "" << "no se puede usar" << true;
+        QTest::newRow("replicate past the length")
+            << "SELECT LEN(REPLICATE(REPLICATE('0', 1200), 1000000))" << 20 << "" << "pasaría de 16 MB" << true;
+        QTest::newRow("replace past the length")
+            << "SELECT LEN(REPLACE(REPLICATE(REPLICATE('0', 1000), 9000), '0', '00'))" << 20 << "" << "pasaría de 16 MB" << true;
+        QTest::newRow("the engine's own function past the length")
+            << "SELECT LEN(REPLICATE('0', 1000) + REPLICATE(REPLICATE('0', 1000), 17000))" << 20 << "" << "pasaría de 16 MB" << true;
+    }
+    // clang-format on
+    void consultaDentroDeSusLimites() {
+        QFETCH(QString, sql);
+        QFETCH(int, segundos);
+        QFETCH(QString, resultado);
+        QFETCH(QString, error);
+        QFETCH(bool, soloSqlite);
+        if (soloSqlite && pg()) QSKIP("the length a SQLite session may make; the server keeps its own");
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        c.errors().clear();
+        {
+            tv::SoloLectura guardia(c, segundos);
+            QVERIFY2(guardia.activa(), qPrintable(guardia.error()));
+            tv::db::Connection& u = guardia.conexion();
+            u.errors().clear();
+            auto rs = u.executeSingle(sql);
+            const QList<tv::db::Error> errores = tv::erroresDeConsulta(u.errors());
+            u.errors().clear();
+            if (resultado.isEmpty()) {
+                QVERIFY2(!errores.isEmpty(), "the query ran to its end");
+                if (error == "tiempo") QVERIFY(guardia.vencida());
+                else QVERIFY2(errores.first().description.contains(error), qPrintable(errores.first().description));
+            } else {
+                QVERIFY2(errores.isEmpty() && rs && rs->isOpen() && !rs->eof(),
+                         qPrintable(errores.isEmpty() ? QString() : errores.first().description));
+                QCOMPARE(rs->value(0).toString(), resultado);
+                QVERIFY(!guardia.vencida());
+            }
+        }
+        c.errors().clear();
+        auto rs = c.execute("SELECT LEN(REPLICATE(REPLICATE('0', 1000), 17000))");
+        QVERIFY2(rs && rs->isOpen() && !rs->eof(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
+        QCOMPARE(rs->value(0).toInt(), 17000000);
+    }
+
     // Stored secrets are read by no typed query nor saved view, on either backend; the other
     // columns of their tables still are. A statement the program itself ran with the same text
     // just before (kept prepared by the session) does not let the typed query past either.
@@ -130,7 +193,7 @@ private slots:
     }
 
     // The settings rows holding secrets (the mail login's, the second database's and the statistics
-    // server's passwords) are read by no typed query nor saved view, on either backend, however
+    // server's passwords, the product information service's key) are read by no typed query nor saved view, on either backend, however
     // the key is written; every other row still is, and the program's own reads see them all.
     // clang-format off
     void ajustesSecretosNoSeLeen_data() {
@@ -161,7 +224,8 @@ private slots:
         if (pg() && sql.contains("main.")) QSKIP("SQLite's own name of the database's schema");
         QVERIFY(company.exec("DELETE FROM TA_CONFIGURACION"));
         for (const char* fila : {"'email_password', 'secreto-1'", "'SAT_Password', 'secreto-2'", "'grpass', 'secreto-3'",
-                                 "'GRPASS1 ', 'secreto-4'", "' Email_Password', 'secreto-5'", "'email_server', 'smtp.ejemplo.com'",
+                                 "'GRPASS1 ', 'secreto-4'", "' Email_Password', 'secreto-5'", "'ws_productinfo_api_key', 'secreto-6'",
+                                 "'email_server', 'smtp.ejemplo.com'",
                                  "'grServer', 'stats.ejemplo.com'"})
             QVERIFY(company.exec(QString("INSERT INTO TA_CONFIGURACION (CLAVE, VALOR, GRUPO) VALUES (") + fila + ", 'DATOS')"));
         tv::db::Connection& c = tv::session().gDB->gCnn();
@@ -198,7 +262,7 @@ private slots:
         QCOMPARE(rs->value(0).toString(), QString("secreto-2"));
         auto todas = c.execute("SELECT COUNT(*) FROM TA_CONFIGURACION");
         QVERIFY(todas && todas->isOpen() && !todas->eof());
-        QCOMPARE(todas->value(0).toInt(), 7);
+        QCOMPARE(todas->value(0).toInt(), 8);
         QVERIFY(company.exec("DROP VIEW TV_VISTA_AJUSTES"));
     }
 

@@ -37,6 +37,7 @@ csv('vacia.csv', 'Nombre,Domicilio\n')
 os.makedirs(d + '/texto/porcentaje'); csv('porcentaje/porcentaje.csv', 'Nombre,Descuento %1,Recargo %2\nUno,10,5\n')
 csv('MAYUS.CSV', 'Nombre\nUno\n')
 os.makedirs(d + '/texto/largo'); csv('largo/largo.csv', 'Nombre,Domicilio\nLargo,' + 'x' * 9000 + '\nCorto,Mitre 1\n')
+os.makedirs(d + '/texto/anchas'); csv('anchas/anchas.csv', ','.join('c%d' % i for i in range(300)) + '\n' + ','.join('1' * 300) + '\n')
 os.makedirs(d + '/texto/comillas'); csv('comillas/comillas.csv', 'Nom"bre,"Dom""icilio",a]b\nUno,Mitre 1,x\n')
 db = sqlite3.connect(d + '/base.db')
 db.execute('CREATE TABLE Clientes (Nombre TEXT, Direccion TEXT)')
@@ -642,39 +643,55 @@ private slots:
 
     // A statement that never ends, or that gives more than the program may hold, is stopped at
     // its bound and the file reported as one that cannot be read; the connection goes on reading.
-    // The statement is the saved one (a shared setting) or a view of the file itself.
+    // The statement is the saved one (a shared setting) or a view of the file itself. Whatever the
+    // engine refuses is said in Spanish, naming the user's file (the text file the statement
+    // reads, not the folder).
     // clang-format off
     void limitesDeLaSentencia_data() {
-        QTest::addColumn<QString>("archivo");   // a SQLite file, or the text folder
+        QTest::addColumn<QString>("archivo");   // a SQLite file, or a text folder
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("nombrado");  // the file the message names
         const QString sinFin = "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r) SELECT count(*) FROM r";
-        QTest::newRow("vista sin fin") << "trampa.db" << "SELECT * FROM Sinfin" << "tarda más de";
-        QTest::newRow("sentencia sin fin") << "trampa.db" << sinFin << "tarda más de";
-        QTest::newRow("sentencia sin fin, texto") << "texto" << sinFin << "tarda más de";
-        QTest::newRow("valor enorme en una vista") << "trampa.db" << "SELECT * FROM Enorme" << "devuelve más de";
-        QTest::newRow("valor enorme") << "texto" << "SELECT randomblob(300000000)" << "devuelve más de";
+        QStringList unos;
+        for (int i = 0; i < 300; ++i) unos << QString("%1 AS c%1").arg(i);
+        QTest::newRow("vista sin fin") << "trampa.db" << "SELECT * FROM Sinfin" << "tarda más de" << "trampa.db";
+        QTest::newRow("sentencia sin fin") << "trampa.db" << sinFin << "tarda más de" << "trampa.db";
+        QTest::newRow("sentencia sin fin, texto") << "texto" << sinFin << "tarda más de" << "texto";
+        QTest::newRow("valor enorme en una vista") << "trampa.db" << "SELECT * FROM Enorme" << "devuelve más de" << "trampa.db";
+        QTest::newRow("valor enorme") << "texto" << "SELECT randomblob(300000000)" << "devuelve más de" << "texto";
+        QTest::newRow("valor enorme de una función de texto") << "texto"
+            << "SELECT REPLACE(REPLICATE('0', 600000), '0', '00') FROM [clientes#csv]" << "devuelve más de" << "texto/clientes.csv";
         QTest::newRow("muchas filas") << "trampa.db"
             << "WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < 200) "
-               "SELECT x, hex(randomblob(400000)) FROM r" << "devuelve más de";
+               "SELECT x, hex(randomblob(400000)) FROM r" << "devuelve más de" << "trampa.db";
         QTest::newRow("tokenizador en el archivo") << "trampa.db"
-            << "SELECT fts3_tokenizer('tv', X'4141414141414141')" << "not authorized";
+            << "SELECT fts3_tokenizer('tv', X'4141414141414141')" << "hace algo más que leer" << "trampa.db";
+        QTest::newRow("tabla virtual de pragma") << "trampa.db"
+            << "SELECT * FROM pragma_table_info('Clientes')" << "hace algo más que leer" << "trampa.db";
+        QTest::newRow("300 columnas en el resultado") << "texto"
+            << "SELECT " + unos.join(", ") + " FROM [clientes#csv]" << "pasa de 256 columnas" << "texto/clientes.csv";
+        QTest::newRow("archivo de 300 columnas") << "texto/anchas" << "SELECT * FROM [anchas#csv]"
+            << "tiene más de 256 columnas" << "texto/anchas/anchas.csv";
+        QTest::newRow("columna que no tiene") << "texto" << "SELECT Nada FROM [clientes#csv]" << "no tiene la columna Nada"
+                                              << "texto/clientes.csv";
     }
     // clang-format on
     void limitesDeLaSentencia() {
         QFETCH(QString, archivo);
         QFETCH(QString, sql);
         QFETCH(QString, error);
+        QFETCH(QString, nombrado);
         db::ConexionArchivo c;
         c.setLimites({1500, qint64(16) << 20});
-        const bool texto = archivo == "texto";
+        const bool texto = archivo.startsWith("texto");
         QVERIFY(c.Open(texto ? kTexto + ruta(archivo) + ";" : "DRIVER=SQLite3 ODBC Driver;Database=" + ruta(archivo) + ";"));
         QVERIFY(!c.Execute(sql));
         QVERIFY(c.Errors().count() > 0);
-        QVERIFY2(c.Errors().first().description.contains(error), qPrintable(c.Errors().first().description));
-        if (error != "not authorized")
-            QVERIFY2(c.Errors().first().description.startsWith("No se puede leer \"" + ruta(archivo) + "\""),
-                     qPrintable(c.Errors().first().description));
+        const QString mensaje = c.Errors().first().description;
+        QVERIFY2(mensaje.contains(error), qPrintable(mensaje));
+        QVERIFY2(mensaje.startsWith("No se puede leer \"" + ruta(nombrado) + "\": "), qPrintable(mensaje));
+        if (archivo == "texto/anchas") return;
         auto rs = c.Execute(texto ? "SELECT count(*) FROM [clientes#csv]" : "SELECT count(*) FROM Clientes");
         QVERIFY(rs);
         QCOMPARE(rs->value(0).toInt(), texto ? 3 : 1);

@@ -141,6 +141,9 @@ private slots:
         QTest::newRow("REPLACE with pattern characters")
             << "" << "SELECT REPLACE(REPLACE(TELEFONO, '(', '[&\\'), ') ', '.*') FROM TV_CLI WHERE CODIGO = '   2'" << "[&\\011.*4444-5555";
         QTest::newRow("REPLACE ignores case") << "" << "SELECT REPLACE(NOMBRE, 'sa', 'S.A.') FROM TV_CLI WHERE CODIGO = '10'" << "Ñandú S.A.";
+        QTest::newRow("REPLACE left to right, no overlap") << "" << "SELECT REPLACE('abAbabx', 'ABA', '.'), REPLACE('aaaa', 'AA', 'b')" << ".babx|bb";
+        QTest::newRow("REPLACE to a longer text, every match") << "" << "SELECT REPLACE('0a0Á0', '0', '00'), REPLACE('sin', 'x', 'y')" << "00a00Á00|sin";
+        QTest::newRow("CHARINDEX after a near match") << "" << "SELECT CHARINDEX('AAB', 'aaaab'), CHARINDEX('a', 'banana', 3), CHARINDEX('na', 'banana', 6)" << "3|4|0";
         QTest::newRow("LTRIM(RTRIM()) = value") << "" << "SELECT CODIGO FROM TV_CLI WHERE LTRIM(RTRIM(CODIGO)) = '1'" << "   1";
         QTest::newRow("UPPER of accented letters") << "" << "SELECT UPPER(NOMBRE) FROM TV_CLI WHERE CODIGO = 'A1'" << "ANA ÁLVAREZ";
         QTest::newRow("UPPER(col) LIKE") << "" << "SELECT CODIGO FROM TV_CLI WHERE UPPER(NOMBRE) LIKE '%ÁLV%'" << "A1";

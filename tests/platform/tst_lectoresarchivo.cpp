@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <sys/stat.h>
 
 using namespace tv::db;
 
@@ -145,6 +146,63 @@ private slots:
             return;
         }
         QCOMPARE(t.filas, (QList<QVariantList>{{"Uno", "Calle 1"}}));
+    }
+
+    // A file is read only within its bounds, whatever its size says: a pipe or a device (/dev/zero
+    // behind a .csv name) is not read at all, an ordinary file stops being read at the byte bound,
+    // and its values are counted before any is made. Small bounds set here stand for the real ones.
+    // clang-format off
+    void dentroDeSusLimites_data() {
+        QTest::addColumn<QString>("nombre");       // .csv or .dbf: which reader
+        QTest::addColumn<QString>("clase");        // "archivo", "tuberia" or "dispositivo"
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maxBytes");
+        QTest::addColumn<qint64>("maxValores");
+        QTest::addColumn<QString>("error");        // empty: read
+        QTest::addColumn<int>("filas");
+        const QByteArray csv("Nombre,Domicilio\n\"Uno, SA\",Calle 1\nDos,\"Calle\n2\"\n");  // 6 values
+        const QList<CampoDbf> campos{{"NOMBRE", 'C', 3}, {"NUMERO", 'N', 2}};
+        const QList<QByteArray> registros{" Uno 1", " Dos 2", "*Tre 3"};                    // 2 live, 6 values held
+        QByteArray declaraMillones = dbf(campos, 6, registros);
+        qToLittleEndian<quint32>(1'000'000u, declaraMillones.data() + 4);
+        const QString noComun = "no es un archivo común";
+        QTest::newRow("texto") << "t.csv" << "archivo" << csv << 1000LL << 6LL << "" << 2;
+        QTest::newRow("texto, un valor de más") << "t.csv" << "archivo" << csv << 1000LL << 5LL << "tiene más de 5 valores" << 0;
+        QTest::newRow("texto, un byte de más") << "t.csv" << "archivo" << csv << qint64(csv.size() - 1) << 6LL << "demasiado grande" << 0;
+        QTest::newRow("texto, tubería") << "t.csv" << "tuberia" << QByteArray() << 1000LL << 6LL << noComun << 0;
+        QTest::newRow("texto, enlace a /dev/zero") << "t.csv" << "dispositivo" << QByteArray() << 1000LL << 6LL << noComun << 0;
+        QTest::newRow("dbase") << "t.dbf" << "archivo" << dbf(campos, 6, registros) << 1000LL << 6LL << "" << 2;
+        QTest::newRow("dbase, un valor de más") << "t.dbf" << "archivo" << dbf(campos, 6, registros) << 1000LL << 5LL
+                                                << "tiene más de 5 valores" << 0;
+        QTest::newRow("dbase, un byte de más") << "t.dbf" << "archivo" << dbf(campos, 6, registros) << 100LL << 6LL
+                                               << "demasiado grande" << 0;
+        QTest::newRow("dbase, declara más registros de los que tiene") << "t.dbf" << "archivo" << declaraMillones << 1000LL
+                                                                        << 6LL << "" << 2;
+        QTest::newRow("dbase, tubería") << "t.dbf" << "tuberia" << QByteArray() << 1000LL << 6LL << noComun << 0;
+        QTest::newRow("dbase, enlace a /dev/zero") << "t.dbf" << "dispositivo" << QByteArray() << 1000LL << 6LL << noComun << 0;
+    }
+    // clang-format on
+    void dentroDeSusLimites() {
+        QFETCH(QString, nombre);
+        QFETCH(QString, clase);
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxBytes);
+        QFETCH(qint64, maxValores);
+        QFETCH(QString, error);
+        QFETCH(int, filas);
+        QTemporaryDir d;
+        const QString r = d.filePath(nombre);
+        if (clase == "tuberia") QCOMPARE(::mkfifo(QFile::encodeName(r).constData(), 0600), 0);
+        else if (clase == "dispositivo") QVERIFY(QFile::link("/dev/zero", r));
+        else QVERIFY(!escribir(nombre, bytes).isEmpty() && QFile::rename(dir.filePath(nombre), r));
+        lectores::Tabla t;
+        QString e;
+        const lectores::Limites limites{maxBytes, maxValores};
+        const bool leido = nombre.endsWith(".csv") ? lectores::leerTexto(r, t, &e, limites) : lectores::leerDbf(r, t, &e, limites);
+        QCOMPARE(leido, error.isEmpty());
+        QVERIFY2(error.isEmpty() ? e.isEmpty() : e.contains(error) && e.contains(r), qPrintable(e));
+        QCOMPARE(t.filas.size(), filas);
+        if (leido) QCOMPARE(t.filas.at(1).at(0), QVariant(QString("Dos")));
     }
 
     // Workbooks are read by their helper program: one that kills it with its library is refused

@@ -176,10 +176,17 @@ ConsultaRevisada RevisarConsultaUsuario(const QString& texto) {
 }
 
 QList<db::Error> erroresDeConsulta(const db::ErrorList& errores) {
-    // The server names the table it refused, whatever its language; other refusals (a server
-    // function the role may not run) keep their own words.
+    // The server names the table it refused, whatever its language; a server function the role
+    // may not run keeps the server's words, a SQLite function refused to typed text is named.
     QList<db::Error> out = errores.items();
+    const QLatin1String funcionNegada("not authorized to use function:");
     for (db::Error& e : out) {
+        // SQLite's words for a function refused to typed text (platform/db/dialect.h).
+        if (e.description.startsWith(funcionNegada)) {
+            e.description = QStringLiteral("La consulta usa la función %1, que no se puede usar en una consulta")
+                                .arg(e.description.mid(funcionNegada.size()).trimmed());
+            continue;
+        }
         if (e.nativeError != db::nativeerr::PermissionDenied) continue;
         for (const auto& s : db::secretColumns())
             if (e.description.contains(s.first, Qt::CaseInsensitive)) e.description = mensajeDatoReservado();
@@ -213,7 +220,7 @@ db::Connection* sesionDeConsulta(db::Connection& c, QString* error) {
 
 } // namespace
 
-SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
+SoloLectura::SoloLectura(db::Connection& c, int segundos, qint64 largoMaximo) : m_c(c) {
     if (!c.isOpen()) {
         m_error = QStringLiteral("La conexión está cerrada");
         return;
@@ -257,6 +264,7 @@ SoloLectura::SoloLectura(db::Connection& c, int segundos) : m_c(c) {
         QList<QPair<QString, QString>> negadas = db::secretColumns();
         negadas.append({db::secretSettingsTable(), QStringLiteral("*")});
         c.setUnreadableColumns(negadas);
+        m_largoAnterior = c.setValueLimit(largoMaximo);
         m_u = &c;
     }
     m_error.clear();
@@ -294,6 +302,7 @@ SoloLectura::~SoloLectura() {
         m_u->executeNative(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     } else {
         m_u->setUnreadableColumns({});
+        m_u->setValueLimit(m_largoAnterior);
         m_u->executeNative(QStringLiteral("PRAGMA query_only = OFF"));
         db::showSecretSettings(*m_u);
     }

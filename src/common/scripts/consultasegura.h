@@ -32,7 +32,7 @@ inline QString mensajeConsultaRechazada() { return QStringLiteral("No se puede e
 // What the operator is told when a query reads a stored secret (data/rolconsulta.h).
 inline QString mensajeDatoReservado() {
     return QStringLiteral("La consulta lee claves guardadas (contraseñas de los usuarios, de su correo o de los "
-                          "servidores), que no se pueden consultar");
+                          "servidores, claves de servicios), que no se pueden consultar");
 }
 
 // The errors of a statement run where users' queries run, as the operator reads them: a refused
@@ -49,9 +49,14 @@ QList<db::Error> erroresDeConsulta(const db::ErrorList& errores);
 //   the secret rows, made when the guard starts and dropped when it ends).
 // It cannot start inside a transaction already open (activa() is then false and the caller must
 // not run the query).
+// On SQLite no value the query makes (a text, a function's result) may pass largoMaximo bytes: a
+// statement that would make one fails before holding it. PostgreSQL keeps its own bound.
 class SoloLectura {
 public:
-    explicit SoloLectura(db::Connection& c, int segundos = 60);
+    // The longest value of a typed query: far beyond any field of the suite's tables, far below
+    // the memory of a workstation (a function's work takes a few times its result).
+    static constexpr qint64 kLargoMaximo = 16ll << 20;
+    explicit SoloLectura(db::Connection& c, int segundos = 60, qint64 largoMaximo = kLargoMaximo);
     ~SoloLectura();
     SoloLectura(const SoloLectura&) = delete;
     SoloLectura& operator=(const SoloLectura&) = delete;
@@ -67,6 +72,7 @@ private:
     db::Connection* m_u = nullptr;
     bool m_activa = false;
     bool m_transaccion = false;
+    qint64 m_largoAnterior = 0; // SQLite: the session's bound on values before the guard
     QString m_error;
     std::atomic<bool> m_vencida{false};
     std::mutex m_mutex;

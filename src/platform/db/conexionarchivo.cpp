@@ -34,6 +34,11 @@ constexpr int kMaxValor = 1 << 20;
 constexpr int kMaxColumnas = 256;
 constexpr qint64 kMaxResultado = 256ll << 20;
 
+// A file whose table has more columns than a statement may give.
+QString demasiadasColumnas(const QString& archivo) {
+    return QStringLiteral("No se puede leer \"%1\": tiene más de %2 columnas").arg(archivo).arg(kMaxColumnas);
+}
+
 // Rows made here (the tables schema).
 class FilasFijas final : public RowSource {
 public:
@@ -209,7 +214,36 @@ int ConexionArchivo::autorizar(void* yo, int accion, const char*, const char* b,
 }
 
 QString ConexionArchivo::noSePuedeLeer(const QString& motivo) const {
-    return QStringLiteral("No se puede leer \"%1\": %2").arg(m_ruta, motivo);
+    // The user's file: in a folder of tables, the files the statement reads (the folder itself
+    // only when it names none of them).
+    QStringList archivos;
+    for (const int i : m_leidas) archivos << m_fuentes.at(i).archivo;
+    archivos.removeDuplicates();
+    const QString cual = archivos.isEmpty() ? m_ruta : archivos.join(QStringLiteral("\", \""));
+    return QStringLiteral("No se puede leer \"%1\": %2").arg(cual, motivo);
+}
+
+QString ConexionArchivo::enCastellano(const Error& e) const {
+    const QString& d = e.description;
+    if (d.startsWith(QLatin1String("No se puede leer \""))) return d;
+    auto tras = [&](const char* prefijo) { return d.mid(qsizetype(qstrlen(prefijo))).trimmed(); };
+    QString motivo;
+    if (e.nativeError == nativeerr::PermissionDenied || d.startsWith(QLatin1String("not authorized")) ||
+        d.startsWith(QLatin1String("vtable constructor failed")))
+        motivo = QStringLiteral("la sentencia hace algo más que leer sus filas");
+    else if (d.startsWith(QLatin1String("too many columns")))
+        motivo = QStringLiteral("la sentencia o una de sus tablas pasa de %1 columnas").arg(kMaxColumnas);
+    else if (d.startsWith(QLatin1String("no such table:")))
+        motivo = QStringLiteral("no tiene la tabla %1").arg(tras("no such table:"));
+    else if (d.startsWith(QLatin1String("no such column:")))
+        motivo = QStringLiteral("no tiene la columna %1").arg(tras("no such column:"));
+    else if (d.startsWith(QLatin1String("no such function:")))
+        motivo = QStringLiteral("la sentencia usa una función que no existe: %1").arg(tras("no such function:"));
+    else if (e.nativeError == nativeerr::Syntax)
+        motivo = QStringLiteral("la sentencia tiene un error de sintaxis (%1)").arg(d);
+    else
+        motivo = QStringLiteral("la sentencia no se pudo ejecutar (%1)").arg(d);
+    return noSePuedeLeer(motivo);
 }
 
 void ConexionArchivo::alias(const QString& nombre, int fuente) {
@@ -259,11 +293,13 @@ std::unique_ptr<Recordset> ConexionArchivo::OpenSchema(int esquema) {
 }
 
 bool ConexionArchivo::cargarReferidas(const QString& sql) {
+    m_leidas.clear();
     if (m_tipo == Tipo::SQLite) return true;
     for (const auto& tk : tokenize(sql)) {
         if (tk.kind != Tk::Word && tk.kind != Tk::Quoted) continue;
         const auto it = m_porNombre.constFind(tk.text.toUpper());
         if (it == m_porNombre.constEnd()) continue;
+        if (!m_leidas.contains(*it)) m_leidas << *it;
         if (!m_fuentes[*it].leida && !cargar(*it)) return false;
     }
     return true;
@@ -280,6 +316,8 @@ bool ConexionArchivo::cargar(int indice) {
         ok = lectores::leerXls(f.archivo, hojas, &error);
         for (int i = 0; ok && i < hojas.size() && i < m_fuentes.size(); ++i) {
             if (m_fuentes[i].leida) continue;
+            if (hojas[i].columnas.size() > kMaxColumnas)
+                return fallar(adoerr::Unspecified, nativeerr::CannotOpen, demasiadasColumnas(f.archivo));
             ok = crearTabla(m_fuentes[i].tabla, hojas[i].columnas, hojas[i].filas);
             m_fuentes[i].leida = ok;
         }
@@ -294,6 +332,7 @@ bool ConexionArchivo::cargar(int indice) {
     default: break;
     }
     if (!ok) return fallar(adoerr::Unspecified, nativeerr::CannotOpen, error);
+    if (t.columnas.size() > kMaxColumnas) return fallar(adoerr::Unspecified, nativeerr::CannotOpen, demasiadasColumnas(f.archivo));
     if (!crearTabla(f.tabla, t.columnas, t.filas, m_alias.value(indice))) return false;
     f.leida = true;
     return true;
@@ -323,13 +362,13 @@ bool ConexionArchivo::crearTabla(const QString& nombre, const QStringList& colum
     sqlite3_exec(h, "PRAGMA query_only=OFF", nullptr, nullptr, nullptr);
     if (!m_db.exec(ddl)) {
         const Error e = m_db.errors().first();
-        return fallar(e.number, e.nativeError, e.description);
+        return fallar(e.number, e.nativeError, enCastellano(e));
     }
     // The rows go in by the engine's own calls, every value bound: a whole file in one transaction.
     const QStringList pasos = m_db.rewrite(insert);
     sqlite3_stmt* st = nullptr;
     if (pasos.size() != 1 || sqlite3_prepare_v2(h, pasos.first().toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-        return fallar(adoerr::Unspecified, 0, QStringLiteral("No se pudo preparar la lectura de ") + nombre);
+        return fallar(adoerr::Unspecified, 0, noSePuedeLeer(QStringLiteral("no se pudo preparar su lectura")));
     // The columns' width checks are the server's rule for what a program writes; a file's texts
     // come in as the file holds them, and checking each one would cost more than storing it
     // (a longer text would even lose its record).
@@ -424,6 +463,8 @@ std::unique_ptr<Recordset> ConexionArchivo::Execute(const QString& sql) {
                 e.description = noSePuedeLeer(
                     QStringLiteral("la sentencia devuelve más de %1 MB, o un valor de más de %2 KB")
                         .arg(QString::number(m_limiteBytes >> 20), QString::number(kMaxValor >> 10)));
+            else if (e.nativeError != nativeerr::Cancelled && e.nativeError != nativeerr::Timeout)
+                e.description = enCastellano(e);
             m_errores.add(e);
         }
         m_error = m_errores.first();

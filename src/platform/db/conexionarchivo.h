@@ -83,7 +83,10 @@ private:
         bool leida = false;
     };
     bool fallar(std::uint32_t numero, int nativo, const QString& texto);
+    // The user's file named as one that cannot be read, and why.
     QString noSePuedeLeer(const QString& motivo) const;
+    // An error of the engine on a statement, as the operator is told it: in Spanish, naming the file.
+    QString enCastellano(const Error& e) const;
     bool cargarReferidas(const QString& sql);
     bool cargar(int fuente);
     bool crearTabla(const QString& nombre, const QStringList& columnas, const QList<QVariantList>& filas,
@@ -102,6 +105,7 @@ private:
     QStringList m_tablas;            // as the schema lists them
     QHash<QString, int> m_porNombre; // upper-case name or alias -> source
     QHash<int, QStringList> m_alias; // source -> the other names it answers to
+    QList<int> m_leidas;             // the sources the statement running names
     int m_lecturas = 0;
     Revision m_revision;
     bool m_cargando = false; // the connection's own loading of a file's rows: it writes

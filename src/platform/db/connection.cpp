@@ -14,8 +14,34 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QThread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tv::db {
+
+namespace {
+
+// The C library's allocator keeps freed memory for the next statement, in every program that
+// holds a connection, set before main() runs whichever backend it then opens, so that a session
+// on either backend runs under the policy the benchmarks measured.
+// Every write with triggers or checks inside a transaction (a save's rows, a copy at each point of
+// sale) gives SQLite's statement journal a buffer of 64 KiB, freed when the statement ends; a
+// result's cell array and a server's reply are freed when the result goes. With the library's
+// default the freed top of the heap goes back to the system at once and the next statement faults
+// it in again, page by page: that took more than the writes themselves. Up to 32 MB of freed heap
+// is kept instead. Setting the trim threshold also stops glibc from raising its threshold for
+// mapping large blocks (128 KiB by default, raised as large blocks are freed), so blocks up to the
+// size it would have raised it to (32 MB) come from the heap, as they did with the default.
+[[maybe_unused]] const bool g_memoriaConservada = [] {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
+    return true;
+}();
+
+} // namespace
 
 // ---- connection text -------------------------------------------------------------------------
 
@@ -294,6 +320,8 @@ void Connection::setUnreadableColumns(const QList<QPair<QString, QString>>& colu
 void Connection::setStatementLimits(int milliseconds, qint64 resultBytes) {
     if (m_driver) m_driver->setStatementLimits(milliseconds, resultBytes);
 }
+
+qint64 Connection::setValueLimit(qint64 bytes) { return m_driver ? m_driver->setValueLimit(bytes) : 0; }
 
 void* Connection::nativeHandle() const { return m_driver ? m_driver->handle() : nullptr; }
 

@@ -172,6 +172,11 @@ public:
     // bytes of its rows, past which it fails with nativeerr::OutOfMemory before they are held.
     // SQLite checks them; on PostgreSQL they do nothing (no session there runs such text).
     void setStatementLimits(int milliseconds, qint64 resultBytes);
+    // The longest value a statement of this session may make (a text, a blob, a function's result),
+    // in bytes, until set again: a statement past it fails with nativeerr::OutOfMemory before the
+    // value is held. Returns the bound it replaces, to set back. SQLite only (0 elsewhere: the
+    // server's own bound holds there).
+    qint64 setValueLimit(qint64 bytes);
 
     bool beginTrans();
     bool commitTrans();

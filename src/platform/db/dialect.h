@@ -105,12 +105,17 @@ QStringList postgresSetup();
 QString postgresSetupCheck();
 
 // Registers on a fresh SQLite handle the collations and functions the rewritten text uses.
-// systemUser: what SYSTEM_USER / SUSER_SNAME() answer on this handle (the login name).
-void registerSqliteFunctions(sqlite3* db, const QString& systemUser = QString());
+// systemUser: what SYSTEM_USER / SUSER_SNAME() answer on this handle (the login name); parar(datos):
+// whether the statement running must stop (its time limit passed, a cancel), which the functions
+// look at as they work. Results longer than the handle's SQLITE_LIMIT_LENGTH are refused.
+void registerSqliteFunctions(sqlite3* db, const QString& systemUser = QString(), bool (*parar)(void*) = nullptr,
+                             void* datos = nullptr);
 // SQLite functions that text from outside the program (a user's query, an outside file's
 // statement) is refused wherever it is checked: load_extension loads code into the engine;
 // fts3_tokenizer gives out a library's address and, with two arguments, installs a pointer the
-// statement supplies, which an FTS3 table of the file then calls.
+// statement supplies, which an FTS3 table of the file then calls; GLOB (no dialect the suite writes
+// has it) compares its pattern again at every place of a text, which a crafted pattern over a long
+// value makes take hours inside one call of the engine, where no time limit reaches it.
 bool sqliteFunctionDenied(const char* name);
 
 } // namespace tv::db::dialect

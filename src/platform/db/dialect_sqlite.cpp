@@ -3,6 +3,7 @@
 // as ISO text but compared as dates).
 #include "platform/db/dialect.h"
 #include "platform/db/dialect_tokens.h"
+#include "platform/db/dialect_sqlite_p.h"
 #include <QChar>
 #include <QDateTime>
 #include <sqlite3.h>
@@ -172,7 +173,7 @@ int tvdateCollation(void*, int xlen, const void* x, int ylen, const void* y) {
 // ---------------------------------------------------------------------------------- LIKE
 // SQL Server's LIKE: % and _ wildcards, [abc] / [a-z] / [^...] sets, letters compared ignoring
 // case (accents count), an optional escape character.
-bool likeMatch(const std::u32string& p, const std::u32string& s, uint32_t esc) {
+bool likeMatch(const std::u32string& p, const std::u32string& s, uint32_t esc, detail::Tope& tope) {
     size_t pi = 0, si = 0;
     size_t starP = std::u32string::npos, starS = 0;
     auto setEnd = [&](size_t at) -> size_t { // index of the ']' closing the set opened at 'at'
@@ -198,7 +199,9 @@ bool likeMatch(const std::u32string& p, const std::u32string& s, uint32_t esc) {
         }
         return found != negate;
     };
+    // A pattern of many "%" over a long text goes back often: the statement's bounds are looked at.
     while (si < s.size()) {
+        tope.paso();
         if (pi < p.size()) {
             const uint32_t c = p[pi];
             if (esc && c == esc && pi + 1 < p.size()) {
@@ -257,6 +260,7 @@ void foldInto(const unsigned char* t, int len, std::u32string& out) {
 }
 
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    detail::Tope tope(ctx);
     for (int i = 0; i < argc; ++i)
         if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
             sqlite3_result_null(ctx);
@@ -278,98 +282,18 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc == 3) {
         foldInto(sqlite3_value_text(argv[2]), sqlite3_value_bytes(argv[2]), esc);
         if (esc.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            sqlite3_result_error(ctx, "La expresión ESCAPE debe ser un solo carácter", -1);
             return;
         }
         e = esc[0];
     }
-    sqlite3_result_int(ctx, likeMatch(*pat, str, e) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(*pat, str, e, tope) ? 1 : 0);
 }
 
 // ------------------------------------------------------------------------------ functions
-QString textArg(sqlite3_value* v) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-void resultText(sqlite3_context* ctx, const QString& s) {
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(ctx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-}
-bool anyNull(int argc, sqlite3_value** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) return true;
-    return false;
-}
-
-void upperFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, textArg(argv[0]).toUpper());
-}
-void lowerFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, textArg(argv[0]).toLower());
-}
-
-// REPLACE and CHARINDEX find their text ignoring case, as under the server's collation.
-void replaceFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QString from = textArg(argv[1]);
-    if (from.isEmpty()) {
-        sqlite3_result_value(ctx, argv[0]);
-        return;
-    }
-    QString s = textArg(argv[0]);
-    s.replace(from, textArg(argv[2]), Qt::CaseInsensitive);
-    resultText(ctx, s);
-}
-void charindexFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QString needle = textArg(argv[0]);
-    const QString hay = textArg(argv[1]);
-    qsizetype start = argc >= 3 ? sqlite3_value_int64(argv[2]) : 1;
-    if (start < 1) start = 1;
-    if (needle.isEmpty()) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
-    sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
-}
-void replicateFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const qint64 n = sqlite3_value_int64(argv[1]);
-    if (n < 0) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, textArg(argv[0]).repeated(qsizetype(qMin<qint64>(n, 1 << 20))));
-}
-void rightFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (anyNull(argc, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const qint64 n = sqlite3_value_int64(argv[1]);
-    if (n < 0) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    resultText(ctx, textArg(argv[0]).right(qsizetype(n)));
-}
+using detail::anyNull;
+using detail::resultText;
+using detail::textArg;
 
 // CONVERT(varchar, date, style): the server's numbered date styles.
 QString dateStyle(const QDateTime& d, int style) {
@@ -643,23 +567,17 @@ void viewRowFunction(sqlite3_context* ctx, int, sqlite3_value**) {
 }
 
 void systemUserFunction(sqlite3_context* ctx, int, sqlite3_value**) {
-    const auto* user = static_cast<const QByteArray*>(sqlite3_user_data(ctx));
-    sqlite3_result_text(ctx, user->constData(), int(user->size()), SQLITE_TRANSIENT);
-}
-
-using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
-void add(sqlite3* db, const char* name, int args, Fn fn, void* data = nullptr, void (*destroy)(void*) = nullptr) {
-    sqlite3_create_function_v2(db, name, args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, data, fn, nullptr, nullptr,
-                               destroy);
+    const auto* sesion = static_cast<const detail::SesionSqlite*>(sqlite3_user_data(ctx));
+    sqlite3_result_text(ctx, sesion->usuario.constData(), int(sesion->usuario.size()), SQLITE_TRANSIENT);
 }
 
 } // namespace
 
 bool sqliteFunctionDenied(const char* name) {
-    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "fts3_tokenizer") == 0);
+    return name && (qstricmp(name, "load_extension") == 0 || qstricmp(name, "fts3_tokenizer") == 0 || qstricmp(name, "glob") == 0);
 }
 
-void registerSqliteFunctions(sqlite3* db, const QString& systemUser) {
+void registerSqliteFunctions(sqlite3* db, const QString& systemUser, bool (*parar)(void*), void* datos) {
     if (!db) return;
     // The Bloom filter a join builds over its inner table hashes a text by its length, which
     // our collation does not keep: 'N ' never met 'N' (trailing blanks are ignored, as on the
@@ -669,28 +587,28 @@ void registerSqliteFunctions(sqlite3* db, const QString& systemUser) {
     sqlite3_create_collation_v2(db, "TVCI", SQLITE_UTF8, nullptr, tvciCollation, nullptr);
     sqlite3_create_collation_v2(db, "TVDATE", SQLITE_UTF8, nullptr, tvdateCollation, nullptr);
     sqlite3_create_collation_v2(db, "TVCIAI", SQLITE_UTF8, nullptr, tvciaiCollation, nullptr);
-    add(db, "tv_adddays", 2, addDaysFunction);
-    add(db, "tv_numtext", 2, numberTextFunction);
-    add(db, "tv_dateadd", 3, dateAddFunction);
-    add(db, "tv_datediff", 3, dateDiffFunction);
-    add(db, "tv_divide", 3, divideFunction);
-    add(db, "tv_trunc", 2, truncFunction);
-    sqlite3_create_function_v2(db, "tv_view_row", 0, SQLITE_UTF8, nullptr, viewRowFunction, nullptr, nullptr, nullptr);
+    // Every function of ours shares the session: each is guarded (dialect_sqlite_p.h). The session
+    // goes with the handle, freed with the one function registered to free it.
+    auto* s = new detail::SesionSqlite{(systemUser.isEmpty() ? QStringLiteral("dbo") : systemUser).toUtf8(), parar, datos};
+    using detail::registrar;
+    registrar<addDaysFunction>(db, "tv_adddays", 2, s);
+    registrar<numberTextFunction>(db, "tv_numtext", 2, s);
+    registrar<dateAddFunction>(db, "tv_dateadd", 3, s);
+    registrar<dateDiffFunction>(db, "tv_datediff", 3, s);
+    registrar<divideFunction>(db, "tv_divide", 3, s);
+    registrar<truncFunction>(db, "tv_trunc", 2, s);
+    sqlite3_create_function_v2(db, "tv_view_row", 0, SQLITE_UTF8, s, &detail::protegida<viewRowFunction>, nullptr, nullptr,
+                               nullptr);
     takeSqliteViewRows(db);
-    add(db, "like", 2, likeFunction);
-    add(db, "like", 3, likeFunction);
-    add(db, "upper", 1, upperFunction);
-    add(db, "lower", 1, lowerFunction);
-    add(db, "replace", 3, replaceFunction);
-    add(db, "charindex", 2, charindexFunction);
-    add(db, "charindex", 3, charindexFunction);
-    add(db, "replicate", 2, replicateFunction);
-    add(db, "tv_right", 2, rightFunction);
-    add(db, "tvdatestyle", 2, dateStyleFunction);
-    add(db, "tvdatestyle", 1, dateStyleFunction);
-    add(db, "tvdate", 1, dateFunction);
-    auto* user = new QByteArray((systemUser.isEmpty() ? QStringLiteral("dbo") : systemUser).toUtf8());
-    add(db, "tv_system_user", 0, systemUserFunction, user, [](void* p) { delete static_cast<QByteArray*>(p); });
+    registrar<likeFunction>(db, "like", 2, s);
+    registrar<likeFunction>(db, "like", 3, s);
+    detail::registrarFuncionesTexto(db, s);
+    registrar<dateStyleFunction>(db, "tvdatestyle", 2, s);
+    registrar<dateStyleFunction>(db, "tvdatestyle", 1, s);
+    registrar<dateFunction>(db, "tvdate", 1, s);
+    sqlite3_create_function_v2(db, "tv_system_user", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, s,
+                               &detail::protegida<systemUserFunction>, nullptr, nullptr,
+                               [](void* p) { delete static_cast<detail::SesionSqlite*>(p); });
 }
 
 } // namespace tv::db::dialect

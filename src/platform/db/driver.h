@@ -30,6 +30,9 @@ public:
     // A server's logins get this from their rights instead.
     virtual void setUnreadableColumns(const QList<QPair<QString, QString>>&) {}
     virtual void setStatementLimits(int, qint64) {}
+    // The longest value (text or blob, in bytes) a statement may make; the one it replaces. A
+    // backend with a bound of its own keeps it (0).
+    virtual qint64 setValueLimit(qint64) { return 0; }
     virtual void* handle() const = 0;
     virtual QString databaseName() const = 0;
     virtual Backend backend() const = 0;

@@ -11,8 +11,12 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tv::db::lectores {
 
@@ -44,15 +48,80 @@ QStringList archivosCon(const QString& carpeta, const QStringList& extensiones) 
     return out;
 }
 
-// The whole file, or false with the message.
-bool leerArchivo(const QString& ruta, QByteArray& bytes, QString* error, const QString& queEs) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("No se puede leer %1 \"%2\"").arg(queEs, ruta);
+QString demasiadoGrande(const QString& ruta, const QString& cuanto) {
+    return QStringLiteral("El archivo \"%1\" %2: es demasiado grande para leerlo").arg(ruta, cuanto);
+}
+
+// The whole file, read only while it stays within maxBytes, or false with the message. Only an
+// ordinary file is read: a pipe would be read for as long as its writer writes (or wait for one
+// forever), a device such as /dev/zero never ends. The file is opened without waiting for a
+// writer and looked at as opened, so a name changed meanwhile is no other kind of file.
+bool leerArchivo(const QString& ruta, QByteArray& bytes, QString* error, const QString& queEs, qint64 maxBytes) {
+    bytes.clear();
+    auto fallar = [&](const QString& m) {
+        if (error) *error = m;
+        bytes.clear();
         return false;
+    };
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return fallar(QStringLiteral("No se puede leer %1 \"%2\"").arg(queEs, ruta));
+    struct Cerrar {
+        int fd;
+        ~Cerrar() { ::close(fd); }
+    } cerrar{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return fallar(QStringLiteral("No se puede leer %1 \"%2\": no es un archivo común (es una tubería, un dispositivo o "
+                                     "una carpeta)")
+                          .arg(queEs, ruta));
+    // The size it has now sizes the buffer; the reading stops at the bound whatever it says.
+    bytes.reserve(qsizetype(qMin<qint64>(st.st_size, maxBytes) + 1));
+    char trozo[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, trozo, sizeof trozo);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fallar(QStringLiteral("No se puede leer %1 \"%2\"").arg(queEs, ruta));
+        if (n == 0) break;
+        if (bytes.size() + n > maxBytes)
+            return fallar(demasiadoGrande(ruta, maxBytes >= (1 << 20) ? QStringLiteral("pasa de %1 MB").arg(maxBytes >> 20)
+                                                                      : QStringLiteral("pasa de %1 bytes").arg(maxBytes)));
+        bytes.append(trozo, n);
     }
-    bytes = f.readAll();
     return true;
+}
+
+// The values the text reader would make of these bytes, counted as it reads them, without making
+// any: more than `tope` stops the count (tope + 1). The separators are ASCII bytes, read alike in
+// Windows-1252 and UTF-8.
+qint64 contarValores(const char* p, qsizetype n, qint64 tope) {
+    qint64 valores = 0;
+    qsizetype i = 0;
+    while (i < n) {
+        bool entreComillas = false;
+        if (p[i] == '"') {
+            entreComillas = true;
+            ++i;
+        }
+        for (; i < n; ++i) {
+            const char c = p[i];
+            if (entreComillas) {
+                if (c == '"') {
+                    if (i + 1 < n && p[i + 1] == '"') ++i;
+                    else entreComillas = false;
+                }
+                continue;
+            }
+            if (c == ',' || c == '\n' || c == '\r') break;
+        }
+        if (++valores > tope) return valores;
+        const bool finFila = i >= n || p[i] != ',';
+        if (i < n && p[i] == ',') ++i;
+        if (finFila) {
+            if (i < n && p[i] == '\r') ++i;
+            if (i < n && p[i] == '\n') ++i;
+        }
+    }
+    return valores;
 }
 
 } // namespace
@@ -73,21 +142,23 @@ QString desdeWindows1252(const char* datos, qsizetype n) {
 
 // ---- text files --------------------------------------------------------------------------------
 
-bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
+bool leerTexto(const QString& ruta, Tabla& t, QString* error, const Limites& limites) {
     t = Tabla();
     auto fallar = [&](const QString& m) {
         if (error) *error = m;
         t = Tabla();
         return false;
     };
-    // A file past the bound is not read at all: its text and values take several times its size.
-    if (QFileInfo(ruta).size() > kMaxBytesTexto)
-        return fallar(QStringLiteral("El archivo \"%1\" pasa de %2 MB: es demasiado grande para leerlo")
-                          .arg(ruta, QString::number(kMaxBytesTexto >> 20)));
     QByteArray bytes;
-    if (!leerArchivo(ruta, bytes, error, QStringLiteral("el archivo"))) return false;
+    if (!leerArchivo(ruta, bytes, error, QStringLiteral("el archivo"), limites.bytes)) return false;
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    const qsizetype bom = utf8 ? 3 : 0;
+    // Counted before any value is made: the values of a file past the bound would take the
+    // memory long before the last of them was reached.
+    if (contarValores(bytes.constData() + bom, bytes.size() - bom, limites.valores) > limites.valores)
+        return fallar(demasiadoGrande(ruta, QStringLiteral("tiene más de %1 valores").arg(limites.valores)));
     QString texto;
-    if (bytes.startsWith("\xEF\xBB\xBF")) texto = QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+    if (utf8) texto = QString::fromUtf8(bytes.constData() + bom, bytes.size() - bom);
     else texto = desdeWindows1252(bytes.constData(), bytes.size());
     bytes = QByteArray();
     // A NUL would cut the value it stands in once stored ("Calle\0 1" kept as "Calle"): the file
@@ -95,8 +166,6 @@ bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
     if (const qsizetype nulo = texto.indexOf(QChar(0)); nulo >= 0)
         return fallar(QStringLiteral("El archivo \"%1\" tiene un carácter nulo en la línea %2: no se puede leer")
                           .arg(ruta, QString::number(QStringView(texto).left(nulo).count(u'\n') + 1)));
-    qint64 celdas = 0;
-
     const QChar* p = texto.constData();
     const qsizetype n = texto.size();
     qsizetype i = 0;
@@ -137,10 +206,6 @@ bool leerTexto(const QString& ruta, Tabla& t, QString* error) {
         }
         if (simple) campo = texto.mid(desde, i - desde);
         const bool finFila = i >= n || p[i] != u',';
-        // As many cells as a workbook may declare: each takes far more memory than its bytes.
-        if (++celdas > qint64(ayudante::kMaxCeldas))
-            return fallar(QStringLiteral("El archivo \"%1\" tiene más de %2 valores: es demasiado grande para leerlo")
-                              .arg(ruta, QString::number(ayudante::kMaxCeldas)));
         if (primera) encabezado << campo;
         else if (citado || !campo.isEmpty()) fila << campo;
         else fila << QVariant();
@@ -437,10 +502,10 @@ QStringList tablasDbf(const QString& carpeta, QStringList* archivos) {
     return out;
 }
 
-bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
+bool leerDbf(const QString& ruta, Tabla& t, QString* error, const Limites& limites) {
     t = Tabla();
     QByteArray b;
-    if (!leerArchivo(ruta, b, error, QStringLiteral("la tabla"))) return false;
+    if (!leerArchivo(ruta, b, error, QStringLiteral("la tabla"), limites.bytes)) return false;
     auto mala = [&] {
         if (error) *error = QStringLiteral("El archivo \"%1\" no es una tabla dBase o Visual FoxPro").arg(ruta);
         return false;
@@ -490,7 +555,15 @@ bool leerDbf(const QString& ruta, Tabla& t, QString* error) {
             nombres << campos[i].nombre;
             visibles << i;
         }
+    // The records the file holds (never more than the header claims): their values counted before
+    // any is made, a record without columns as one.
+    const qint64 presentes = qMin<qint64>(registros, (b.size() - largoEncabezado) / largoRegistro);
+    if (presentes * qMax<qint64>(visibles.size(), 1) > limites.valores) {
+        if (error) *error = demasiadoGrande(ruta, QStringLiteral("tiene más de %1 valores").arg(limites.valores));
+        return false;
+    }
     t.columnas = nombresColumnas(nombres);
+    t.filas.reserve(qsizetype(presentes));
     for (quint32 r = 0; r < registros; ++r) {
         const qsizetype base = largoEncabezado + qsizetype(r) * largoRegistro;
         if (base + largoRegistro > b.size()) break;

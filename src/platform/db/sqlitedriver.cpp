@@ -1,5 +1,6 @@
 #include "platform/db/driver.h"
 #include "platform/db/dialect.h"
+#include "platform/db/dialect_sqlite_p.h"
 #include "platform/db/textblocks_p.h"
 #include "platform/variant.h"
 #include <QDateTime>
@@ -14,32 +15,10 @@
 #include <QStringDecoder>
 #include <QVarLengthArray>
 #include <vector>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
+#include <limits>
 
 namespace tv::db {
 namespace {
-
-// Every write with triggers or checks inside a transaction (a save's rows, a copy at each point
-// of sale) gives SQLite's statement journal a buffer of 64 KiB, freed when the statement ends.
-// With the C library's default the freed top of the heap goes back to the system at once and
-// the next statement faults it in again, page by page: that took more than the writes
-// themselves. A few megabytes of freed heap are kept for the next statement instead.
-void conservarMemoriaLiberada() {
-#if defined(__GLIBC__)
-    static const bool hecho = [] {
-        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-        // Setting the trim threshold also stops glibc from raising its threshold for mapping
-        // large blocks (128 KiB by default), so every result's cell array past that size was
-        // mapped afresh, faulted in page by page and given back when the result went. Blocks up
-        // to the size glibc would have raised it to come from the heap, as they did before.
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        return true;
-    }();
-    (void)hecho;
-#endif
-}
 
 using detail::TextBlocks;
 using detail::decodeUtf8;
@@ -96,7 +75,16 @@ Error sqliteError(sqlite3* db, int rc, const QString& context = {}) {
     } else if (primary == SQLITE_TOOBIG || primary == SQLITE_NOMEM) {
         e.nativeError = nativeerr::OutOfMemory;
         e.sqlState = QStringLiteral("HY001");
+        // The engine's own words for these reach the operator: said in Spanish (a function of
+        // ours says its own).
+        if (primary == SQLITE_NOMEM && msg == QLatin1String("out of memory"))
+            e.description = QStringLiteral("No hay memoria suficiente para la sentencia");
+        else if (db && msg == QLatin1String("string or blob too big"))
+            e.description = QStringLiteral("Un valor de la sentencia pasaría de %1, el largo máximo de un valor")
+                                .arg(dialect::detail::tamanioLegible(sqlite3_limit(db, SQLITE_LIMIT_LENGTH, -1)));
+        if (!context.isEmpty() && e.description != msg) e.description = context + ": " + e.description;
     } else if (primary == SQLITE_INTERRUPT) {
+        if (msg == QLatin1String("interrupted")) e.description = QStringLiteral("La sentencia pasó su tiempo máximo");
         e.number = adoerr::Timeout;
         e.nativeError = nativeerr::Timeout;
         e.sqlState = QStringLiteral("HYT00");
@@ -401,7 +389,6 @@ public:
             const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (fd >= 0) ::close(fd);
         }
-        conservarMemoriaLiberada();
         const int rc = sqlite3_open_v2(
             path.toUtf8().constData(), &m_db,
             (t.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0)) | SQLITE_OPEN_NOMUTEX,
@@ -474,7 +461,15 @@ public:
         m_timeout = 30;
         sqlite3_busy_handler(
             m_db, [](void* self, int) -> int { return static_cast<SqliteDriver*>(self)->keepWaitingForLock() ? 1 : 0; }, this);
-        dialect::registerSqliteFunctions(m_db, t.user);
+        // The functions of ours look at the same stop as the engine's steps: a single call on a
+        // long value (a REPLACE, a LIKE) stops at the statement's time limit or a cancel too.
+        dialect::registerSqliteFunctions(
+            m_db, t.user,
+            [](void* self) {
+                auto* d = static_cast<SqliteDriver*>(self);
+                return d->cancelRequested() || d->pastTimeLimit();
+            },
+            this);
         // No statement of ours installs a full-text tokenizer: its two-argument form stays off.
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     }
@@ -545,6 +540,11 @@ public:
     void setStatementLimits(int milliseconds, qint64 resultBytes) override {
         m_limitMs = milliseconds;
         m_limitBytes = resultBytes;
+    }
+
+    qint64 setValueLimit(qint64 bytes) override {
+        if (!m_db) return 0;
+        return sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, int(qBound(qint64(1), bytes, qint64(std::numeric_limits<int>::max()))));
     }
 
     std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) override {
