@@ -20,8 +20,11 @@ struct Linea {
 } // namespace
 
 bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
-    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
+    // The customer of the demo invoices of letter B (see fillComprobantes).
+    const QString cliente = clienteConLetra(conn, QStringLiteral("B"));
     const QString proveedor = QString::fromLatin1(kTituloProveedores) + QStringLiteral("000001");
+    // The purchase invoice the payment order settles, of the letter its supplier issues.
+    const QByteArray cancelada = "Cancela FCC " + letraCuenta(conn, proveedor, true).toLatin1() + " 0003-00001234";
     // Issued to the account with its own name and document.
     const QString cpte = QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda, Importe,"
@@ -96,7 +99,7 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
          QDate(2026, 3, 21),
          true,
          120000.0,
-         {{"OC", "Cancela FCC A 0003-00001234", 120000.0},
+         {{"OC", cancelada.constData(), 120000.0},
           {"OC", "Cheque Banco Provincia 00452211", 111520.0},
           {"RG", "Retencion Ganancias RG 830 - Compra de bienes", 4800.0},
           {"RB", "Retencion Ingresos Brutos Buenos Aires", 2400.0},
