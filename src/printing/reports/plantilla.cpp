@@ -135,6 +135,8 @@ QList<QPair<CampoRef, CampoRef>> leerEnlaces(const QVariant& v) {
     return r;
 }
 
+void camposDeTexto(const QString& t, QList<CampoRef>& r);
+
 Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     static const QHash<QString, Elemento::Tipo> tipos{{QStringLiteral("texto"), Elemento::Texto},
                                                       {QStringLiteral("campo"), Elemento::Campo},
@@ -153,6 +155,11 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     e.ancho = numero(m, "ancho");
     e.alto = numero(m, "alto");
     e.texto = texto(m, "texto");
+    if (e.tipo == Elemento::Texto) {
+        // A field's mark in the text names a field and a format this renderer knows.
+        QList<CampoRef> marcas;
+        camposDeTexto(e.texto, marcas);
+    }
     if (m.contains(QStringLiteral("campo"))) {
         e.campo = leerCampo(texto(m, "campo"));
         e.conCampo = true;

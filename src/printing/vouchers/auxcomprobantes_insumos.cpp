@@ -221,9 +221,9 @@ void PreparacionComprobantes::EscribirInsumos() {
             // here when the line was stored without it). The setting is read for every row (from
             // the session's cache): a change shows from the next one.
             QVariant precio = f.valor(IMPORTE);
-            if (discriminaIva()) precio = precioNeto(f);
-            else if (conIva(f, CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
+            if (conIva(f, CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
                 precio = masIva(f.valor(IMPORTE), f.valor(ALICIVA));
+            else if (discriminaIva()) precio = precioNeto(f);
             // The line's amount is what its quantity and printed price make, less its discount.
             const Moneda impreso = precioImpreso(monedaDe(precio));
             const Moneda monto = importeLinea(monedaDe(f.valor(CANTIDAD)), impreso, monedaDe(f.valor(PORCDTO)));

@@ -195,7 +195,12 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
         const Moneda sinIva = monedaDe(rs.value(QStringLiteral("valorHora_S_Iva")));
         const Moneda precio = precioImpreso(discriminaIva() ? sinIva : conIva);
         const Moneda minutos = monedaDe(rs.value(QStringLiteral("Horas")));
-        const Moneda monto = redondearMoneda(dividirPar(__int128(minutos) * precio, __int128(60) * kMonedaUnidad), 2);
+        Moneda monto = redondearMoneda(dividirPar(__int128(minutos) * precio, __int128(60) * kMonedaUnidad), 2);
+        // A task without a time is a charge of its own: its stored amount (net where VAT shows apart).
+        if (minutos == 0) {
+            const Moneda total = monedaDe(rs.value(QStringLiteral("Total")));
+            monto = precioImpreso(discriminaIva() && conIva != 0 ? dividirPar(__int128(total) * sinIva, conIva) : total);
+        }
         sumarLinea(monto, alicuotaDe(conIva, sinIva));
         valores << idTarea << descripcion << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Horas")))
                 << importe(dobleDe(precio), decimales) << importe(dobleDe(monto), decimales)

@@ -5,6 +5,7 @@
 // apart by the stored data, so it prints as one figure under a caption that claims nothing more.
 #include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "printing/vouchers/imprimircomprobante_p.h"
+#include "common/store/config.h"
 #include "common/text/comparar.h"
 #include "platform/util.h"
 
@@ -46,7 +47,11 @@ Moneda alicuotaDe(Moneda conIva, Moneda sinIva) {
 }
 
 bool PreparacionComprobantes::discriminaIva() const {
-    return igualTexto(letra, "A") || igualTexto(letra, "M");
+    if (!igualTexto(letra, "A") && !igualTexto(letra, "M")) return false;
+    // A registered taxpayer's proforma prints its prices with VAT when the company asks for it.
+    const bool proforma = codigoEn(tipo.trimmed(), {"FP", "NCFP", "NDFP"});
+    return !(proforma && CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))) &&
+             m_util.textOf(cpte.value(QStringLiteral("CONDICIONIVA"))).trimmed() == QLatin1String("1"));
 }
 
 void PreparacionComprobantes::sumarLinea(Moneda importeLinea, Moneda alicuota) {
