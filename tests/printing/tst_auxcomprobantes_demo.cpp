@@ -87,11 +87,14 @@ private slots:
 
     // Every demo voucher adds up as it prints: each line's amount is its quantity (a task's time)
     // times its printed price, and its lines (with the VAT of each rate on letter A) make the
-    // stored total, with no remainder to explain. Receipts and payments list what they settle.
+    // stored total, with no remainder to explain. A receipt's or payment's lines are what was paid
+    // and, with a payment's withholdings, make its total.
     void comprobantesSuman() {
         QStringList cptes;
         auto rs = session().gDB->gCnn().executeBound(
-            "SELECT TC, IdComprobante, Importe FROM V_MV_CPTE WHERE TC NOT IN ('CB', 'PG', 'OPG') ORDER BY ID", {});
+            "SELECT C.TC, C.IdComprobante, C.Importe - (SELECT ISNULL(SUM(O.Importe), 0) FROM V_MV_CPTE_Observ O WHERE O.TC = C.TC"
+            " AND O.IdComprobante = C.IdComprobante AND O.Tipo_Obs IN ('RG', 'RB', 'RV', 'RS')) FROM V_MV_CPTE C ORDER BY C.ID",
+            {});
         for (; rs && !rs->eof(); rs->moveNext())
             cptes << rs->value(0).toString().trimmed() + "|" + rs->value(1).toString() + "|" + rs->value(2).toString();
         QVERIFY(cptes.size() > 10);

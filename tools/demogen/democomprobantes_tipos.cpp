@@ -5,6 +5,7 @@
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/variant.h"
 #include <QDateTime>
 
 namespace tv::demo {
@@ -72,8 +73,9 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
                 return false;
     }
 
-    // Receipt and payments: what they settle and how, as other-concept lines; the payment
-    // order's withholdings as lines of their own kind, one per certificate.
+    // Receipt and payments: what they settle heads them ('EN'); how they were paid, as
+    // other-concept lines, and the payment order's withholdings, as lines of their own kind (one
+    // per certificate), make their totals.
     struct Concepto {
         const char* tipo;
         const char* texto;
@@ -93,13 +95,13 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
          QDate(2026, 3, 20),
          false,
          15730.5,
-         {{"OC", "Cancela FC B 0001-00000001", 15730.5}, {"OC", "Transferencia Banco de la Nacion Argentina", 15730.5}}},
+         {{"EN", "Cancela FC B 0001-00000001", 0}, {"OC", "Transferencia Banco de la Nacion Argentina", 15730.5}}},
         {"OPG",
          "000100000030X",
          QDate(2026, 3, 21),
          true,
          120000.0,
-         {{"OC", cancelada.constData(), 120000.0},
+         {{"EN", cancelada.constData(), 0},
           {"OC", "Cheque Banco Provincia 00452211", 111520.0},
           {"RG", "Retencion Ganancias RG 830 - Compra de bienes", 4800.0},
           {"RB", "Retencion Ingresos Brutos Buenos Aires", 2400.0},
@@ -110,7 +112,7 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
          QDate(2026, 3, 22),
          true,
          35000.0,
-         {{"OC", "Pago a cuenta", 35000.0}, {"OC", "Efectivo", 35000.0}}}};
+         {{"EN", "Pago a cuenta", 0}, {"OC", "Efectivo", 35000.0}}}};
     for (const DeValores& c : valores) {
         const QString tc = QString::fromLatin1(c.tc);
         if (!runBound(conn, cpte,
@@ -118,8 +120,10 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
                       error))
             return false;
         int secuencia = 0;
-        for (const Concepto& o : c.conceptos)
-            if (!runBound(conn, obs, {tc, c.id, ++secuencia, o.tipo, o.texto, o.importe, o.importe}, error)) return false;
+        for (const Concepto& o : c.conceptos) {
+            const QVariant importe = qstrcmp(o.tipo, "EN") == 0 ? tv::nullValue() : QVariant(o.importe);
+            if (!runBound(conn, obs, {tc, c.id, ++secuencia, o.tipo, o.texto, importe, importe}, error)) return false;
+        }
     }
     const QList<QVariantList> tipos{{"CB", "Recibo", "Ventas"}, {"NP", "Nota de pedido", "Ventas"}, {"TK", "Tique", "Ventas"},
                                     {"PE", "Pedido", "Ventas"}, {"OPG", "Orden de pago", "Pagos"},  {"PG", "Pago", "Pagos"}};

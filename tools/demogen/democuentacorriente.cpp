@@ -107,10 +107,12 @@ public:
         if (p.tc == QLatin1String("CB") || p.tc == QLatin1String("PG")) {
             const QString obs = QStringLiteral(
                 "INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion, Importe,"
-                " Importe_S_IVA) VALUES (?, ?, 0, ?, 'OC', ?, ?, ?)");
+                " Importe_S_IVA) VALUES (?, ?, 0, ?, ?, ?, ?, ?)");
             const QString concepto = cancela.isEmpty() ? QStringLiteral("Anticipo a cuenta") : QStringLiteral("Cancela ") + cancela;
-            return runBound(m_conn, obs, {p.tc, id, 1, concepto, total, total}, m_error) &&
-                   runBound(m_conn, obs, {p.tc, id, 2, QStringLiteral("Efectivo"), total, total}, m_error);
+            // What it settles heads it; its lines are what was paid, and make its total.
+            return runBound(m_conn, obs, {p.tc, id, 1, QStringLiteral("EN"), concepto, tv::nullValue(), tv::nullValue()},
+                            m_error) &&
+                   runBound(m_conn, obs, {p.tc, id, 2, QStringLiteral("OC"), QStringLiteral("Efectivo"), total, total}, m_error);
         }
         // Two lines of the demo articles: three hammers at 60 % of the voucher's lines, the rest
         // one tin of paint.
