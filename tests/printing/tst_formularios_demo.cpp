@@ -158,7 +158,8 @@ private slots:
                                 << QStringList{"Destornillador"};
         QTest::newRow("ticket") << "TK" << "000100000060B" << "" << QStringList{"TIQUE", "Destornillador plano 6 mm"}
                                 << QStringList{"Martillo"};
-        QTest::newRow("order") << "PE" << "000100000070X" << "" << QStringList{"PEDIDO", "Latex interior blanco 20 l", "Demo Comercial S.A."}
+        QTest::newRow("order") << "PE" << "000100000070X" << "" << QStringList{"PEDIDO", "N° 0001-00000070", "Latex interior blanco 20 l", "Demo Comercial S.A.",
+                                               "45.200,00", "90.400,00", "97.300,00"}
                                << QStringList{"Martillo"};
         // A payment adds up: what it pays with and what it withholds make its total.
         QTest::newRow("payment order") << "OPG" << "000100000030X" << ""
