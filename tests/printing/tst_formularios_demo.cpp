@@ -246,6 +246,9 @@ private slots:
         QCOMPARE(imagenes.size(), 1);
         const QString leido = tvtest::ejecutarPrograma("zbarimg", {"-q", "--raw", m_dir.filePath(imagenes.first())}).trimmed();
         QVERIFY2(leido.startsWith("https://www.afip.gob.ar/fe/qr/") == conQr, qPrintable(leido));
+        // The demo's invoices of letter B go to a final consumer with a DNI: the agency's code 96.
+        const QString datos = QString::fromUtf8(QByteArray::fromBase64(leido.section("?p=", 1).toLatin1()));
+        if (conQr) QVERIFY2(datos.contains("\"tipoDocRec\":96,\"nroDocRec\":"), qPrintable(datos));
     }
 
     // Every statement row of the demo names a voucher of its own account in the shape the card
