@@ -22,6 +22,8 @@ public:
     }
     bool ArmarAuxCpte(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                       const QString& Complemento, int Modo, const QStringList& Textos, bool Bandera) override {
+        // A supplier's voucher prints from the purchase vouchers: nothing to prepare.
+        if (ModGlobal::EsComprobanteCompra(TC)) return true;
         QString tipo = TC;
         const bool ok = ModGlobal::ArmarAuxCpte(tipo, Sucursal, Numero, Letra, Complemento, Modo, Textos.value(0),
                                                 Textos.value(1), Textos.value(2), Textos.value(3), Textos.value(4),

@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(comprobantes(maquina + "|ana"), QStringList{"FC|" + V1 + "|0"});
         QCOMPARE(comprobantes(maquina + "|beto"), QStringList{"FC|" + V2 + "|0"});
         // The owner is the machine and user as the system gives them, lower case kept.
-        QCOMPARE(filas("Tipo", "1 = 1", maquina + "|ana").size(), 13);
+        QCOMPARE(filas("Tipo", "1 = 1", maquina + "|ana").size(), 15);
     }
 
     // ---- header, footer and the values every row of the voucher carries ----
@@ -436,7 +436,8 @@ private slots:
 
     void ordenDeLasFilas() {
         QVERIFY(preparar({}));
-        QCOMPARE(filas("Tipo"), (QStringList{"", "3", "M", "3", "TA", "TA", "TA", "3", "M", "3", "OC", "OC", ""}));
+        // The lines' sum and what the stored total holds beyond it close the lines, before the footer.
+        QCOMPARE(filas("Tipo"), (QStringList{"", "3", "M", "3", "TA", "TA", "TA", "3", "M", "3", "OC", "OC", "TT", "TT", ""}));
     }
 
     // clang-format off
@@ -562,7 +563,7 @@ private slots:
         tvtest::negarEscrituras(cnn(), "AUX_MV_CPTE", false, {"UPDATE"});
         QVERIFY(!ok);
         QVERIFY(ModGlobal::AuxCpteIncompleto());
-        QCOMPARE(filas("Tipo").size(), 13);
+        QCOMPARE(filas("Tipo").size(), 15);
         QCOMPARE(filas("IMPORTEENLETRAS", "IMPORTEENLETRAS IS NOT NULL"), QStringList{});
         const auto errores = m_db.rows("SELECT Proceso, sql FROM AUX_ERR ORDER BY Id");
         QCOMPARE(errores.size(), 3);

@@ -85,6 +85,56 @@ private slots:
         QVERIFY(qr->eof());
     }
 
+    // Every demo voucher adds up as it prints: each line's amount is its quantity (a task's time)
+    // times its printed price, and its lines (with the VAT of each rate on letter A) make the
+    // stored total, with no remainder to explain. A receipt's or payment's lines are what was paid
+    // and, with a payment's withholdings, make its total.
+    void comprobantesSuman() {
+        QStringList cptes;
+        auto rs = session().gDB->gCnn().executeBound(
+            "SELECT C.TC, C.IdComprobante, C.Importe - (SELECT ISNULL(SUM(O.Importe), 0) FROM V_MV_CPTE_Observ O WHERE O.TC = C.TC"
+            " AND O.IdComprobante = C.IdComprobante AND O.Tipo_Obs IN ('RG', 'RB', 'RV', 'RS')) FROM V_MV_CPTE C ORDER BY C.ID",
+            {});
+        for (; rs && !rs->eof(); rs->moveNext())
+            cptes << rs->value(0).toString().trimmed() + "|" + rs->value(1).toString() + "|" + rs->value(2).toString();
+        QVERIFY(cptes.size() > 10);
+        const QLocale es(QLocale::Spanish, QLocale::Argentina);
+        auto centavos = [&](const QString& t) { return qRound64(es.toDouble(t.trimmed()) * 100); };
+        QStringList fallas;
+        for (const QString& c : cptes) {
+            const QStringList k = c.split('|');
+            const QString id = k[1];
+            QString tc = k[0];
+            QVERIFY(ModGlobal::GeneraAuxiliarComprobantes(tc, id.left(4), id.mid(4, 8), id.mid(12, 1), "0", 3, {}, {}, {}, {}, {},
+                                                          {}, {}, false));
+            qint64 lineas = 0, iva = 0, neto = -1;
+            for (const QString& f : filas("Tipo, Columna2, Columna4, Columna5, Columna6")) {
+                const QStringList v = f.split('|');
+                if (v[0] == "IN" || v[0] == "TA") {
+                    // A task's quantity is its time, hours and minutes.
+                    const double cantidad = v[0] == "TA" ? v[2].section(':', 0, 0).toDouble() + v[2].section(':', 1).toDouble() / 60
+                                                         : es.toDouble(v[2]);
+                    if (v[0] == "TA" && v[2] == "0") continue; // a task's rich-text description
+                    if (qRound64(cantidad * double(centavos(v[3]))) != centavos(v[4]))
+                        fallas << c + ": " + f + " (cantidad por precio)";
+                    lineas += centavos(v[4]);
+                } else if (v[0] == "OC") {
+                    lineas += centavos(v[4]);
+                } else if (v[0] == "TT") {
+                    if (v[1] == "Subtotal neto") neto = centavos(v[4]);
+                    else if (v[1].startsWith("IVA ")) iva += centavos(v[4]);
+                    else fallas << c + ": " + f;
+                }
+            }
+            const bool letraA = id.endsWith('A');
+            if (letraA && neto != lineas) fallas << c + QString(": subtotal neto %1, lineas %2").arg(neto).arg(lineas);
+            if (!letraA && (neto != -1 || iva != 0)) fallas << c + ": IVA aparte en una letra que no lo discrimina";
+            if (lineas + iva != qRound64(k[2].toDouble() * 100))
+                fallas << c + QString(": lineas %1 + IVA %2").arg(lineas).arg(iva);
+        }
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join("\n")));
+    }
+
     // Every account's balance is the sum of its pending detail, and every pending voucher of a
     // customer exists with lines of its own.
     void saldosCoherentes() {

@@ -108,6 +108,10 @@ private slots:
         QTest::newRow("proforma credit note of a registered taxpayer, VAT taken")
             << "NCFP" << kA << " 1 " << QStringList{"RobaIvaProforma=si"} << QVariantList{insumo({{"AlicIVA", 10.5}})}
             << bloque(usados, {"IN|~|A1|Tornillo|110,50|221,00|100,00"});
+        // Letter A prints net prices even when the lines were stored with their VAT.
+        QTest::newRow("letter A stored with VAT")
+            << "NC" << kA << "1" << QStringList{} << QVariantList{insumo({{"IMPORTE", 121}, {"Total", 242}})}
+            << bloque(usados, {"IN|~|A1|Tornillo|100,00|200,00|100,00"});
         QTest::newRow("proforma credit note without the setting")
             << "NCFP" << kA << "1" << QStringList{} << QVariantList{insumo()}
             << bloque(usados, {"IN|~|A1|Tornillo|100,00|200,00|100,00"});
@@ -143,6 +147,49 @@ private slots:
         insumos(tc, clave, lineas);
         QVERIFY(preparar(tc, clave));
         QCOMPARE(filas("Tipo, Seccion, Columna1, Columna2, Columna5, Columna6, Columna7", "Tipo IN ('M', '3', 'IN')"), esperado);
+    }
+
+    // What a voucher's lines add up to: each line its quantity times its printed price less its
+    // discount; letter A adds the VAT of each rate to the net subtotal; what the stored total holds
+    // beyond that prints as one figure that claims nothing more; a voucher whose lines make its
+    // total gets no rows.
+    // clang-format off
+    void totales_data() {
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QVariantList>("lineas");
+        QTest::addColumn<QStringList>("esperado");   // the 'IN' amounts, then Columna2|Columna6 of the 'TT' rows
+        const QVariantMap mitad{{"AlicIVA", 10.5}, {"IMPORTE", 55.25}, {"IMPORTE_S_IVA", 50}, {"CANTIDAD", 3}, {"Total", 165.75}};
+        QTest::newRow("letter B that adds up") << kB << 242.0 << QVariantList{insumo()} << QStringList{"242,00"};
+        QTest::newRow("letter B with more in its total")
+            << kB << 250.0 << QVariantList{insumo()} << QStringList{"242,00", "Subtotal|242,00", "Otros importes|8,00"};
+        QTest::newRow("price with VAT to the cent")
+            << kB << 17000.0 << QVariantList{insumo({{"IMPORTE", 7024.79}, {"IMPORTE_S_IVA", 7024.79}, {"Total", 14049.58}})}
+            << QStringList{"17000,00"};
+        QTest::newRow("letter A, two rates")
+            << kA << 407.75 << QVariantList{insumo(), insumo(mitad)}
+            << QStringList{"200,00", "150,00", "Subtotal neto|350,00", "IVA 10,5 %|15,75", "IVA 21 %|42,00"};
+        QTest::newRow("letter A with a perception")
+            << kA << 420.25 << QVariantList{insumo(), insumo(mitad)}
+            << QStringList{"200,00", "150,00", "Subtotal neto|350,00", "IVA 10,5 %|15,75", "IVA 21 %|42,00", "Otros importes|12,50"};
+        QTest::newRow("letter A, a line's discount")
+            << kA << 217.8 << QVariantList{insumo({{"PorcDto", 10}})}
+            << QStringList{"180,00", "Subtotal neto|180,00", "IVA 21 %|37,80"};
+        QTest::newRow("letter A, a voucher's discount")
+            << kA << 217.8 << QVariantList{insumo()}
+            << QStringList{"200,00", "Subtotal neto|200,00", "IVA 21 %|42,00", "Otros importes|-24,20"};
+    }
+    // clang-format on
+    void totales() {
+        QFETCH(QString, clave);
+        QFETCH(double, total);
+        QFETCH(QVariantList, lineas);
+        QFETCH(QStringList, esperado);
+        cpte("FC", clave);
+        exec("UPDATE V_MV_CPTE SET Importe = ?", {total});
+        insumos("FC", clave, lineas);
+        QVERIFY(preparar("FC", clave));
+        QCOMPARE(filas("Columna6", "Tipo = 'IN'") + filas("Columna2, Columna6", "Tipo = 'TT'"), esperado);
     }
 
     void unaTareaNoTraeInsumos() {

@@ -30,6 +30,8 @@ struct Cpte {
     QDate fecha{2024, 11, 30};
     QVariant moneda = "1";
     QVariant cae = "71234567890123"; // Null: the voucher has no electronic row
+    QVariant documentoTipo = "   1";   // the company's CUIT
+    QVariant documentoNumero = "20-12345678-3";
 };
 
 QByteArray leer(const QString& ruta) {
@@ -56,8 +58,8 @@ class TstAuxQR : public QObject {
     static void cfg(const QString& clave, const QString& valor) { tvtest::ajuste(clave, valor); }
     void cpte(const Cpte& c) {
         exec("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, CodCpteAfip, Moneda, Importe, documentotipo,"
-             " documentonumero) VALUES ('FC', ?, 0, ?, 6, ?, 1234.5, '80', '20-12345678-3')",
-             {kClave, QDateTime(c.fecha, QTime(0, 0)), c.moneda});
+             " documentonumero) VALUES ('FC', ?, 0, ?, 6, ?, 1234.5, ?, ?)",
+             {kClave, QDateTime(c.fecha, QTime(0, 0)), c.moneda, c.documentoTipo, c.documentoNumero});
         if (hasValue(c.cae)) exec("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE) VALUES ('FC', ?, ?)", {kClave, c.cae});
     }
     bool preparar() {
@@ -109,7 +111,11 @@ private slots:
         setCarpetaPrograma(m_programa.path() + "/");
         qputenv("TMPDIR", m_temporal.path().toLocal8Bit());
         m_db.clear({"V_MV_CPTE", "V_MV_CPTE_ELECTRONICOS", "AUX_MV_CPTE", "AUX_MV_CPTEQR", "AUX_ERR", "TA_CONFIGURACION",
-                    "TA_COTIZACION"});
+                    "TA_COTIZACION", "TA_TIPODOCUMENTO"});
+        // The company's own names of its document types.
+        for (const auto& [codigo, nombre] : {std::pair{"   1", "C.U.I.T."}, {"   2", "Cuil"}, {"   3", "D.N.I."},
+                                             {"   4", "Pasaporte"}, {"   5", "Libreta civica"}})
+            exec("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES (?, ?)", {codigo, nombre});
         cfg("CUIT", "30-71234567-9 /");
         // Two rates of the voucher's day (the last one counts) and one of the next day.
         exec("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, 1000.5, 7)",
@@ -144,16 +150,51 @@ private slots:
         QVERIFY(preparar());
         const auto filas = filasQR();
         QCOMPARE(filas.size(), 1);
-        // The voucher type's code is the voucher's own; the agency's document code is not kept here.
+        // The voucher type's code is the voucher's own; the receiver's document as the agency codes it.
         QCOMPARE(leerQR(filas[0][1].toByteArray()),
                  "{\"ver\":1,\"fecha\":\"" + fecha.toString("yyyy-MM-dd") +
                      "\",\"cuit\":30712345679,\"ptoVta\":1,"
                      "\"tipoCmp\":6,\"nroCmp\":123,\"importe\":1234.5," +
                      monedaYCotizacion +
-                     ",\"tipoDocRec\":0,"
+                     ",\"tipoDocRec\":80,"
                      "\"nroDocRec\":20123456783,\"tipoCodAut\":\"A\",\"codAut\":71234567890123}");
         // The picture's file goes once it is in the row.
         QCOMPARE(temporalesQR(), QStringList{});
+    }
+
+    // The receiver's document as the agency codes it, told by the name the company gave its type;
+    // a receiver it cannot identify goes as 99 without a number.
+    // clang-format off
+    void documentoReceptor_data() {
+        QTest::addColumn<QVariant>("tipo");
+        QTest::addColumn<QVariant>("numero");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("CUIT") << QVariant("   1") << QVariant("30-71234567-9") << "\"tipoDocRec\":80,\"nroDocRec\":30712345679";
+        QTest::newRow("CUIL, name in lower case") << QVariant("   2") << QVariant("20123456783")
+                                                  << "\"tipoDocRec\":86,\"nroDocRec\":20123456783";
+        QTest::newRow("DNI") << QVariant("   3") << QVariant("28.456.789") << "\"tipoDocRec\":96,\"nroDocRec\":28456789";
+        QTest::newRow("passport") << QVariant("   4") << QVariant("12345678") << "\"tipoDocRec\":94,\"nroDocRec\":12345678";
+        QTest::newRow("a type the agency does not know") << QVariant("   5") << QVariant("1234567")
+                                                         << "\"tipoDocRec\":99,\"nroDocRec\":0";
+        QTest::newRow("a type not in the table") << QVariant("  80") << QVariant("20123456783")
+                                                 << "\"tipoDocRec\":99,\"nroDocRec\":0";
+        QTest::newRow("no document") << nullValue() << nullValue() << "\"tipoDocRec\":99,\"nroDocRec\":0";
+        QTest::newRow("DNI without its number") << QVariant("   3") << QVariant("") << "\"tipoDocRec\":99,\"nroDocRec\":0";
+    }
+    // clang-format on
+    void documentoReceptor() {
+        QFETCH(QVariant, tipo);
+        QFETCH(QVariant, numero);
+        QFETCH(QString, esperado);
+        Cpte c;
+        c.documentoTipo = tipo;
+        c.documentoNumero = numero;
+        cpte(c);
+        QVERIFY(preparar());
+        const auto filas = filasQR();
+        QCOMPARE(filas.size(), 1);
+        const QString datos = leerQR(filas[0][1].toByteArray());
+        QVERIFY2(datos.contains(esperado), qPrintable(datos));
     }
 
     // ---- the agency's logo by the voucher's date ----

@@ -114,7 +114,6 @@ private slots:
         credito = false;
         QCOMPARE(Stuff10::CodigoCpteAfip("NC", "B", credito), 0);
         QVERIFY(!credito);
-        QCOMPARE(Stuff10::CodigoDocumentoAfip("80"), 0);
     }
 };
 

@@ -173,6 +173,12 @@ private slots:
         QTest::newRow("texto sin blancos finales") << QVariant("  abc  ") << "texto" << 0 << "  abc";
         QTest::newRow("fecha como texto") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(0, 0))) << "texto" << 0 << "05/03/2024";
         QTest::newRow("nulo") << QVariant() << "moneda" << 2 << "";
+        // A voucher number as stored (branch, number, letter) as a voucher shows it.
+        QTest::newRow("numero de comprobante") << QVariant("000100000003B") << "comprobante" << 0 << "0001-00000003";
+        QTest::newRow("letra del comprobante") << QVariant("000100000003B") << "letra" << 0 << "B";
+        QTest::newRow("comprobante con blancos finales") << QVariant("000212345678A  ") << "comprobante" << 0 << "0002-12345678";
+        QTest::newRow("otro texto no es numero de comprobante") << QVariant("A-123") << "comprobante" << 0 << "A-123";
+        QTest::newRow("otro texto no tiene letra") << QVariant("0001-00000003B") << "letra" << 0 << "";
     }
     // clang-format on
     void formatos() {
@@ -181,6 +187,18 @@ private slots:
         QFETCH(int, decimales);
         QFETCH(QString, texto);
         QCOMPARE(formatear(valor, formato, decimales), texto);
+    }
+
+    // A text element names a field's format after a colon; a format the renderer does not know
+    // is refused when the template is read, not printed as something else.
+    void formatoEnTexto() {
+        const QString base = R"({ "formato": "cliepro-reporte", "datos": { "tabla": "V_MV_CPTE" },
+            "secciones": { "detalle": [ { "alto": 5, "elementos": [ { "texto": "%1", "ancho": 50, "alto": 5 } ] } ] } })";
+        const Plantilla p = leerPlantilla(base.arg("N° {V_MV_CPTE.IDCOMPROBANTE:comprobante} {V_MV_CPTE.IDCOMPROBANTE : Letra}"),
+                                          "prueba", {});
+        QVERIFY(p.camposUsados().contains(leerCampo("V_MV_CPTE.IDCOMPROBANTE")));
+        QVERIFY(errorDe([&] { leerPlantilla(base.arg("{V_MV_CPTE.IDCOMPROBANTE:romano}"), "prueba", {}); })
+                    .contains("Formato desconocido"));
     }
 
     void ordenes() {

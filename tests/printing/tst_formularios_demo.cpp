@@ -6,7 +6,10 @@
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
+#include "accounts/card/comprobantes.h"
+#include "app/salidacomprobantes.h"
 #include "printing/reports/tvprint2.h"
+#include "printing/reports/vistaprevia.h"
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/imprimircomprobante.h"
 #include "printing/reportes_fixture.h"
@@ -80,7 +83,7 @@ private slots:
         session().gClavePuesto = session().gEquipo->machineName().toUpper() + '|' + session().gEquipo->userName().toUpper();
         // Every voucher type to the mail destination, one copy: each print leaves one PDF here.
         QVERIFY(sql("DELETE FROM TA_CONFIG_IMP_CPTE"));
-        for (const char* tc : {"FC", "OT", "NP", "PR", "TK", "PE", "CB", "OPG", "PG", "FCC"})
+        for (const char* tc : {"FC", "NC", "ND", "OT", "NP", "PR", "TK", "PE", "CB", "OPG", "PG", "FCC"})
             for (const char* letra : {"A", "B", "X"})
                 QVERIFY(sql("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, Impresora, CantCopias, CantLineas, DestinoDefault)"
                             " VALUES (?, ?, '', '1', '0', 'E-M@ail')",
@@ -118,18 +121,36 @@ private slots:
         QTest::addColumn<QStringList>("ausentes");
         // "<cliente>" and "<documento>": the name and document of the voucher's account.
         QTest::newRow("invoice B") << "FC" << "000100000001B" << ""
-                                   << QStringList{"FACTURA", "COD. 06", "Flete a obra", "Demo Comercial S.A.", "CUIT:",
+                                   << QStringList{"FACTURA", "COD. 06", "N° 0001-00000001", "Flete a obra", "Demo Comercial S.A.", "CUIT:",
                                                   "Ingresos Brutos: 901-712345-6", "Inicio de Actividades: 01/03/2012",
                                                   "IVA:Responsable Inscripto", "Av. Rivadavia 4520", "Señor(es): <cliente>",
                                                   "<documento>", "Domicilio: ", "CAE: 76098765432109", "12/03/2026",
                                                   "12.100,00", "15.730,50", "Transferencia bancaria"}
-                                   << QStringList{"12100", "Cliente de demostracion", "Subtotal neto"};
-        QTest::newRow("invoice A") << "FC" << "000100000002A" << ""
-                                   << QStringList{"FACTURA", "COD. 01", "Asesoramiento tecnico", "Subtotal neto", "1.000,00",
-                                                  "210,00", "1.210,00"}
-                                   << QStringList{"CAE:", "1000.00", "1000,00"};
-        QTest::newRow("work order") << "OT" << "000100000010X" << "" << QStringList{"ORDEN DE TRABAJO", "Diagnostico", "Reparacion"}
-                                    << QStringList{};
+                                   << QStringList{"12100", "Cliente de demostracion", "Subtotal neto", "Nro.", "000100000001B",
+                                                  "Otros importes"};
+        // Letter A: net amounts, the VAT of each rate, the currency beside the amounts.
+        QTest::newRow("invoice A in dollars")
+            << "FC" << "000100000002A" << ""
+            << QStringList{"FACTURA", "COD. 01", "N° 0001-00000002", "Asesoramiento tecnico", "Subtotal neto", "1.000,00",
+                           "IVA 21 %", "210,00", "TOTAL U$S", "1.210,00", "Moneda: Dólares (U$S)", "Responsable Inscripto"}
+            << QStringList{"CAE:", "1000.00", "1000,00", "Consumidor Final", "Otros importes"};
+        // Each line its quantity times its printed price; the batch under its own line.
+        QTest::newRow("invoice of articles")
+            << "FC" << "000100000003B" << ""
+            << QStringList{"N° 0001-00000003", "8.500,00", "17.000,00", "2.300,00", "6.900,00", "6.765,59", "TOTAL $", "30.665,59",
+                           "Lote: L-2403-01 /INTI/Orig.Despacho 26001IC04000123X", "Moneda: Pesos ($)"}
+            << QStringList{"16.999,99", "6.900,01", "30.665,78", "Otros importes", "Subtotal"};
+        QTest::newRow("work order") << "OT" << "000100000010X" << ""
+                                    << QStringList{"ORDEN DE TRABAJO", "Diagnostico", "15.000,00", "22.500,00", "Reparacion",
+                                                   "12.780,00", "31.950,00", "54.450,00"}
+                                    << QStringList{"Otros importes"};
+        QTest::newRow("credit note A") << "NC" << "000100500200A" << ""
+                                       << QStringList{"NOTA DE CREDITO", "COD. 03", "N° 0001-00500200", "Subtotal neto", "IVA 21 %",
+                                                      "Responsable Inscripto"}
+                                       << QStringList{"Otros importes"};
+        QTest::newRow("debit note A") << "ND" << "000300002002A" << ""
+                                      << QStringList{"NOTA DE DEBITO", "COD. 02", "N° 0003-00002002", "Subtotal neto", "IVA 21 %"}
+                                      << QStringList{"Otros importes"};
         QTest::newRow("order note") << "NP" << "000100000040X" << ""
                                     << QStringList{"NOTA DE PEDIDO", "Martillo carpintero 500 g", "Destornillador plano 6 mm"}
                                     << QStringList{"Latex"};
@@ -137,7 +158,8 @@ private slots:
                                 << QStringList{"Destornillador"};
         QTest::newRow("ticket") << "TK" << "000100000060B" << "" << QStringList{"TIQUE", "Destornillador plano 6 mm"}
                                 << QStringList{"Martillo"};
-        QTest::newRow("order") << "PE" << "000100000070X" << "" << QStringList{"PEDIDO", "Latex interior blanco 20 l", "Demo Comercial S.A."}
+        QTest::newRow("order") << "PE" << "000100000070X" << "" << QStringList{"PEDIDO", "N° 0001-00000070", "Latex interior blanco 20 l", "Demo Comercial S.A.",
+                                               "45.200,00", "90.400,00", "97.300,00"}
                                << QStringList{"Martillo"};
         // A payment adds up: what it pays with and what it withholds make its total.
         QTest::newRow("payment order") << "OPG" << "000100000030X" << ""
@@ -152,9 +174,9 @@ private slots:
                                  << QStringList{"Transferencia bancaria", "15730"};
         // A supplier's pending invoice: its own purchase voucher.
         QTest::newRow("supplier's invoice") << "FCC" << "000100001000A" << ""
-                                            << QStringList{"COMPROBANTE DE COMPRA", "FCC 000100001000A", "Proveedor: ",
+                                            << QStringList{"COMPROBANTE DE COMPRA", "FCC N° 0001-00001000", "Proveedor: ",
                                                            "Cuenta: 210101000001", "Recibido por: Demo Comercial S.A."}
-                                            << QStringList{"110301"};
+                                            << QStringList{"110301", "000100001000A"};
         QTest::newRow("income tax certificate")
             << "OPG" << "000100000030X" << "RETIGAN"
             << QStringList{"CERTIFICADO DE RETENCION", "Impuesto a las Ganancias", "Retencion Ganancias RG 830", "4.800,00",
@@ -224,6 +246,9 @@ private slots:
         QCOMPARE(imagenes.size(), 1);
         const QString leido = tvtest::ejecutarPrograma("zbarimg", {"-q", "--raw", m_dir.filePath(imagenes.first())}).trimmed();
         QVERIFY2(leido.startsWith("https://www.afip.gob.ar/fe/qr/") == conQr, qPrintable(leido));
+        // The demo's invoices of letter B go to a final consumer with a DNI: the agency's code 96.
+        const QString datos = QString::fromUtf8(QByteArray::fromBase64(leido.section("?p=", 1).toLatin1()));
+        if (conQr) QVERIFY2(datos.contains("\"tipoDocRec\":96,\"nroDocRec\":"), qPrintable(datos));
     }
 
     // Every statement row of the demo names a voucher of its own account in the shape the card
@@ -245,6 +270,45 @@ private slots:
         QVERIFY2(sinComprobante.isEmpty(), qPrintable(sinComprobante.join("\n")));
         QCOMPARE(filas("SELECT DISTINCT TC FROM CO_CPTES_IMPAGOS WHERE TC <> 'FCC' AND TC <> 'NDC'"), QStringList{});
         QCOMPARE(filas("SELECT DISTINCT TC FROM CO_CPTES_CREDITOS_PENDIENTES WHERE TC <> 'NCC' AND TC <> 'PG'"), QStringList{});
+    }
+
+    // Every row of every demo statement, customers' and suppliers', reprints its own voucher
+    // from the card ("Ver Comprobante"): no warning, one preview showing the voucher's number as a
+    // voucher shows it. The payment order with withholdings is among them, adding up to its total.
+    void estadoDeCuentaReimprime() {
+        CliePro::instalarServiciosComprobantesImpresion();
+        const QStringList movimientos = filas("SELECT CUENTA, TC, COMPROBANTE FROM VE_CTACTE ORDER BY CUENTA, ID");
+        QVERIFY(movimientos.size() > 20);
+        QStringList fallas, tipos;
+        for (const QString& m : movimientos) {
+            const QStringList c = m.split('|');
+            const QString tc = c[1].trimmed(), id = c[2].trimmed();
+            if (!tipos.contains(tc)) tipos << tc;
+            msgbox::clearShown();
+            serviciosComprobantes().ImprimirComprobanteGenerico(tc.leftJustified(4), id, c[0], "01/03/2026");
+            QStringList cajas;
+            for (const auto& s : msgbox::shown()) cajas << s.prompt;
+            const auto vistas = tvtest::vistasAbiertas();
+            if (!cajas.isEmpty() || vistas.size() != 1) {
+                fallas << m + ": " + cajas.join(" / ") + QString(" (%1 vistas)").arg(vistas.size());
+                tvtest::cerrarVistas();
+                continue;
+            }
+            const QString pdf = m_dir.filePath("estado.pdf");
+            vistas.first()->reporte().exportarPdf(pdf);
+            tvtest::cerrarVistas();
+            const QString texto = tvtest::textoPdf(pdf);
+            const QString numero = "N° " + id.left(4) + "-" + id.mid(4, 8);
+            if (!texto.contains(numero)) fallas << m + ": " + numero + " no esta en:\n" + texto;
+            if (tc == "OPG")
+                for (const char* s : {"Cheque Banco Provincia 00452211", "111.520,00", "4.800,00", "2.400,00", "1.200,00", "80,00",
+                                      "120.000,00"})
+                    if (!texto.contains(s)) fallas << m + ": " + s + " no esta en:\n" + texto;
+        }
+        instalarServiciosComprobantes(nullptr);
+        QVERIFY2(fallas.isEmpty(), qPrintable(fallas.join("\n")));
+        for (const char* tc : {"FC", "ND", "NC", "CB", "FCC", "NDC", "NCC", "PG", "OPG"})
+            QVERIFY2(tipos.contains(tc), tc);
     }
 
     // A demo voucher names its customer as the account does: its own name and document.

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(b.exec(
             "CREATE TABLE V_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, TC varchar(4) NOT NULL, IdComprobante varchar(13) NOT NULL, "
             "IdComplemento int NOT NULL, Fecha datetime NULL, Cuenta varchar(15) NULL, Nombre varchar(100) NULL, "
-            "Importe money NULL, documentotipo varchar(4) NULL, documentonumero varchar(13) NULL)"));
+            "Moneda varchar(4) NULL, Importe money NULL, documentotipo varchar(4) NULL, documentonumero varchar(13) NULL)"));
         // What the form shows of the customer (its account's address and VAT condition, the
         // voucher's document), of the authorisation and of the VAT.
         QVERIFY(b.exec("CREATE TABLE MA_CUENTASADIC (CODIGO varchar(15) NOT NULL, CALLE varchar(30) NULL, NUMERO varchar(6) NULL, "
@@ -84,8 +84,8 @@ private slots:
         QVERIFY(b.exec("CREATE TABLE TA_TIPODOCUMENTO (Codigo varchar(4) NOT NULL, Descripcion varchar(50) NULL)"));
         QVERIFY(b.exec("CREATE TABLE V_MV_CPTE_ELECTRONICOS (TC varchar(4) NOT NULL, IDCOMPROBANTE varchar(13) NOT NULL, "
                        "CAE varchar(20) NULL, VtoCAE datetime NULL)"));
-        QVERIFY(b.exec("CREATE TABLE V_MV_CPTE_IVA (TC varchar(4) NOT NULL, IdComprobante varchar(13) NOT NULL, "
-                       "IdComplemento int NOT NULL, Neto money NULL, IVA money NULL)"));
+        QVERIFY(b.exec("CREATE TABLE TA_MONEDAS (CODIGO varchar(4) NOT NULL, DESCRIPCION varchar(50) NULL, Simbolo varchar(5) NULL)"));
+        QVERIFY(b.insertar("INSERT INTO TA_MONEDAS (CODIGO, DESCRIPCION, Simbolo) VALUES ('   1', 'Pesos', '$')", {}));
         QVERIFY(b.insertar("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE, NUMERO, CPOSTAL, LOCALIDAD, PROVINCIA, IVA) "
                            "VALUES ('C00123', 'Belgrano', '250', '7000', 'Tandil', '   1', '   1')",
                            {}));
@@ -94,26 +94,26 @@ private slots:
         QVERIFY(b.insertar("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('   1', 'CUIT')", {}));
         QVERIFY(b.insertar("INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE) VALUES (?, ?, ?, ?)",
                            {"FC", "0001000001230", "71234567890123", QDate(2024, 7, 19)}));
-        QVERIFY(b.insertar("INSERT INTO V_MV_CPTE_IVA (TC, IdComprobante, IdComplemento, Neto, IVA) VALUES (?, ?, 0, ?, ?)",
-                           {"FC", "0001000001230", 991.74, 208.26}));
         QVERIFY(b.exec(
             "CREATE TABLE AUX_MV_CPTE (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(100) NULL, TC varchar(4) NULL, "
             "IdComprobante varchar(13) NULL, IdComplemento int NULL, Tipo varchar(2) NULL, Seccion text NULL, "
             "Encabezado text NULL, PieDePagina text NULL, FormaDePago varchar(250) NULL, IMPORTEENLETRAS varchar(500) NULL, "
             "Columna1 varchar(50) NULL, Columna2 text NULL, Columna3 varchar(50) NULL, Columna4 varchar(50) NULL, "
-            "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)"));
+            "Columna5 varchar(50) NULL, Columna6 varchar(50) NULL, Columna8 varchar(100) NULL, Columna10 varchar(100) NULL, "
+            "Columna12 varchar(50) NULL, Columna13 varchar(50) NULL)"));
         QVERIFY(b.exec(
             "CREATE TABLE AUX_MV_CPTEQR (ID int IDENTITY(1,1) NOT NULL PRIMARY KEY, Usuario varchar(50) NULL, TC varchar(4) NULL, "
             "IdComprobante varchar(13) NULL, muestra_logo varchar(2) NULL, QR_AFIP image NULL, IMG_AFIP image NULL, "
             "LOGO_EMPRESA image NULL)"));
         QVERIFY(b.insertar(
-            "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Importe, documentotipo, documentonumero) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, Moneda, Importe, documentotipo,"
+            " documentonumero) VALUES (?, ?, ?, ?, ?, ?, '   1', ?, ?, ?)",
             {"FC  ", "0001000001230", 0, QDate(2024, 7, 9), "C00123", "Ferreteria Norte SA", 1200.0, "   1", "30712345678"}));
         const QString yo = "pc1|juan";
         fila(yo, "", {});
         fila(yo, "M", {{"Seccion", "REPUESTOS"}});
         fila(yo, "3", {});
+        // The first line of a batch, the second with a discount and that batch.
         for (int i = 1; i <= 3; ++i)
             fila(yo, "IN",
                  {{"Columna1", QString("ART%1").arg(i)},
@@ -121,7 +121,9 @@ private slots:
                   {"Columna3", "UN"},
                   {"Columna4", "2,00"},
                   {"Columna5", "100,00"},
-                  {"Columna6", "200,00"}});
+                  {"Columna6", i == 2 ? "180,00" : "200,00"},
+                  {"Columna8", i < 3 ? "L-77 /RG" : ""},
+                  {"Columna10", i == 2 ? "10" : "0"}});
         fila(yo, "XX", {{"Seccion", "Lote L-77 controlado por RG"}});
         fila(yo, "TA",
              {{"Columna1", "T1"},
@@ -135,6 +137,8 @@ private slots:
               {"Columna12", "10/07/2024"},
               {"Columna13", "V-9"}});
         fila(yo, "ZZ", {{"Seccion", "Lotes: L-77"}});
+        fila(yo, "TT", {{"Columna2", "Subtotal neto"}, {"Columna6", "991,74"}});
+        fila(yo, "TT", {{"Columna2", "IVA 21 %"}, {"Columna6", "208,26"}});
         fila(yo, "", {{"PieDePagina", "Plan de pagos: 3 cuotas"}});
         // The same voucher prepared by another user: never part of this user's print.
         fila("pc2|ana", "IN", {{"Columna1", "AJENO"}, {"Columna2", "Fila de otro usuario"}});
@@ -162,15 +166,15 @@ private slots:
 
     void comprobante() {
         auto r = comprobante("PC1|JUAN");
-        QCOMPARE(r->datos().filas.size(), 11);
+        QCOMPARE(r->datos().filas.size(), 13);
         const QString ruta = b.pdf(*r, "fc.pdf");
         QCOMPARE(tvtest::paginasPdf(ruta), 1);
         const QString t = tvtest::textoPdf(ruta);
         for (const char* s :
-             {"FACTURA", "COD. 01", "Nro. 0001000001230", "09/07/2024", "Ferreteria Norte SA", "Entrega en deposito central",
-              "REPUESTOS", "ART1 Tornillo 10 mm UN 2,00 100,00 200,00", "ART3", "Lote L-77 controlado por RG",
-              "Cambio de junta revisada", "Flete a obra", "Viaje V-9 del 10/07/2024", "Lotes: L-77", "Plan de pagos: 3 cuotas",
-              "SON PESOS MIL DOSCIENTOS", "Contado efectivo", "1.200,00", "Pagina 1 de 1",
+             {"FACTURA", "COD. 01", "N° 0001-00000123", "09/07/2024", "Moneda: Pesos ($)", "Ferreteria Norte SA",
+              "Entrega en deposito central", "REPUESTOS", "ART1 Tornillo 10 mm UN 2,00 100,00 200,00", "ART3",
+              "Lote: L-77 /RG", "Bonificacion 10 %", "Cambio de junta revisada", "Flete a obra", "Viaje V-9 del 10/07/2024",
+              "Plan de pagos: 3 cuotas", "SON PESOS MIL DOSCIENTOS", "Contado efectivo", "TOTAL $", "1.200,00", "Pagina 1 de 1",
               // The issuer's box.
               "Demo Comercial S.A.", "Av. Rivadavia 4520 (1424) Caballito", "IVA:Responsable Inscripto", "CUIT:30-71234567-9",
               "Ingresos Brutos: 901-712345-6", "Inicio de Actividades: 01/03/2012",
@@ -178,10 +182,15 @@ private slots:
               "Señor(es): Ferreteria Norte SA", "Domicilio: Belgrano 250 - (7000) Tandil - Buenos Aires",
               "IVA: Responsable Inscripto", "CUIT: 30712345678",
               // The VAT of a voucher of letter A, and its authorisation.
-              "Subtotal neto", "991,74", "208,26", "CAE: 71234567890123", "19/07/2024"})
+              "Subtotal neto", "991,74", "IVA 21 %", "208,26", "CAE: 71234567890123", "19/07/2024"})
             QVERIFY2(t.contains(s), qPrintable(QString(s) + " no esta en:\n" + t));
-        QVERIFY2(!t.contains("AJENO") && !t.contains("rtf1"), qPrintable(t));
+        // The batch prints under each line of it, not once more after the last line.
+        QVERIFY2(!t.contains("AJENO") && !t.contains("rtf1") && !t.contains("Lotes: L-77") && !t.contains("controlado por RG") &&
+                     !t.contains("0001000001230"),
+                 qPrintable(t));
+        QCOMPARE(t.count("Lote: L-77 /RG"), 2);
         QVERIFY(t.indexOf("REPUESTOS") < t.indexOf("ART1") && t.indexOf("ART3") < t.indexOf("Plan de pagos"));
+        QVERIFY(t.indexOf("ART1") < t.indexOf("Lote: L-77") && t.indexOf("Lote: L-77") < t.indexOf("ART2"));
 
         // The QR printed is the one stored, readable from the page's image.
         if (QStandardPaths::findExecutable("zbarimg").isEmpty()) QSKIP("zbarimg is not installed");

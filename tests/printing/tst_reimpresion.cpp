@@ -166,28 +166,37 @@ private slots:
         QCOMPARE(vistas.size(), 1);
     }
 
-    // Two suppliers' purchase invoices of the same number (each supplier numbers its own): the
-    // reprint from a supplier, from the card or from its pending vouchers, shows that supplier's.
+    // Two suppliers' purchase vouchers of the same number (each supplier numbers its own): the
+    // reprint from a supplier, from the card or from its pending vouchers, shows that supplier's,
+    // from the purchase vouchers, whether or not the type is among the company's voucher types;
+    // a sale of that number is never printed for it.
     void compraDelProveedor_data() {
+        QTest::addColumn<QString>("tc");
         QTest::addColumn<bool>("desdeFicha");
-        QTest::newRow("pending vouchers window") << false;
-        QTest::newRow("card") << true;
+        QTest::newRow("invoice, pending vouchers window") << "FCC" << false;
+        QTest::newRow("invoice, card") << "FCC" << true;
+        QTest::newRow("debit note, pending vouchers window") << "NDC" << false;
+        QTest::newRow("debit note, card") << "NDC" << true;
+        QTest::newRow("credit note, card") << "NCC" << true;
     }
     void compraDelProveedor() {
+        QFETCH(QString, tc);
         QFETCH(bool, desdeFicha);
         const QString proveedor = "210101000002", id = "000300001234A";
         for (const char* cuenta : {"210101000001", "210101000002"})
-            fila("INSERT INTO C_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta, Importe) VALUES ('FCC', ?, 0, ?, 100)",
-                 {id, QString::fromLatin1(cuenta)});
+            fila("INSERT INTO C_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta, Importe) VALUES (?, ?, 0, ?, 100)",
+                 {tc, id, QString::fromLatin1(cuenta)});
+        fila("INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Cuenta, Nombre) VALUES (?, ?, 0, ?, 'Venta')",
+             {tc, id, QString(kCuenta)});
         fila("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES ('FCC', 'Factura de compra', 'Compras')", {});
         session().gCache->olvidar();
-        formulario("FCC-A", kFormularioCompra);
+        formulario(tc + "-A", kFormularioCompra);
         if (desdeFicha) {
-            serviciosComprobantes().ImprimirComprobanteGenerico("FCC", id, proveedor, "05/01/2026");
+            serviciosComprobantes().ImprimirComprobanteGenerico(tc, id, proveedor, "05/01/2026");
         } else {
             fila("INSERT INTO CO_CPTES_IMPAGOS (CUENTA, TC, SUCURSAL, NUMERO, LETRA, FECHA, IMPORTE, PAGO, SALDO, MONEDA) "
-                 "VALUES (?, 'FCC', '0003', '00001234', 'A', '2026-01-05', 100, 0, 100, '1')",
-                 {proveedor});
+                 "VALUES (?, ?, '0003', '00001234', 'A', '2026-01-05', 100, 0, 100, '1')",
+                 {proveedor, tc});
             FrmDetalleSaldoAnterior v;
             v.pCuenta = proveedor;
             v.pEsProveedores = true;
@@ -204,7 +213,9 @@ private slots:
         const QString pdf = m_dir.filePath("compra.pdf");
         vistas.first()->reporte().exportarPdf(pdf);
         const QString texto = tvtest::textoPdf(pdf);
-        QVERIFY2(texto.contains("COMPRA FCC " + id + " " + proveedor) && !texto.contains("210101000001"), qPrintable(texto));
+        QVERIFY2(texto.contains("COMPRA " + tc + " " + id + " " + proveedor) && !texto.contains("210101000001") &&
+                     !texto.contains(kCuenta),
+                 qPrintable(texto));
     }
 };
 

@@ -2,6 +2,9 @@
 // and its electronic authorisation, an invoice of letter A in dollars (with the day's rates), a
 // work order with tasks (one with a rich-text description) and the diary of a task without rows of
 // its own, and an authorised invoice of articles with their batches and the batches' dispatch data.
+// The invoices of letter B go to a final consumer, the one of letter A to a registered taxpayer
+// (the first customers of each), and every voucher adds up as it prints: each line its quantity
+// times its price, the lines (and on letter A their VAT) the total.
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -16,9 +19,10 @@ QDateTime day(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0
 
 // The invoice of articles: two lines with a batch each (the quantity of each batch in Nro_Serie),
 // one without; the batches' dispatch data; the dollar rates of the day of the invoice in dollars.
-bool fillInsumos(tv::db::Connection& conn, const QString& cpte, QString* error) {
-    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
-    const QString fc = QStringLiteral("000100000003B");
+// Its lines were stored without their VAT (as some sales programs store those of letter B): the
+// print adds it, and the total is what the printed prices make.
+bool fillInsumos(tv::db::Connection& conn, const QString& cpte, const QString& cliente, QString* error) {
+    const QString fc = QStringLiteral("000100000003") + letraCuenta(conn, cliente, false);
     const QString insumo = QStringLiteral(
         "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad, CANTIDAD,"
         " IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, Nro_Lote, Nro_Serie, PorcDto, ControladoPor, CANTIDAD_ORIGEN)"
@@ -28,7 +32,7 @@ bool fillInsumos(tv::db::Connection& conn, const QString& cpte, QString* error) 
     const QString cotizacion = QStringLiteral("INSERT INTO TA_COTIZACION (FECHA_HORA, MONEDA2, MONEDA3) VALUES (?, ?, ?)");
     const QVariant nulo = nullValue();
     auto articulo = [](const char* codigo) { return QString::fromLatin1(codigo).rightJustified(25); };
-    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 9), 6, "   1", 30665.78, cliente}, error) &&
+    return runBound(conn, cpte, {"FC", fc, day(2026, 3, 9), 6, "   1", 30665.59, cliente}, error) &&
            runBound(conn,
                     "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
                     " '76098765432188', ?, ?)",
@@ -53,8 +57,9 @@ bool fillInsumos(tv::db::Connection& conn, const QString& cpte, QString* error) 
 } // namespace
 
 bool fillComprobantes(tv::db::Connection& conn, QString* error) {
-    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
-    const QString fc = QStringLiteral("000100000001B"), fca = QStringLiteral("000100000002A"),
+    const QString cliente = clienteConLetra(conn, QStringLiteral("B")), inscripto = clienteConLetra(conn, QStringLiteral("A"));
+    const QString fc = QStringLiteral("000100000001") + letraCuenta(conn, cliente, false),
+                  fca = QStringLiteral("000100000002") + letraCuenta(conn, inscripto, false),
                   ot = QStringLiteral("000100000010X");
     // Issued to the account with its own name and document.
     const QString cpte = QStringLiteral(
@@ -80,15 +85,15 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
                     "INSERT INTO V_MV_CPTE_ELECTRONICOS (TC, IDCOMPROBANTE, CAE, VtoCAE, Fecha_CPTE) VALUES ('FC', ?,"
                     " '76098765432109', ?, ?)",
                     {fc, day(2026, 3, 12), day(2026, 3, 2)}, error) &&
-           runBound(conn, cpte, {"FC", fca, day(2026, 3, 4), 1, "   2", 1210.0, cliente}, error) &&
+           runBound(conn, cpte, {"FC", fca, day(2026, 3, 4), 1, "   2", 1210.0, inscripto}, error) &&
            runBound(conn, obs, {"FC", fca, 1, "OC", "Asesoramiento tecnico", 1210.0, 1000.0, nulo, nulo}, error) &&
            runBound(conn, cpte, {"OT", ot, day(2026, 3, 5), 0, "   1", 54450.0, cliente}, error) &&
            runBound(conn, obs, {"OT", ot, 1, "EN", "Equipo: compresor de 50 litros", nulo, nulo, nulo, nulo}, error) &&
            runBound(conn, tarea,
-                    {ot, 1, "DIAG", "Diagnostico", 90, 15000.0, 22500.0, 18595.04,
+                    {ot, 1, "DIAG", "Diagnostico", 90, 15000.0, 22500.0, 12396.69,
                      "{\\rtf1\\ansi Revisi\\f3n de v\\e1lvulas y \\b presostato\\b0}"},
                     error) &&
-           runBound(conn, tarea, {ot, 2, "REPA", "Reparacion", 150, 15000.0, 31950.0, 26404.96, nulo}, error) &&
+           runBound(conn, tarea, {ot, 2, "REPA", "Reparacion", 150, 12780.0, 31950.0, 10561.98, nulo}, error) &&
            runBound(conn, diario, {ot, day(2026, 3, 6), "Visita al cliente", "", 45}, error) &&
            runBound(conn, diario, {ot, day(2026, 3, 7), "Instalacion", "{\\rtf1\\ansi Quedo funcionando}", 120}, error) &&
            runBound(conn,
@@ -96,7 +101,7 @@ bool fillComprobantes(tv::db::Connection& conn, QString* error) {
                     " ('FormaDePago_UN_1', 'DATOS', 'SI', ?, 0)",
                     {"Transferencia bancaria a la cuenta corriente de Demo Comercial S.A., efectivo o cheque en la caja"},
                     error) &&
-           fillInsumos(conn, cpte, error);
+           fillInsumos(conn, cpte, cliente, error);
 }
 
 } // namespace tv::demo

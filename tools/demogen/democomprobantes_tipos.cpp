@@ -5,6 +5,7 @@
 #include "demodata.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/variant.h"
 #include <QDateTime>
 
 namespace tv::demo {
@@ -20,8 +21,11 @@ struct Linea {
 } // namespace
 
 bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
-    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
+    // The customer of the demo invoices of letter B (see fillComprobantes).
+    const QString cliente = clienteConLetra(conn, QStringLiteral("B"));
     const QString proveedor = QString::fromLatin1(kTituloProveedores) + QStringLiteral("000001");
+    // The purchase invoice the payment order settles, of the letter its supplier issues.
+    const QByteArray cancelada = "Cancela FCC " + letraCuenta(conn, proveedor, true).toLatin1() + " 0003-00001234";
     // Issued to the account with its own name and document.
     const QString cpte = QStringLiteral(
         "INSERT INTO V_MV_CPTE (TC, IdComprobante, IdComplemento, Fecha, Cuenta, Nombre, CodCpteAfip, Moneda, Importe,"
@@ -69,8 +73,9 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
                 return false;
     }
 
-    // Receipt and payments: what they settle and how, as other-concept lines; the payment
-    // order's withholdings as lines of their own kind, one per certificate.
+    // Receipt and payments: what they settle heads them ('EN'); how they were paid, as
+    // other-concept lines, and the payment order's withholdings, as lines of their own kind (one
+    // per certificate), make their totals.
     struct Concepto {
         const char* tipo;
         const char* texto;
@@ -90,13 +95,13 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
          QDate(2026, 3, 20),
          false,
          15730.5,
-         {{"OC", "Cancela FC B 0001-00000001", 15730.5}, {"OC", "Transferencia Banco de la Nacion Argentina", 15730.5}}},
+         {{"EN", "Cancela FC B 0001-00000001", 0}, {"OC", "Transferencia Banco de la Nacion Argentina", 15730.5}}},
         {"OPG",
          "000100000030X",
          QDate(2026, 3, 21),
          true,
          120000.0,
-         {{"OC", "Cancela FCC A 0003-00001234", 120000.0},
+         {{"EN", cancelada.constData(), 0},
           {"OC", "Cheque Banco Provincia 00452211", 111520.0},
           {"RG", "Retencion Ganancias RG 830 - Compra de bienes", 4800.0},
           {"RB", "Retencion Ingresos Brutos Buenos Aires", 2400.0},
@@ -107,7 +112,7 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
          QDate(2026, 3, 22),
          true,
          35000.0,
-         {{"OC", "Pago a cuenta", 35000.0}, {"OC", "Efectivo", 35000.0}}}};
+         {{"EN", "Pago a cuenta", 0}, {"OC", "Efectivo", 35000.0}}}};
     for (const DeValores& c : valores) {
         const QString tc = QString::fromLatin1(c.tc);
         if (!runBound(conn, cpte,
@@ -115,8 +120,10 @@ bool fillComprobantesTipos(tv::db::Connection& conn, QString* error) {
                       error))
             return false;
         int secuencia = 0;
-        for (const Concepto& o : c.conceptos)
-            if (!runBound(conn, obs, {tc, c.id, ++secuencia, o.tipo, o.texto, o.importe, o.importe}, error)) return false;
+        for (const Concepto& o : c.conceptos) {
+            const QVariant importe = qstrcmp(o.tipo, "EN") == 0 ? tv::nullValue() : QVariant(o.importe);
+            if (!runBound(conn, obs, {tc, c.id, ++secuencia, o.tipo, o.texto, importe, importe}, error)) return false;
+        }
     }
     const QList<QVariantList> tipos{{"CB", "Recibo", "Ventas"}, {"NP", "Nota de pedido", "Ventas"}, {"TK", "Tique", "Ventas"},
                                     {"PE", "Pedido", "Ventas"}, {"OPG", "Orden de pago", "Pagos"},  {"PG", "Pago", "Pagos"}};

@@ -6,6 +6,7 @@
 // letter run together), so the card's "Ver Comprobante" finds every one of them. A heavy account
 // asked for by the benchmarks (more than a screenful of pending rows) keeps only its pending rows.
 #include "demodata.h"
+#include "common/text/moneda.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
@@ -61,6 +62,12 @@ QString numeroLegible(const QString& tc, const QString& sucursal, const QString&
 
 bool esCompra(const QString& tc) { return tc == QLatin1String("FCC") || tc == QLatin1String("NDC") || tc == QLatin1String("NCC"); }
 
+// Cents as the vouchers print them (the program's rounding: halves to the even cent).
+Moneda centavos(Moneda m) { return redondearMoneda(m, 2); }
+constexpr Moneda kIva = 21 * kMonedaUnidad;
+Moneda ivaDe(Moneda neto) { return centavos(dividirPar(__int128(neto) * kIva, __int128(100) * kMonedaUnidad)); }
+Moneda netoDeTotal(Moneda total) { return centavos(dividirPar(__int128(total) * 100 * kMonedaUnidad, __int128(100) * kMonedaUnidad + kIva)); }
+
 class Escritor {
 public:
     Escritor(Connection& conn, QString* error) : m_conn(conn), m_error(error) {}
@@ -75,8 +82,9 @@ public:
     }
 
     // A voucher once, whatever the number of its due dates: a supplier's purchase voucher as it
-    // was received; a customer's invoice or note with articles; a receipt or payment with what it
-    // settles.
+    // was received; a customer's invoice or note with articles (net prices on letter A, prices
+    // with VAT on the others, each line's amount its quantity times its price, the lines and VAT
+    // making the total); a receipt or payment with what it settles.
     bool comprobante(const Pendiente& p, double total, const QString& cancela = QString()) {
         const QString id = numeroCtaCte(p.sucursal, p.numero, p.letra);
         if (m_hechos.contains(p.tc + id)) return true;
@@ -99,33 +107,37 @@ public:
         if (p.tc == QLatin1String("CB") || p.tc == QLatin1String("PG")) {
             const QString obs = QStringLiteral(
                 "INSERT INTO V_MV_CPTE_Observ (TC, IdComprobante, IdComplemento, Secuencia, Tipo_Obs, Observacion, Importe,"
-                " Importe_S_IVA) VALUES (?, ?, 0, ?, 'OC', ?, ?, ?)");
+                " Importe_S_IVA) VALUES (?, ?, 0, ?, ?, ?, ?, ?)");
             const QString concepto = cancela.isEmpty() ? QStringLiteral("Anticipo a cuenta") : QStringLiteral("Cancela ") + cancela;
-            return runBound(m_conn, obs, {p.tc, id, 1, concepto, total, total}, m_error) &&
-                   runBound(m_conn, obs, {p.tc, id, 2, QStringLiteral("Efectivo"), total, total}, m_error);
+            // What it settles heads it; its lines are what was paid, and make its total.
+            return runBound(m_conn, obs, {p.tc, id, 1, QStringLiteral("EN"), concepto, tv::nullValue(), tv::nullValue()},
+                            m_error) &&
+                   runBound(m_conn, obs, {p.tc, id, 2, QStringLiteral("OC"), QStringLiteral("Efectivo"), total, total}, m_error);
         }
-        // Two lines of the demo articles that add up to the voucher.
+        // Two lines of the demo articles: three hammers at 60 % of the voucher's lines, the rest
+        // one tin of paint.
         struct Articulo {
             const char* codigo;
             const char* descripcion;
-            double parte;
             int cantidad;
         };
-        static const Articulo lineas[] = {{"MAR001", "Martillo carpintero 500 g", 0.6, 3},
-                                          {"LAT020", "Latex interior blanco 20 l", 0.4, 2}};
-        double resto = total;
+        static const Articulo lineas[] = {{"MAR001", "Martillo carpintero 500 g", 3}, {"LAT020", "Latex interior blanco 20 l", 1}};
+        const bool neto = p.letra == QLatin1String("A");
+        const Moneda suma = neto ? netoDeTotal(monedaDe(total)) : monedaDe(total);
+        const Moneda primero = centavos(dividirPar(__int128(suma) * 6, __int128(10) * lineas[0].cantidad));
         for (std::size_t i = 0; i < std::size(lineas); ++i) {
             const Articulo& a = lineas[i];
-            const double linea = i + 1 == std::size(lineas) ? resto : qRound64(total * a.parte * 100) / 100.0;
-            resto -= linea;
-            const double precio = linea / a.cantidad;
+            const Moneda impreso = i == 0 ? primero : suma - primero * lineas[0].cantidad;
+            const Moneda conIva = neto ? impreso + ivaDe(impreso) : impreso;
+            const Moneda sinIva = neto ? impreso : netoDeTotal(impreso);
+            const double precio = dobleDe(conIva), precioSinIva = dobleDe(sinIva), linea = dobleDe(conIva * a.cantidad);
             if (!runBound(m_conn,
                           QStringLiteral(
                               "INSERT INTO V_MV_CPTEINSUMOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDARTICULO, DESCRIPCION, IdUnidad,"
                               " CANTIDAD, IMPORTE, IMPORTE_S_IVA, AlicIVA, Total, PorcDto, CANTIDAD_ORIGEN)"
                               " VALUES (?, ?, 0, ?, ?, '  UN', ?, ?, ?, 21, ?, 0, ?)"),
                           {p.tc, id, QString::fromLatin1(a.codigo).rightJustified(25), a.descripcion, a.cantidad, precio,
-                           precio / 1.21, linea, a.cantidad},
+                           precioSinIva, linea, a.cantidad},
                           m_error))
                 return false;
         }
@@ -162,6 +174,33 @@ QHash<QString, int> filasPorCuenta(const std::vector<Pendiente>& a, const std::v
 }
 
 } // namespace
+
+QString letraCuenta(Connection& conn, const QString& cuenta, bool compras) {
+    auto rs = conn.executeBound(QStringLiteral("SELECT IVA FROM MA_CUENTASADIC WHERE CODIGO = ?"), {cuenta});
+    const QString condicion = rs && rs->isOpen() && !rs->eof() ? rs->value(0).toString().trimmed() : QString();
+    if (condicion == QLatin1String("1")) return QStringLiteral("A");
+    if (condicion == QLatin1String("8") || condicion == QLatin1String("9")) return QStringLiteral("E");
+    return compras ? QStringLiteral("C") : QStringLiteral("B");
+}
+
+QString clienteConLetra(Connection& conn, const QString& letra) {
+    auto rs = conn.executeBound(QStringLiteral("SELECT TOP 500 CODIGO FROM MA_CUENTAS WHERE CODIGO LIKE ? ORDER BY CODIGO"),
+                                {QString::fromLatin1(kTituloClientes) + QStringLiteral("______")});
+    QString primero;
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+        const QString codigo = rs->value(0).toString();
+        if (primero.isEmpty()) primero = codigo;
+        if (letraCuenta(conn, codigo, false) == letra) return codigo;
+    }
+    return primero;
+}
+
+double netoConIva(double total) { return dobleDe(netoDeTotal(monedaDe(total))); }
+
+double totalConIva(double total) {
+    const Moneda neto = netoDeTotal(monedaDe(total));
+    return dobleDe(neto + ivaDe(neto));
+}
 
 bool fillCuentaCorriente(Connection& conn, QString* error) {
     const QString impagos = QStringLiteral(
@@ -200,25 +239,36 @@ bool fillCuentaCorriente(Connection& conn, QString* error) {
         }
     }
     // The demo invoices, paid: the first by the demo receipt, the others in cash with receipts
-    // of their own.
-    const QString cliente = QString::fromLatin1(kTituloClientes) + QStringLiteral("000001");
+    // of their own; each to the customer it was issued to (see fillComprobantes).
+    const QString cliente = clienteConLetra(conn, QStringLiteral("B")), inscripto = clienteConLetra(conn, QStringLiteral("A"));
     const QDateTime d2(QDate(2026, 3, 2), QTime(0, 0)), d4(QDate(2026, 3, 4), QTime(0, 0)), d9(QDate(2026, 3, 9), QTime(0, 0)),
-        d20(QDate(2026, 3, 20), QTime(0, 0));
-    auto factura = [&](const char* numero, const char* letra) {
+        d15(QDate(2026, 3, 15), QTime(0, 0)), d20(QDate(2026, 3, 20), QTime(0, 0)), d21(QDate(2026, 3, 21), QTime(0, 0));
+    auto factura = [&](const QString& cuenta, const char* tc, const char* sucursal, const char* numero) {
         Pendiente p;
-        p.cuenta = cliente;
-        p.tc = QStringLiteral("FC");
-        p.sucursal = QStringLiteral("0001");
+        p.cuenta = cuenta;
+        p.tc = QString::fromLatin1(tc);
+        p.sucursal = QString::fromLatin1(sucursal);
         p.numero = QString::fromLatin1(numero);
-        p.letra = QString::fromLatin1(letra);
+        p.letra = letraCuenta(conn, cuenta, p.tc == QLatin1String("FCC"));
         return p;
     };
-    return e.movimiento(cliente, d2, "FC", "000100000001B", 15730.5, "Venta FC B 0001-00000001") &&
+    auto venta = [&](const Pendiente& p, const QVariant& fecha, double importe) {
+        return e.movimiento(p.cuenta, fecha, p.tc, numeroCtaCte(p.sucursal, p.numero, p.letra), importe,
+                            QStringLiteral("Venta ") + numeroLegible(p.tc, p.sucursal, p.numero, p.letra));
+    };
+    const Pendiente fc1 = factura(cliente, "FC", "0001", "00000001"), fc2 = factura(inscripto, "FC", "0001", "00000002"),
+                    fc3 = factura(cliente, "FC", "0001", "00000003");
+    // The demo payment order settles a purchase invoice of the first supplier, paying part with a
+    // cheque and withholding the rest: both in the supplier's statement.
+    const Pendiente fcc = factura(QString::fromLatin1(kTituloProveedores) + QStringLiteral("000001"), "FCC", "0003", "00001234");
+    return venta(fc1, d2, 15730.5) &&
            e.movimiento(cliente, d20, "CB", "000100000020X", -15730.5, "Cobranza CB X 0001-00000020") &&
-           e.movimiento(cliente, d4, "FC", "000100000002A", 1210.0, "Venta FC A 0001-00000002") &&
-           e.pago(factura("00000002", "A"), d4, 1210.0, true, QStringLiteral("Cobro contado de")) &&
-           e.movimiento(cliente, d9, "FC", "000100000003B", 30665.78, "Venta FC B 0001-00000003") &&
-           e.pago(factura("00000003", "B"), d9, 30665.78, true, QStringLiteral("Cobro contado de"));
+           venta(fc2, d4, 1210.0) && e.pago(fc2, d4, 1210.0, true, QStringLiteral("Cobro contado de")) &&
+           venta(fc3, d9, 30665.59) && e.pago(fc3, d9, 30665.59, true, QStringLiteral("Cobro contado de")) &&
+           e.movimiento(fcc.cuenta, d15, fcc.tc, numeroCtaCte(fcc.sucursal, fcc.numero, fcc.letra), 120000.0,
+                        QStringLiteral("Compra ") + numeroLegible(fcc.tc, fcc.sucursal, fcc.numero, fcc.letra)) &&
+           e.comprobante(fcc, 120000.0) &&
+           e.movimiento(fcc.cuenta, d21, "OPG", "000100000030X", -120000.0, "Orden de pago OPG X 0001-00000030");
 }
 
 } // namespace tv::demo

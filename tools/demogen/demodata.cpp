@@ -5,6 +5,7 @@
 #include "platform/util.h"
 #include "platform/variant.h"
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 #include <QVariantList>
 #include <random>
@@ -803,16 +804,30 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
     auto numero = [](int n, int ancho) { return QStringLiteral("%1").arg(n, ancho, 10, QChar('0')); };
     // A supplier's vouchers are purchase vouchers received from it (their numbers are the
     // supplier's own, so they may repeat a customer's); a customer's are sales vouchers.
+    // A voucher of letter A adds up to a total its net lines and their VAT can make: the rows of
+    // one voucher (its due dates) are fitted as they come, so that their sum is such a total.
+    QHash<QString, double> sumas;
+    auto alcanzable = [&](const QString& clave, const QString& letra, double importe) {
+        if (letra != QLatin1String("A")) return importe;
+        double& suma = sumas[clave];
+        const double fijado = totalConIva(suma + importe) - suma;
+        suma += fijado;
+        return fijado;
+    };
     auto impago = [&](BulkInsert& b, const QString& cuenta, int n, int total, int repetidos, bool compras) {
+        const QString letra = letraCuenta(conn, cuenta, compras);
         for (int i = 0; i < total; ++i) {
             // The last `repetidos` rows take the number of an earlier voucher: a second due date.
             const int nro = i < total - repetidos ? n + i : n + (i - (total - repetidos)) * 7 % qMax(1, total - repetidos);
             const QDate f = hoy.addDays(-rnd.below(720) - 1);
-            const double importe = double(rnd.between(1000, 900000)) / 10.0;
+            const char* tc = nro % 7 == 0 ? (compras ? "NDC" : "ND") : (compras ? "FCC" : "FC");
+            // A supplier's voucher is its total alone: no lines to add up.
+            const double importe = compras ? double(rnd.between(1000, 900000)) / 10.0
+                                           : alcanzable(cuenta + tc + QString::number(nro), letra,
+                                                        double(rnd.between(1000, 900000)) / 10.0);
             const double pago = rnd.chance(30) ? double(rnd.below(int(importe))) : 0.0;
             const QString moneda = fit(rnd.chance(95) ? "1" : rnd.chance(50) ? "2" : "3", 4);
-            const char* tc = nro % 7 == 0 ? (compras ? "NDC" : "ND") : (compras ? "FCC" : "FC");
-            if (!b.add({cuenta, dia(f), tc, numero(1 + nro % 4, 4), numero(nro, 8), "A", importe, pago,
+            if (!b.add({cuenta, dia(f), tc, numero(1 + nro % 4, 4), numero(nro, 8), letra, importe, pago,
                         importe - pago, dia(f.addDays(30)), moneda})) {
                 *error = b.error();
                 return false;
@@ -820,15 +835,18 @@ bool fillSaldos(Connection& conn, const Options& o, QString* error) {
         }
         return true;
     };
-    // A credit note (of letter A) or an advance (a customer's receipt, a payment to a supplier).
+    // A credit note (of the account's letter) or an advance (a customer's receipt, a payment to a
+    // supplier).
     auto credito = [&](BulkInsert& b, const QString& cuenta, int n, int total, bool compras) {
+        const QString letra = letraCuenta(conn, cuenta, compras);
         for (int i = 0; i < total; ++i) {
             const QDate f = hoy.addDays(-rnd.below(360) - 1);
             const bool nota = rnd.chance(70);
             rnd.chance(70); // the letter's draw of earlier companies, kept so the amounts stay as they were
             const char* tc = nota ? (compras ? "NCC" : "NC") : (compras ? "PG" : "CB");
-            if (!b.add({cuenta, dia(f), tc, numero(1, 4), numero(n + i, 8), nota ? "A" : "X",
-                        double(rnd.between(500, 200000)) / 10.0})) {
+            const double importe = double(rnd.between(500, 200000)) / 10.0;
+            if (!b.add({cuenta, dia(f), tc, numero(1, 4), numero(n + i, 8), nota ? letra : QStringLiteral("X"),
+                        nota && !compras ? alcanzable(cuenta + tc + QString::number(n + i), letra, importe) : importe})) {
                 *error = b.error();
                 return false;
             }

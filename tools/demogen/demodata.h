@@ -40,6 +40,19 @@ int cuitCheckDigit(const QString& firstTen);
 inline constexpr const char* kTituloClientes = "110301";
 inline constexpr const char* kTituloProveedores = "210101";
 
+// The letter of a voucher between the company (a registered VAT taxpayer) and an account, as
+// their VAT conditions call for: a sale to a registered taxpayer is A, to a final consumer, an
+// exempt or a simplified-regime customer B, abroad E; a purchase from a registered taxpayer is A,
+// from the simplified regime or an exempt supplier C, from abroad E.
+QString letraCuenta(tv::db::Connection& conn, const QString& cuenta, bool compras);
+// The first customer whose vouchers take that letter; the first customer when none does.
+QString clienteConLetra(tv::db::Connection& conn, const QString& letra);
+// A voucher of letter A shows its net lines and their 21 % VAT, each to the cent: its net amount,
+// and the total those two make nearest to the one asked for (a total the sum of a net amount and
+// its VAT cannot reach is one cent off).
+double netoConIva(double total);
+double totalConIva(double total);
+
 // Runs one statement with bound values; false with the database's first error in *error.
 bool runBound(tv::db::Connection& conn, const QString& sql, const QVariantList& values, QString* error);
 

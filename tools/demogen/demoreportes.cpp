@@ -24,6 +24,8 @@ bool fillReportes(tv::db::Connection& conn, QString* error) {
                                     {"OT", "Orden de trabajo", "Ventas"},
                                     {"PR", "Presupuesto", "Ventas"},
                                     {"FCC", "Factura de compra", "Compras"},
+                                    {"NDC", "Nota de debito de compra", "Compras"},
+                                    {"NCC", "Nota de credito de compra", "Compras"},
                                     {"OC", "Orden de compra", "Compras"}};
     for (const QVariantList& t : tipos)
         if (!run("INSERT INTO V_TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES (?, ?, ?)", t)) return false;

@@ -135,6 +135,8 @@ QList<QPair<CampoRef, CampoRef>> leerEnlaces(const QVariant& v) {
     return r;
 }
 
+void camposDeTexto(const QString& t, QList<CampoRef>& r);
+
 Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     static const QHash<QString, Elemento::Tipo> tipos{{QStringLiteral("texto"), Elemento::Texto},
                                                       {QStringLiteral("campo"), Elemento::Campo},
@@ -153,6 +155,11 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
     e.ancho = numero(m, "ancho");
     e.alto = numero(m, "alto");
     e.texto = texto(m, "texto");
+    if (e.tipo == Elemento::Texto) {
+        // A field's mark in the text names a field and a format this renderer knows.
+        QList<CampoRef> marcas;
+        camposDeTexto(e.texto, marcas);
+    }
     if (m.contains(QStringLiteral("campo"))) {
         e.campo = leerCampo(texto(m, "campo"));
         e.conCampo = true;
@@ -161,9 +168,7 @@ Elemento leerElemento(const QVariantMap& m, const Fuente& fuente) {
         fallo(QStringLiteral("El elemento %1 no nombra su campo").arg(citar(e.nombre.isEmpty() ? t : e.nombre)));
     e.archivo = texto(m, "archivo");
     e.formato = texto(m, "formato", e.formato).toLower();
-    static const QStringList formatos{QStringLiteral("texto"), QStringLiteral("moneda"), QStringLiteral("numero"),
-                                      QStringLiteral("fecha"), QStringLiteral("hora")};
-    if (!formatos.contains(e.formato)) fallo(QStringLiteral("Formato desconocido: %1").arg(citar(e.formato)));
+    if (!formatosDeCampo().contains(e.formato)) fallo(QStringLiteral("Formato desconocido: %1").arg(citar(e.formato)));
     e.decimales = int(numero(m, "decimales", 2));
     e.fuente = leerFuente(m.value(QStringLiteral("fuente")), fuente);
     const QString al = texto(m, "alineacion", QStringLiteral("izquierda")).toLower();
@@ -293,6 +298,23 @@ Plantilla desdeArbol(const QVariantMap& m, const QString& nombre, const QString&
     return p;
 }
 
+} // namespace
+
+QPair<QString, QString> marcaDeCampo(const QString& dentro) {
+    const qsizetype dos = dentro.indexOf(QLatin1Char(':'));
+    if (dos < 0) return {dentro.trimmed(), QStringLiteral("texto")};
+    return {dentro.left(dos).trimmed(), dentro.mid(dos + 1).trimmed().toLower()};
+}
+
+const QStringList& formatosDeCampo() {
+    static const QStringList formatos{QStringLiteral("texto"), QStringLiteral("moneda"),      QStringLiteral("numero"),
+                                      QStringLiteral("fecha"), QStringLiteral("hora"),        QStringLiteral("comprobante"),
+                                      QStringLiteral("letra")};
+    return formatos;
+}
+
+namespace {
+
 void camposDeTexto(const QString& t, QList<CampoRef>& r) {
     int i = 0;
     while ((i = int(t.indexOf(QLatin1Char('{'), i))) >= 0) {
@@ -300,7 +322,9 @@ void camposDeTexto(const QString& t, QList<CampoRef>& r) {
         if (fin < 0) break;
         const QString dentro = t.mid(i + 1, fin - i - 1).trimmed();
         if (dentro.contains(QLatin1Char('.')) && !dentro.startsWith(QLatin1Char('@'))) {
-            const CampoRef c = leerCampo(dentro);
+            const auto [campo, formato] = marcaDeCampo(dentro);
+            if (!formatosDeCampo().contains(formato)) fallo(QStringLiteral("Formato desconocido: %1").arg(citar(formato)));
+            const CampoRef c = leerCampo(campo);
             if (!r.contains(c)) r << c;
         }
         i = fin + 1;

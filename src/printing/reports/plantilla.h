@@ -58,7 +58,7 @@ struct Elemento {
     CampoRef campo; // Campo, Rtf, Imagen (a blob column)
     bool conCampo = false;
     QString archivo;                           // Imagen: a picture file
-    QString formato = QStringLiteral("texto"); // texto, moneda, numero, fecha, hora
+    QString formato = QStringLiteral("texto"); // texto, moneda, numero, fecha, hora, comprobante, letra
     int decimales = 2;
     Fuente fuente;
     Qt::Alignment alineacion = Qt::AlignLeft;
@@ -124,5 +124,10 @@ Plantilla leerPlantilla(const QString& texto, const QString& nombre, const QStri
 QString buscarArchivo(const QString& nombre, const QStringList& carpetas);
 // The program folder (where the shipped templates are).
 QStringList carpetasPredeterminadas();
+// A field mark of a text element, "TABLA.CAMPO" or "TABLA.CAMPO:formato": the field and its format
+// ("texto" when none is named; always lower case).
+QPair<QString, QString> marcaDeCampo(const QString& dentro);
+// The formats a field prints in.
+const QStringList& formatosDeCampo();
 
 } // namespace tv::reportes

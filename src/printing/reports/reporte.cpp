@@ -40,6 +40,15 @@ QString formatear(const QVariant& v, const QString& formato, int decimales) {
         if (!ok) return v.toString().trimmed();
         return locale().toString(d, 'f', formato == QLatin1String("moneda") ? 2 : qBound(0, decimales, 10));
     }
+    if (formato == QLatin1String("comprobante") || formato == QLatin1String("letra")) {
+        // A voucher number as stored (branch 4, number 8, letter 1: "000100000003B") as a voucher
+        // shows it: "0001-00000003", the letter apart. Anything else prints as it is.
+        const QString t = v.toString().trimmed();
+        bool digitos = t.size() == 13;
+        for (int i = 0; digitos && i < 12; ++i) digitos = t.at(i).isDigit() && t.at(i).unicode() < 128;
+        if (!digitos) return formato == QLatin1String("letra") ? QString() : t;
+        return formato == QLatin1String("letra") ? t.right(1) : t.left(4) + QLatin1Char('-') + t.mid(4, 8);
+    }
     if (formato == QLatin1String("fecha")) {
         const QDateTime dt = v.toDateTime();
         return dt.isValid() ? dt.date().toString(QStringLiteral("dd/MM/yyyy")) : v.toString().trimmed();
@@ -162,7 +171,11 @@ QString Reporte::textoElemento(const Elemento& e, int fila) const {
         r += e.texto.mid(desde, m.capturedStart() - desde);
         const QString dentro = m.captured(1).trimmed();
         if (dentro.startsWith(QLatin1Char('@'))) r += m_asignaciones.value(dentro.mid(1).trimmed().toUpper());
-        else if (dentro.contains(QLatin1Char('.'))) r += formatear(valor(fila, leerCampo(dentro)), QStringLiteral("texto"), 0);
+        else if (dentro.contains(QLatin1Char('.'))) {
+            // "{TABLA.CAMPO:formato}" prints the field in one of the field formats.
+            const auto [campo, formato] = marcaDeCampo(dentro);
+            r += formatear(valor(fila, leerCampo(campo)), formato, 2);
+        }
         else r += m.captured(0); // {Pagina} and {Paginas}: filled in when painted
         desde = int(m.capturedEnd());
     }

@@ -1,5 +1,6 @@
 #include "printing/vouchers/auxcomprobantes.h"
 #include "printing/vouchers/datosimpresion.h"
+#include "printing/vouchers/imprimircomprobante.h"
 #include "printing/vouchers/imprimircomprobante_p.h"
 #include "printing/vouchers/preparacioncomprobantes_p.h"
 #include "common/store/acciones.h"
@@ -151,7 +152,7 @@ bool ComprobantePreparado(bool resultado, const QString& TC, const QString& Sucu
     cual += QLatin1Char(' ') + Sucursal.trimmed() + QLatin1Char('-') + Numero.trimmed();
     // Accounting, stock and purchase vouchers print from views of their own: the work table may
     // well hold nothing of them.
-    const bool deOtraVista = codigoEn(TC, {"NCPE", "RN"}) || TipoDelSistema(TC, QStringLiteral("CONTABLE")) ||
+    const bool deOtraVista = codigoEn(TC, {"NCPE", "RN"}) || EsComprobanteCompra(TC) || TipoDelSistema(TC, QStringLiteral("CONTABLE")) ||
                              TipoDelSistema(TC, QStringLiteral("STOCK")) || TipoDelSistema(TC, QStringLiteral("Compras"));
     if (gComprobantes == 0 && !deOtraVista) {
         MsgBox(QStringLiteral("No se encontró el comprobante ") + cual + QLatin1Char('.'), vbExclamation,
@@ -268,6 +269,8 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         const bool borradoAqui = borrarAnteriores;
         if (borrarAnteriores) borrar();
         leerObservaciones();
+        lineasPorAlicuota.clear();
+        hayLineas = false;
         comunesAlEscribir(ConservarFilas);
         const bool sinTarea = IdTarea.isEmpty();
         if (sinTarea) EscribirFilaEncabezado();
@@ -276,6 +279,7 @@ bool PreparacionComprobantes::ejecutar(QString& TC, const QString& Sucursal, con
         if (sinTarea) EscribirInsumos();
         if (igualTexto(tipo, "RM") && CfgEsSi(cfg(QStringLiteral("RETAIL")))) EscribirInsumosPendientesNP();
         if (sinTarea) EscribirOtrosConceptos();
+        EscribirTotales();
         if (sinTarea) EscribirPieDePagina();
         if (m_comunes.isEmpty()) {
             ActualizarImporteEnLetras();

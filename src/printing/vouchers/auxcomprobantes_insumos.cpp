@@ -131,6 +131,13 @@ bool conIva(const Fila& f, bool robaIva, const QString& condicionIva) {
     return flag;
 }
 
+// A line's net price: as stored, or (when it was stored without one) its price less its VAT.
+QVariant precioNeto(const Fila& f) {
+    if (hasValue(f.valor(IMPORTE_S_IVA))) return f.valor(IMPORTE_S_IVA);
+    const Moneda alicuota = monedaDe(f.valor(ALICIVA));
+    return dobleDe(dividirPar(__int128(monedaDe(f.valor(IMPORTE))) * 100 * kMonedaUnidad, __int128(100) * kMonedaUnidad + alicuota));
+}
+
 // The amount with its VAT added, in ten-thousandths.
 QVariant masIva(const QVariant& monto, const QVariant& alicuota) {
     const Moneda m = monedaDe(monto);
@@ -210,11 +217,18 @@ void PreparacionComprobantes::EscribirInsumos() {
                 descripcion += QStringLiteral(" *** ENTREGADO : ") + numberText(valorNumerico(f.valor(ENTREGADOMOSTRADOR))) +
                                QStringLiteral(" ***");
             v << descripcion << f.texto(IDUNIDAD) << f.texto(CANTIDAD);
-            // The setting is read for every row (from the session's cache): a change shows from the next one.
+            // The printed price: net on a voucher that shows VAT apart; else with its VAT (added
+            // here when the line was stored without it). The setting is read for every row (from
+            // the session's cache): a change shows from the next one.
+            QVariant precio = f.valor(IMPORTE);
             if (conIva(f, CfgEsSi(cfg(QStringLiteral("RobaIvaProforma"))), condicionIva))
-                v << importe(masIva(f.valor(IMPORTE), f.valor(ALICIVA)), decimales)
-                  << importe(masIva(f.valor(TOTAL), f.valor(ALICIVA)), decimales);
-            else v << importe(f.valor(IMPORTE), decimales) << importe(f.valor(TOTAL), decimales);
+                precio = masIva(f.valor(IMPORTE), f.valor(ALICIVA));
+            else if (discriminaIva()) precio = precioNeto(f);
+            // The line's amount is what its quantity and printed price make, less its discount.
+            const Moneda impreso = precioImpreso(monedaDe(precio));
+            const Moneda monto = importeLinea(monedaDe(f.valor(CANTIDAD)), impreso, monedaDe(f.valor(PORCDTO)));
+            sumarLinea(monto, monedaDe(f.valor(ALICIVA)));
+            v << importe(dobleDe(impreso), decimales) << importe(dobleDe(monto), decimales);
             v << importe(f.valor(IMPORTE_S_IVA), decimales);
 
             // The stored batch, before its dispatch data complete it, is what the marker looks up.

@@ -72,6 +72,11 @@ void PreparacionComprobantes::EscribirQR() {
     int tipoDoc = Stuff10::CodigoDocumentoAfip(u.textOf(cpte.value(QStringLiteral("DOCUMENTOTIPO"))));
     QString nroDoc = u.removeChars(u.textOf(cpte.value(QStringLiteral("DOCUMENTONUMERO"))), QStringLiteral("-"),
                                    QStringLiteral(" "), QStringLiteral("/"));
+    // A receiver the agency cannot identify goes without a number, as its rules ask.
+    if (tipoDoc == 99 || nroDoc.trimmed().isEmpty()) {
+        tipoDoc = 99;
+        nroDoc = QStringLiteral("0");
+    }
     QString tipoAutorizacion = QStringLiteral("A");
     QString cae = CAE;
     const QString resultado = qr.GenerarImagen(version, textoFecha, cuit, puntoVenta, tipoCpte, nroCpte, importeQR, moneda,

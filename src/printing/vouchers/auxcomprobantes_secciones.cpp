@@ -189,9 +189,21 @@ void PreparacionComprobantes::escribirFilaTarea(db::Recordset& rs, bool diario) 
     const QString descripcion = u.textOf(rs.value(QStringLiteral("Descripcion"))).trimmed();
     QVariantList valores = claveFila();
     if (!diario) {
+        // The hour's price as it prints (net on a voucher that shows VAT apart) and the task's
+        // amount as its time and that price make; the rate is what the two prices tell.
+        const Moneda conIva = monedaDe(rs.value(QStringLiteral("valorhora")));
+        const Moneda sinIva = monedaDe(rs.value(QStringLiteral("valorHora_S_Iva")));
+        const Moneda precio = precioImpreso(discriminaIva() ? sinIva : conIva);
+        const Moneda minutos = monedaDe(rs.value(QStringLiteral("Horas")));
+        Moneda monto = redondearMoneda(dividirPar(__int128(minutos) * precio, __int128(60) * kMonedaUnidad), 2);
+        // A task without a time is a charge of its own: its stored amount (net where VAT shows apart).
+        if (minutos == 0) {
+            const Moneda total = monedaDe(rs.value(QStringLiteral("Total")));
+            monto = precioImpreso(discriminaIva() && conIva != 0 ? dividirPar(__int128(total) * sinIva, conIva) : total);
+        }
+        sumarLinea(monto, alicuotaDe(conIva, sinIva));
         valores << idTarea << descripcion << QStringLiteral(" ") << tiempo(rs.value(QStringLiteral("Horas")))
-                << importe(rs.value(QStringLiteral("valorhora")), decimales)
-                << importe(rs.value(QStringLiteral("Total")), decimales)
+                << importe(dobleDe(precio), decimales) << importe(dobleDe(monto), decimales)
                 << importe(rs.value(QStringLiteral("valorHora_S_Iva")), decimales);
         insertarFila(kInsertDetalle, kFilaTarea, valores);
         // A rich-text additional description follows its task in a row of its own.
@@ -234,11 +246,12 @@ void PreparacionComprobantes::EscribirOtrosConceptos() {
         return ignoraCeros && valorNumerico(v) == 0 ? QString(QStringLiteral("")) : importe(v, decimales);
     };
     for (const Observacion* o : conceptos) {
-        // Vouchers of letter A show amounts without VAT.
-        const QString clave = o->idComprobante.trimmed();
-        const bool letraA = clave.endsWith(QLatin1Char('A'), Qt::CaseInsensitive);
+        // Vouchers that show VAT apart show amounts without it.
+        const bool neto = discriminaIva();
+        const QVariant& impreso = neto ? o->importeSinIva : o->importe;
+        sumarLinea(precioImpreso(monedaDe(impreso)), alicuotaDe(monedaDe(o->importe), monedaDe(o->importeSinIva)));
         QVariantList valores = claveFila();
-        valores << o->texto.trimmed() << monto(letraA ? o->importeSinIva : o->importe) << monto(o->importeSinIva)
+        valores << o->texto.trimmed() << monto(dobleDe(precioImpreso(monedaDe(impreso)))) << monto(o->importeSinIva)
                 << fechaTexto(o->fechavj) << (hasValue(o->nroViaje) ? QVariant(m_util.textOf(o->nroViaje)) : nullValue());
         insertarFila(QStringLiteral("INSERT INTO AUX_MV_CPTE (Usuario, TC, IdComprobante, IdComplemento, Tipo, Columna1,"
                                     " Columna2, Columna3, Columna4, Columna5, Columna6, Columna7, Columna8, Columna12,"

@@ -1,6 +1,7 @@
 // Text helpers of the print-data preparation.
 #include "printing/vouchers/datosimpresion.h"
 #include "common/text/helpers.h"
+#include "data/db_dll.h"
 #include "data/session.h"
 #include "platform/db/recordset.h"
 #include "platform/msgbox.h"
@@ -8,6 +9,7 @@
 #include "platform/util.h"
 #include "platform/variant.h"
 #include <QFile>
+#include <QHash>
 #include <cmath>
 
 namespace tv::ModGlobal {
@@ -155,8 +157,20 @@ int CodigoCpteAfip(const QString& TipoCpte, const QString& Letra, bool& FacturaC
 }
 
 int CodigoDocumentoAfip(const QString& TipoDocumento) {
-    Q_UNUSED(TipoDocumento)
-    return 0;
+    // The company names its document types as it likes (TA_TIPODOCUMENTO): the name tells which
+    // of the agency's types it is, written with or without dots and blanks.
+    constexpr int kSinDocumento = 99;
+    if (TipoDocumento.trimmed().isEmpty()) return kSinDocumento;
+    const QVariant nombre = session().gDB->DatosTabla(QStringLiteral("TA_TIPODOCUMENTO"), TipoDocumento,
+                                                      QStringLiteral("Descripcion"), QStringLiteral("Codigo"), 8, QString(),
+                                                      true, true);
+    QString n = session().gUtil->textOf(nombre).toUpper();
+    n.remove(QLatin1Char('.')).remove(QLatin1Char(' '));
+    static const QHash<QString, int> codigos{{QStringLiteral("CUIT"), 80},      {QStringLiteral("CUIL"), 86},
+                                             {QStringLiteral("CDI"), 87},       {QStringLiteral("LE"), 89},
+                                             {QStringLiteral("LC"), 90},        {QStringLiteral("CIEXTRANJERA"), 91},
+                                             {QStringLiteral("PASAPORTE"), 94}, {QStringLiteral("DNI"), 96}};
+    return codigos.value(n, kSinDocumento);
 }
 
 } // namespace tv::Stuff10

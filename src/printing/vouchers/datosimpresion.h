@@ -66,9 +66,12 @@ QString FormatoNumeroFijo(QString Texto, int Enteros, int Decimales);
 
 namespace tv::Stuff10 {
 
-// The tax agency's codes of the voucher type and of the receiver's document type for the QR data:
-// this system keeps none of them, so both are 0 and change nothing.
+// The tax agency's code of the voucher type for the QR data: this system keeps none, so it is 0
+// and the voucher's own code stands.
 int CodigoCpteAfip(const QString& TipoCpte, const QString& Letra, bool& FacturaCredito);
+// The tax agency's code of the receiver's document type (80 CUIT, 86 CUIL, 96 DNI, 94 passport,
+// 89 L.E., 90 L.C....), told by the type's name in TA_TIPODOCUMENTO; 99 (no document) for a blank
+// type or a name the agency does not know.
 int CodigoDocumentoAfip(const QString& TipoDocumento);
 
 } // namespace tv::Stuff10

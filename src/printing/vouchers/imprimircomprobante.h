@@ -43,6 +43,9 @@ void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
 bool ComprobanteDeLaCuenta(const QString& TC, const QString& IdComprobante, const QString& Cuenta);
 // The selection that keeps a purchase voucher of a reprint to the account's own (empty for any
 // other type, or without an account).
+// Purchase vouchers (received from suppliers, numbered by each of them) live in C_MV_CPTE and
+// print from it: they have no sales work tables to prepare.
+bool EsComprobanteCompra(const QString& TC);
 QString SeleccionCuentaCompra(const QString& TC, const QString& Cuenta);
 
 } // namespace tv::ModGlobal

@@ -21,13 +21,11 @@ void CargarItemsCobranza(QString&, QString&, QString&, QString&, QString&, QStri
 
 namespace tv::ModGlobal {
 
-namespace {
-
-// Purchase vouchers: received from the suppliers and numbered by each of them, so two suppliers'
-// vouchers may share a number.
-bool esCompra(const QString& TC) {
+bool EsComprobanteCompra(const QString& TC) {
     return codigoEn(TC.trimmed(), {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"});
 }
+
+namespace {
 
 // Account codes may start with blanks: only the trailing ones go.
 QString sinBlancosFinales(QString t) {
@@ -39,7 +37,7 @@ QString sinBlancosFinales(QString t) {
 
 bool ComprobanteDeLaCuenta(const QString& TC, const QString& IdComprobante, const QString& Cuenta) {
     if (Cuenta.trimmed().isEmpty()) return true;
-    const QString tabla = esCompra(TC) ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE");
+    const QString tabla = EsComprobanteCompra(TC) ? QStringLiteral("C_MV_CPTE") : QStringLiteral("V_MV_CPTE");
     db::Connection& c = session().gDB->gCnn();
     c.errors().clear();
     auto rs = c.executeBound(QStringLiteral("SELECT Cuenta, Nombre FROM ") + tabla +
@@ -68,7 +66,7 @@ bool ComprobanteDeLaCuenta(const QString& TC, const QString& IdComprobante, cons
 }
 
 QString SeleccionCuentaCompra(const QString& TC, const QString& Cuenta) {
-    if (!esCompra(TC) || Cuenta.trimmed().isEmpty()) return QString();
+    if (!EsComprobanteCompra(TC) || Cuenta.trimmed().isEmpty()) return QString();
     return QStringLiteral("{C_MV_CPTE.CUENTA}= ") + LiteralFormula(sinBlancosFinales(Cuenta));
 }
 
@@ -85,7 +83,9 @@ void ImprimirComprobanteGenerico(QString& TC, const QString& IdComprobante, cons
     QString reporte = TC, seleccion;
     const bool cobranza = codigoEn(TC, {"CB", "CBCT", "CBFP"});
     const bool pago = codigoEn(TC, {"PG", "PGFP", "OPG"});
-    const bool compra = codigoEn(TC, {"FCC"});
+    // A supplier's voucher prints from the purchase vouchers, selected by its account: the sales
+    // work tables know nothing of it.
+    const bool compra = ModGlobal::EsComprobanteCompra(TC);
     // Receipts and payments print from the work tables like every other voucher: they are filled
     // before the receipt hook runs.
     if (!compra) {

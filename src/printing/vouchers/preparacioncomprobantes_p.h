@@ -3,8 +3,10 @@
 // read once for the run, the values of the voucher being written, and its sections, each a member
 // that reads that state and appends rows. Internal to the printing of vouchers; the sections that
 // other parts of the voucher printing fill in live here too.
+#include "common/text/moneda.h"
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QSet>
 #include <QString>
@@ -44,6 +46,10 @@ public:
     void EscribirInsumosPendientesNP(); // pending supplies of a delivery note's sales order
     void EscribirOtrosConceptos();
     void EscribirPieDePagina();
+    // The rows that close the voucher's lines ('TT': a caption and an amount): for a voucher that
+    // shows VAT apart, the net subtotal and the VAT of each rate; and whatever the stored total
+    // holds beyond its printed lines, under a caption that claims no more than the data tell.
+    void EscribirTotales();
     // The values every row of the voucher carries in the end: the total in words, the heading (not
     // for a task's diary) and the business unit's payment legend (when it has one). Written with
     // the rows (comunesAlEscribir) or, when rows of the voucher may be there already, updated on
@@ -70,6 +76,15 @@ public:
     void EscribirMarcaLote(const QString& lote);
     // The voucher's 'ZZ' row with the batch texts of all its supplies.
     void EscribirResumenLotes(const QString& resumen);
+
+    // ---- the voucher's lines as printed ----
+    // Letters A and M show net prices and the VAT of each rate; the others prices with VAT.
+    bool discriminaIva() const;
+    // A printed line: its amount (already what its quantity and printed price make) under its VAT
+    // rate; the totals rows add them up.
+    void sumarLinea(Moneda importeLinea, Moneda alicuota);
+    QMap<Moneda, Moneda> lineasPorAlicuota;
+    bool hayLineas = false;
 
     // ---- run values ----
     bool entregadoMostrador = false;    // "entregado_mostrador"
@@ -177,5 +192,13 @@ private:
 // and that number with the run's decimals and no thousands separators.
 double valorNumerico(const QVariant& v);
 QString importe(const QVariant& v, int decimales);
+// A price as it prints: to the cent.
+Moneda precioImpreso(Moneda precio);
+// A line's amount as it prints: its quantity times its printed price, less its discount
+// percentage, to the cent.
+Moneda importeLinea(Moneda cantidad, Moneda precio, Moneda porcentajeDescuento = 0);
+// The VAT rate an amount with VAT and its net amount tell, as the rates are written (21, 10.5,
+// 27...): the nearest tenth of a percent; 0 when the net amount is missing or not below.
+Moneda alicuotaDe(Moneda conIva, Moneda sinIva);
 
 } // namespace tv::ModGlobal
