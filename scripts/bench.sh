@@ -21,6 +21,7 @@
 #   TV_BENCH_TIMEOUT=S     seconds a benchmark may run before it is stopped (default 10800)
 #   TV_BENCH_PG="host=... port=... user=..."   a PostgreSQL server of your own (its generated
 #                          companies are kept there between runs); otherwise a throwaway cluster
+#                          that writes as a company's server does (fsync and full-page writes on)
 #   TV_BENCH_CACHE=DIR     the folder of the generated SQLite companies (default
 #                          <build>/bench/cache); companies are generated once and reused, safely
 #                          when several runs share the folder
@@ -100,7 +101,7 @@ source scripts/cups.sh
 # TV_BENCH_PG is the caller's, whatever PG_DIR the caller's shell holds.
 started_pg=0
 if [ -z "${TV_BENCH_PG:-}" ]; then
-  pg_start || exit 1
+  pg_start durable || exit 1
   started_pg=1
   export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 fi
