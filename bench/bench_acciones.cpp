@@ -2,7 +2,7 @@
 // written to the zone of 10,000 customers of a generated company, as one transaction. Prints the
 // time of one assignment and the statements sent per account, on SQLite and, when TV_BENCH_PG is
 // set, on PostgreSQL (the median of the benchmark's repetitions). The goal: within one second on
-// SQLite. No bare side: the goal is the clerk's wait itself.
+// each backend. No bare side: the goal is the clerk's wait itself.
 //
 //   bench_acciones [--accounts=N] [benchmark flags]
 //   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000; at least 15,000 so that 10,000
@@ -186,9 +186,8 @@ int main(int argc, char** argv) {
         }
         const Cifras& c = g_cifras[t->label];
         std::printf("%-10s %12.1f %20.4f %10ld\n", t->label.c_str(), m->second, c.sentenciasPorCuenta, c.modificadas);
-        if (t->label == "sqlite")
-            benchveredicto::veredicto("bench_acciones", t->label, "assignment over 10,000 ticked accounts within one second",
-                                      m->second, 1000.0, "ms");
+        benchveredicto::veredicto("bench_acciones", t->label, "assignment over 10,000 ticked accounts within one second",
+                                  m->second, 1000.0, "ms");
     }
     if (!medidas) return 1;
     return benchveredicto::incumplidas() ? 1 : 0;

@@ -3,9 +3,11 @@
 //
 //   - open + validate + save within 15 ms on SQLite and 20 ms on PostgreSQL: a random account
 //     opened through the card's code entry, one field changed, the whole card validated and
-//     saved, with the program's propagation installed as the program runs; against a careful
-//     developer's bare side in alternating rounds (the account's row and its notes read, the
-//     duplicate-document check, the two updates in one transaction, statements prepared once);
+//     saved, with the program's propagation installed as the program runs; and within 2x, in
+//     median and in mean, of its yardstick in alternating rounds: the statements the card sends
+//     run on the bare backend (prepared once, the save's inside one transaction, the round's
+//     account in them) and a bare fill of as many plain line edits as the card has, with its
+//     font, with the texts the card shows; each side reads the account inside its timed step;
 //   - the validation reads at most 2 statements (the small code tables come from the session's
 //     code-table cache, filled before the rounds as a session fills it once);
 //   - each read the validation still sends within 1.5x the query a developer would write by hand
@@ -44,6 +46,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -217,82 +220,139 @@ void abrirMil(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRa
                 fallidas ? " (SOME NOT FOUND)" : "");
 }
 
-// What the bare side needs of an account: read once before the rounds, outside the timing.
-struct Cuenta {
-    QString codigo, documento, descripcion;
+// What the card sent in one of its cycles, to run again on the bare backend: each statement in
+// the backend's words with its values, and whether it ran inside the save's transaction.
+struct Enviada {
+    QString sql;
+    QVariantList valores;
+    bool nativa = false, enTransaccion = false;
 };
-Cuenta leerCuenta(tv::db::Connection& c, const QString& codigo) {
-    Cuenta k{codigo, {}, {}};
-    auto rs = c.executeBound(QStringLiteral("SELECT A.NUMERO_DOCUMENTO, C.DESCRIPCION FROM MA_CUENTAS C JOIN MA_CUENTASADIC A "
-                                            "ON A.CODIGO = C.CODIGO WHERE C.CODIGO = ?"),
-                             {codigo});
-    if (rs && rs->isOpen() && !rs->eof()) {
-        k.documento = rs->value(0).toString();
-        k.descripcion = rs->value(1).toString();
-    }
-    return k;
-}
 
-// The card's whole cycle against the bare side, in alternating rounds: goal 1 (the time) and goal 2
-// (the statements of the validation).
+// The card's boxes a bare fill writes into: as many plain line edits as the card has, with its
+// font, hidden like the card. The texts are the ones the card showed for an account.
+class CajasDesnudas {
+public:
+    explicit CajasDesnudas(const tv::FrmMaClientes& ficha) {
+        const QList<QLineEdit*> cajas = ficha.findChildren<QLineEdit*>();
+        for (qsizetype i = 0; i < cajas.size(); ++i) {
+            auto* e = new QLineEdit(&m_panel);
+            e->setFont(cajas[i]->font());
+            m_cajas << e;
+        }
+    }
+    static QStringList textos(const tv::FrmMaClientes& ficha) {
+        QStringList out;
+        for (const QLineEdit* e : ficha.findChildren<QLineEdit*>()) out << e->text();
+        return out;
+    }
+    void llenar(const QStringList& t) {
+        for (qsizetype i = 0; i < m_cajas.size() && i < t.size(); ++i) m_cajas[i]->setText(t[i]);
+    }
+    void vaciar() {
+        for (QLineEdit* e : m_cajas) e->clear();
+    }
+private:
+    QWidget m_panel;
+    QList<QLineEdit*> m_cajas;
+};
+
+// The card's whole cycle against the bare side, in alternating rounds: the time (absolute, and
+// within 2x the card's own statements run bare plus a bare fill of its boxes, in median and in
+// mean, so that periodic costs such as checkpoints count) and the statements of the validation.
+// The account is read inside each side's timed step: the bare side runs the statements the card
+// sent in its last cycle with this round's account put in place of that one's code, the save's
+// inside one transaction, then fills the boxes with the texts the card showed for it.
 bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
     const char* quien = modo ? "customers" : "suppliers";
-    const QString vista = modo ? QStringLiteral("VT_CLIENTES") : QStringLiteral("VT_PROVEEDORES");
-    auto marcas = [pg](QString t) {
-        int k = 0;
-        if (pg)
-            for (qsizetype i = t.indexOf(QLatin1Char('?')); i >= 0; i = t.indexOf(QLatin1Char('?'), i))
-                t.replace(i, 1, QStringLiteral("$%1").arg(++k));
-        return t.toUtf8();
-    };
-    // The bare side: what the card shows read (the account's row, its notes), the check for
-    // another account with the same document, the changed address and name written in one
-    // transaction.
-    const QByteArray leerFila = marcas(QStringLiteral("SELECT * FROM \"%1\" WHERE \"CODIGO\" = ?").arg(vista));
-    const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
-    const QByteArray documento = marcas(
-        QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
-    const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ?"));
-    const QByteArray nombre = marcas(QStringLiteral("UPDATE \"MA_CUENTAS\" SET \"DESCRIPCION\" = ? WHERE \"CODIGO\" = ?"));
     benchdb::Desnudo desnudo(c);
-    const benchdb::Desnudo::Sentencia sFila = desnudo.preparar(leerFila), sNotas = desnudo.preparar(leerNotas),
-                                      sDocumento = desnudo.preparar(documento), sCalle = desnudo.preparar(calle),
-                                      sNombre = desnudo.preparar(nombre), sComenzar = desnudo.preparar("BEGIN"),
-                                      sConfirmar = desnudo.preparar("COMMIT"), sDeshacer = desnudo.preparar("ROLLBACK");
-
+    const benchdb::Desnudo::Sentencia sComenzar = desnudo.preparar("BEGIN"), sConfirmar = desnudo.preparar("COMMIT"),
+                                      sDeshacer = desnudo.preparar("ROLLBACK");
+    CajasDesnudas cajas(ficha);
+    QList<Enviada> enviadas; // the card's last cycle
+    QString codigoEnviadas;
+    QStringList textosFicha;
+    auto escuchar = [&](bool si) {
+        if (!si) {
+            tv::db::setBatchObserverWithValues({});
+            return;
+        }
+        enviadas.clear();
+        tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool nativa) {
+            enviadas.append({sql, v, nativa, c.transactionLevel() > 0});
+        });
+    };
+    // The card's statements for `codigo`: those of its last cycle with the code replaced, each
+    // distinct text prepared once by the bare side.
+    std::map<QByteArray, benchdb::Desnudo::Sentencia> preparadas;
+    auto desnudasPara = [&](const QString& codigo) {
+        std::vector<std::pair<benchdb::Bare, bool>> out;
+        for (const Enviada& e : enviadas) {
+            QVariantList v = e.valores;
+            for (QVariant& x : v)
+                if (x.typeId() == QMetaType::QString && x.toString() == codigoEnviadas) x = codigo;
+            for (benchdb::Bare& b : benchdb::bareOf(c, QString(e.sql).replace(codigoEnviadas, codigo), v, e.nativa))
+                out.emplace_back(std::move(b), e.enTransaccion);
+        }
+        return out;
+    };
     benchveredicto::Rondas r;
     std::vector<double> sentValidar, msAbrir, msValidar, msGrabar;
     long long fallos = 0;
+    // One cycle untimed, so that the first round's bare side has the card's statements.
+    auto cicloFicha = [&](const QString& codigo, const QString& nuevaCalle, bool medir) {
+        QElapsedTimer t;
+        t.start();
+        ficha.setTexto(0, codigo);
+        ficha.CampoValida(ficha.txt(0));
+        if (medir) msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
+        tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
+        const long long antes = c.batchesRun();
+        t.restart();
+        const bool valida = ficha.ValidarCampos();
+        if (medir) msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (medir) sentValidar.push_back(double(c.batchesRun() - antes));
+        t.restart();
+        if (valida) ficha.GrabarCuenta();
+        if (medir) msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (medir && (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion)) ++fallos;
+    };
+    {
+        const QString codigo = codigoAlAzar(rnd, modo, n);
+        escuchar(true);
+        cicloFicha(codigo, QStringLiteral("Calle inicial"), false);
+        escuchar(false);
+        codigoEnviadas = codigo;
+        textosFicha = CajasDesnudas::textos(ficha);
+        ficha.LimpiarFicha(0);
+    }
     for (int i = 0; i < g_vueltas; ++i) {
-        const Cuenta k = leerCuenta(c, codigoAlAzar(rnd, modo, n));
+        const QString codigo = codigoAlAzar(rnd, modo, n);
         const QString nuevaCalle = QStringLiteral("Calle %1").arg(i);
+        // Untimed: the statements and texts the bare side uses, from the card's last cycle.
+        const auto desnudas = desnudasPara(codigo);
+        for (const auto& [b, tx] : desnudas)
+            if (!preparadas.count(b.sql)) preparadas[b.sql] = desnudo.preparar(b.sql);
+        const QStringList textos = textosFicha;
+        QList<Enviada> deEsta;
         auto programa = [&] {
-            QElapsedTimer t;
-            t.start();
-            ficha.setTexto(0, k.codigo);
-            ficha.CampoValida(ficha.txt(0));
-            msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
-            tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
-            const long long antes = c.batchesRun();
-            t.restart();
-            const bool valida = ficha.ValidarCampos();
-            msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
-            sentValidar.push_back(double(c.batchesRun() - antes));
-            t.restart();
-            if (valida) ficha.GrabarCuenta();
-            msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion) ++fallos;
+            escuchar(true);
+            cicloFicha(codigo, nuevaCalle, true);
+            escuchar(false);
+            deEsta = enviadas;
         };
         auto bare = [&] {
-            const std::vector<QByteArray> codigo{k.codigo.toUtf8()};
-            bool ok = desnudo.correr(sFila, {{}, codigo}) && desnudo.correr(sNotas, {{}, codigo}) &&
-                      desnudo.correr(sDocumento, {{}, {k.documento.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr(sComenzar, {}) && desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr(sNombre, {{}, {k.descripcion.toUtf8(), k.codigo.toUtf8()}});
-            ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
+            bool ok = true, abierta = false;
+            for (const auto& [b, tx] : desnudas) {
+                if (tx && !abierta) ok = ok && desnudo.correr(sComenzar, {});
+                if (!tx && abierta) ok = ok && desnudo.correr(sConfirmar, {});
+                abierta = tx;
+                ok = ok && desnudo.correr(preparadas[b.sql], b);
+            }
+            if (abierta) ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
+            cajas.llenar(textos);
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
             return ok;
         };
@@ -315,7 +375,11 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             programa();
             tp = double(t.nsecsElapsed()) / 1e6;
         }
+        textosFicha = CajasDesnudas::textos(ficha);
+        enviadas = deEsta;
+        codigoEnviadas = codigo;
         ficha.LimpiarFicha(0);
+        cajas.vaciar();
         if (!ok) return false;
         r.programa.push_back(tp);
         r.desnudo.push_back(td);
@@ -339,6 +403,22 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                               meta, "ms");
     benchveredicto::veredicto("card", motor, "validation reads at most 2 statements (" + m + ")", mediana(sentValidar), 2,
                               "lecturas");
+    auto media = [](const std::vector<double>& v) {
+        double t = 0;
+        for (double x : v) t += x;
+        return v.empty() ? 0.0 : t / double(v.size());
+    };
+    const double mediaP = media(r.programa), mediaD = media(r.desnudo);
+    std::printf("%-8s %-10s open + validate + save: mean %.2f ms, bare mean %.2f ms, ratio of the means %.2f; "
+                "ratio of the medians %.2f; %zu statements a cycle run bare, %d boxes filled\n",
+                motor, quien, mediaP, mediaD, mediaD > 0 ? mediaP / mediaD : 0.0, r.medianaPrograma() / r.medianaDesnudo(),
+                size_t(enviadas.size()), int(ficha.findChildren<QLineEdit*>().size()));
+    benchveredicto::veredicto("card", motor,
+                              "card open + validate + save within 2x its statements bare and a bare fill, median (" + m + ")",
+                              r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
+    benchveredicto::veredicto("card", motor,
+                              "card open + validate + save within 2x its statements bare and a bare fill, mean (" + m + ")",
+                              mediaD > 0 ? mediaP / mediaD : 999, 2, "x");
     return fallos == 0;
 }
 

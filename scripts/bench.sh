@@ -13,7 +13,7 @@
 # Sizes: 1,000,000 rows (accounts, articles, movements, accounting lines) unless a benchmark's goal
 # says otherwise: the export 100,000 rows, the map picker a company of 100,000 accounts and of the
 # full size, the map import a file of 20,000 rows, the voucher print a company of 100,000 vouchers,
-# the rest their own fixed loads. The start-up runs on the demo company.
+# the rest their own fixed loads. The start-up runs on the demo company and one of N accounts.
 #   TV_BENCH_ROWS=N        the 1,000,000 above
 #   TV_BENCH_SMALL=1       a quick run: 20,000 rows and smaller fixed loads, fewer rounds
 #   TV_BENCH_ARGS_<name>="..."   the arguments of a benchmark (every run of it) in place of the ones below
@@ -55,7 +55,7 @@ runs=(
   "bench_card|bench_card --accounts=$n ${card[*]}"
   "bench_acciones|bench_acciones --accounts=$acciones ${gbench[*]}"
   "bench_facauto|bench_facauto"
-  "bench_arranque|TV_BENCH_ARRANQUES=$arranques bench_arranque"
+  "bench_arranque|TV_BENCH_ARRANQUES=$arranques TV_BENCH_ARRANQUE_CUENTAS=$n bench_arranque"
   "bench_documento|bench_documento --accounts=$n ${rondas[*]}"
   "bench_reportes|bench_reportes"
   "bench_mapas|bench_mapas --accounts=$mapas_small ${rondas[*]}"
