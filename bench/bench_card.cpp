@@ -4,10 +4,11 @@
 //   - open + validate + save within 15 ms on SQLite and 20 ms on PostgreSQL: a random account
 //     opened through the card's code entry, one field changed, the whole card validated and
 //     saved, with the program's propagation installed as the program runs; and within 2x, in
-//     median and in mean, of its yardstick in alternating rounds: the statements the card sends
-//     run on the bare backend (prepared once, the save's inside one transaction, the round's
-//     account in them) and a bare fill of as many plain line edits as the card has, with its
-//     font, with the texts the card shows; each side reads the account inside its timed step;
+//     median and in mean, of its yardstick in alternating rounds: a careful developer's reads and
+//     writes on the bare backend (the account's row and its notes read, the duplicate-document
+//     check, the two updates in one transaction, statements prepared once) and a bare fill of the
+//     row's texts into as many plain line edits as the card has, with its font; each side reads
+//     the account inside its timed step;
 //   - the validation reads at most 2 statements (the small code tables come from the session's
 //     code-table cache, filled before the rounds as a session fills it once);
 //   - each read the validation still sends within 1.5x the query a developer would write by hand
@@ -220,14 +221,6 @@ void abrirMil(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRa
                 fallidas ? " (SOME NOT FOUND)" : "");
 }
 
-// What the card sent in one of its cycles, to run again on the bare backend: each statement in
-// the backend's words with its values, and whether it ran inside the save's transaction.
-struct Enviada {
-    QString sql;
-    QVariantList valores;
-    bool nativa = false, enTransaccion = false;
-};
-
 // The card's boxes a bare fill writes into: as many plain line edits as the card has, with its
 // font, hidden like the card. The texts are the ones the card showed for an account.
 class CajasDesnudas {
@@ -257,102 +250,81 @@ private:
 };
 
 // The card's whole cycle against the bare side, in alternating rounds: the time (absolute, and
-// within 2x the card's own statements run bare plus a bare fill of its boxes, in median and in
-// mean, so that periodic costs such as checkpoints count) and the statements of the validation.
-// The account is read inside each side's timed step: the bare side runs the statements the card
-// sent in its last cycle with this round's account put in place of that one's code, the save's
-// inside one transaction, then fills the boxes with the texts the card showed for it.
+// within 2x of the bare side, in median and in mean, so that periodic costs such as checkpoints
+// count) and the statements of the validation. The bare side is what the card does, as a careful
+// developer writes it: the account's row and its notes read, the check for another account with
+// the same document, the changed address and the name written in one transaction (statements
+// prepared once), and the row's texts filled into as many plain line edits as the card has, with
+// its font. Each side reads the account inside its timed step.
 bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
     const char* quien = modo ? "customers" : "suppliers";
+    const QString vista = modo ? QStringLiteral("VT_CLIENTES") : QStringLiteral("VT_PROVEEDORES");
+    auto marcas = [pg](QString t) {
+        int k = 0;
+        if (pg)
+            for (qsizetype i = t.indexOf(QLatin1Char('?')); i >= 0; i = t.indexOf(QLatin1Char('?'), i))
+                t.replace(i, 1, QStringLiteral("$%1").arg(++k));
+        return t.toUtf8();
+    };
+    const QByteArray leerFila = marcas(
+        QStringLiteral("SELECT C.\"DESCRIPCION\", A.\"NUMERO_DOCUMENTO\", V.* FROM \"%1\" V JOIN \"MA_CUENTAS\" C ON "
+                       "C.\"CODIGO\" = V.\"CODIGO\" JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = V.\"CODIGO\" WHERE V.\"CODIGO\" = ?")
+            .arg(vista));
+    const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
+    const QByteArray documento = marcas(
+        QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
+    const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ?"));
+    const QByteArray nombre = marcas(QStringLiteral("UPDATE \"MA_CUENTAS\" SET \"DESCRIPCION\" = ? WHERE \"CODIGO\" = ?"));
     benchdb::Desnudo desnudo(c);
-    const benchdb::Desnudo::Sentencia sComenzar = desnudo.preparar("BEGIN"), sConfirmar = desnudo.preparar("COMMIT"),
-                                      sDeshacer = desnudo.preparar("ROLLBACK");
+    const benchdb::Desnudo::Sentencia sFila = desnudo.preparar(leerFila), sNotas = desnudo.preparar(leerNotas),
+                                      sDocumento = desnudo.preparar(documento), sCalle = desnudo.preparar(calle),
+                                      sNombre = desnudo.preparar(nombre), sComenzar = desnudo.preparar("BEGIN"),
+                                      sConfirmar = desnudo.preparar("COMMIT"), sDeshacer = desnudo.preparar("ROLLBACK");
     CajasDesnudas cajas(ficha);
-    QList<Enviada> enviadas; // the card's last cycle
-    QString codigoEnviadas;
-    QStringList textosFicha;
-    auto escuchar = [&](bool si) {
-        if (!si) {
-            tv::db::setBatchObserverWithValues({});
-            return;
-        }
-        enviadas.clear();
-        tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool nativa) {
-            enviadas.append({sql, v, nativa, c.transactionLevel() > 0});
-        });
-    };
-    // The card's statements for `codigo`: those of its last cycle with the code replaced, each
-    // distinct text prepared once by the bare side.
-    std::map<QByteArray, benchdb::Desnudo::Sentencia> preparadas;
-    auto desnudasPara = [&](const QString& codigo) {
-        std::vector<std::pair<benchdb::Bare, bool>> out;
-        for (const Enviada& e : enviadas) {
-            QVariantList v = e.valores;
-            for (QVariant& x : v)
-                if (x.typeId() == QMetaType::QString && x.toString() == codigoEnviadas) x = codigo;
-            for (benchdb::Bare& b : benchdb::bareOf(c, QString(e.sql).replace(codigoEnviadas, codigo), v, e.nativa))
-                out.emplace_back(std::move(b), e.enTransaccion);
-        }
-        return out;
-    };
+    // The texts the card showed for its last account, one a box: the bare fill writes the row's
+    // texts in their place.
+    QStringList textosFicha = CajasDesnudas::textos(ficha);
     benchveredicto::Rondas r;
     std::vector<double> sentValidar, msAbrir, msValidar, msGrabar;
     long long fallos = 0;
-    // One cycle untimed, so that the first round's bare side has the card's statements.
-    auto cicloFicha = [&](const QString& codigo, const QString& nuevaCalle, bool medir) {
-        QElapsedTimer t;
-        t.start();
-        ficha.setTexto(0, codigo);
-        ficha.CampoValida(ficha.txt(0));
-        if (medir) msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
-        tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
-        const long long antes = c.batchesRun();
-        t.restart();
-        const bool valida = ficha.ValidarCampos();
-        if (medir) msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (medir) sentValidar.push_back(double(c.batchesRun() - antes));
-        t.restart();
-        if (valida) ficha.GrabarCuenta();
-        if (medir) msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
-        if (medir && (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion)) ++fallos;
-    };
-    {
-        const QString codigo = codigoAlAzar(rnd, modo, n);
-        escuchar(true);
-        cicloFicha(codigo, QStringLiteral("Calle inicial"), false);
-        escuchar(false);
-        codigoEnviadas = codigo;
-        textosFicha = CajasDesnudas::textos(ficha);
-        ficha.LimpiarFicha(0);
-    }
     for (int i = 0; i < g_vueltas; ++i) {
         const QString codigo = codigoAlAzar(rnd, modo, n);
         const QString nuevaCalle = QStringLiteral("Calle %1").arg(i);
-        // Untimed: the statements and texts the bare side uses, from the card's last cycle.
-        const auto desnudas = desnudasPara(codigo);
-        for (const auto& [b, tx] : desnudas)
-            if (!preparadas.count(b.sql)) preparadas[b.sql] = desnudo.preparar(b.sql);
-        const QStringList textos = textosFicha;
-        QList<Enviada> deEsta;
         auto programa = [&] {
-            escuchar(true);
-            cicloFicha(codigo, nuevaCalle, true);
-            escuchar(false);
-            deEsta = enviadas;
+            QElapsedTimer t;
+            t.start();
+            ficha.setTexto(0, codigo);
+            ficha.CampoValida(ficha.txt(0));
+            msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
+            tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
+            const long long antes = c.batchesRun();
+            t.restart();
+            const bool valida = ficha.ValidarCampos();
+            msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
+            sentValidar.push_back(double(c.batchesRun() - antes));
+            t.restart();
+            if (valida) ficha.GrabarCuenta();
+            msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion) ++fallos;
         };
         auto bare = [&] {
-            bool ok = true, abierta = false;
-            for (const auto& [b, tx] : desnudas) {
-                if (tx && !abierta) ok = ok && desnudo.correr(sComenzar, {});
-                if (!tx && abierta) ok = ok && desnudo.correr(sConfirmar, {});
-                abierta = tx;
-                ok = ok && desnudo.correr(preparadas[b.sql], b);
+            const std::vector<QByteArray> cod{codigo.toUtf8()};
+            std::vector<QByteArray> fila;
+            bool ok = desnudo.correr(sFila, {{}, cod}, &fila) && fila.size() >= 2 && desnudo.correr(sNotas, {{}, cod});
+            if (ok) {
+                // The row's texts into the boxes, as many as the card has (the card's own last
+                // texts where the row has fewer columns).
+                QStringList textos = textosFicha;
+                for (qsizetype k = 0; k < textos.size() && k + 2 < qsizetype(fila.size()); ++k)
+                    textos[k] = QString::fromUtf8(fila[size_t(k + 2)]);
+                cajas.llenar(textos);
             }
-            if (abierta) ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
-            cajas.llenar(textos);
+            ok = ok && desnudo.correr(sDocumento, {{}, {fila[1], cod[0]}}) && desnudo.correr(sComenzar, {}) &&
+                 desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), cod[0]}}) && desnudo.correr(sNombre, {{}, {fila[0], cod[0]}});
+            ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
             return ok;
         };
@@ -376,8 +348,6 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             tp = double(t.nsecsElapsed()) / 1e6;
         }
         textosFicha = CajasDesnudas::textos(ficha);
-        enviadas = deEsta;
-        codigoEnviadas = codigo;
         ficha.LimpiarFicha(0);
         cajas.vaciar();
         if (!ok) return false;
@@ -410,14 +380,14 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     };
     const double mediaP = media(r.programa), mediaD = media(r.desnudo);
     std::printf("%-8s %-10s open + validate + save: mean %.2f ms, bare mean %.2f ms, ratio of the means %.2f; "
-                "ratio of the medians %.2f; %zu statements a cycle run bare, %d boxes filled\n",
+                "ratio of the medians %.2f; %d boxes filled\n",
                 motor, quien, mediaP, mediaD, mediaD > 0 ? mediaP / mediaD : 0.0, r.medianaPrograma() / r.medianaDesnudo(),
-                size_t(enviadas.size()), int(ficha.findChildren<QLineEdit*>().size()));
+                int(ficha.findChildren<QLineEdit*>().size()));
     benchveredicto::veredicto("card", motor,
-                              "card open + validate + save within 2x its statements bare and a bare fill, median (" + m + ")",
+                              "card open + validate + save within 2x its reads and writes bare and a bare fill, median (" + m + ")",
                               r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
     benchveredicto::veredicto("card", motor,
-                              "card open + validate + save within 2x its statements bare and a bare fill, mean (" + m + ")",
+                              "card open + validate + save within 2x its reads and writes bare and a bare fill, mean (" + m + ")",
                               mediaD > 0 ? mediaP / mediaD : 999, 2, "x");
     return fallos == 0;
 }
@@ -640,27 +610,34 @@ int medir(const char* motor, const QString& texto) {
 
     // The second database: a company database of its own (the suite's tables, the account titles
     // there), and the customer and supplier tables of the generated company filled from its chart
-    // so that each copy writes every row it can.
+    // so that each copy writes every row it can. On the company's own kind of server: a file
+    // beside a SQLite company, a database of the same server beside a PostgreSQL one.
     bool segunda = false;
     QString nombreSat;
+    const bool pg = s.gDB->gCnn().backend() == tv::db::Backend::PostgreSQL;
+    const QString servidorPg = qEnvironmentVariable("TV_BENCH_PG");
     if (!g_soloValidacion) {
         // Made afresh by every run and named after it, so that runs side by side never share one.
         nombreSat =
             QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
-        const QString textoSat =
+        QString textoSat =
             QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
-        QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
+        if (pg) textoSat = benchdb::pgBaseNueva(servidorPg, nombreSat);
+        else QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
         c.createDatabase = true;
-        segunda = c.open(textoSat) && tv::db::ensureSuiteSchema(c, &error) &&
+        segunda = !textoSat.isEmpty() && c.open(textoSat) && tv::db::ensureSuiteSchema(c, &error) &&
                   c.exec(QStringLiteral(
                       "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TituloClientes', 'DATOS', 'C'), "
                       "('TituloProveedores', 'DATOS', 'P')"));
         tv::db::Connection& m = s.gDB->gCnn();
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
+        m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Usuario'"));
         m.exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "
-                              "('SAT_BaseDeDatos', 'DATOS', %2)")
-                   .arg(benchdb::quoted("sqlite:" + carpeta), benchdb::quoted(nombreSat)));
+                              "('SAT_BaseDeDatos', 'DATOS', %2), ('SAT_Usuario', 'DATOS', %3)")
+                   .arg(benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("Data Source")) : "sqlite:" + carpeta),
+                        benchdb::quoted(nombreSat),
+                        benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("User ID")) : QString())));
         auto hay = m.execute(QStringLiteral("SELECT COUNT(*) FROM ma_Clientes"));
         if (hay && hay->isOpen() && hay->value(0).toLongLong() == 0) {
             m.exec(QStringLiteral("INSERT INTO ma_Clientes (codigo, razon_social, Domicilio, Localidad, Provincia, Cuit) "
@@ -703,9 +680,12 @@ int medir(const char* motor, const QString& texto) {
         dentro = validarLectura(motor, ficha, modo, n, rnd) && dentro;
     }
     if (!g_soloValidacion)
-        s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
+        s.gDB->gCnn().exec(
+            QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos', 'SAT_Usuario')"));
     s.gDB->gCnn().close();
-    if (!nombreSat.isEmpty())
+    if (s.gDBSAT.created()) s.gDBSAT->gCnn().close();
+    if (!nombreSat.isEmpty() && pg) benchdb::pgBorrarBase(servidorPg, nombreSat);
+    else if (!nombreSat.isEmpty())
         for (const char* sufijo : {".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal"})
             QFile::remove(carpeta + "/" + nombreSat + QLatin1String(sufijo));
     std::printf("%-8s card: %s\n", motor, dentro ? "every measure ran" : "SOME MEASURES FAILED (see above)");

@@ -2,17 +2,17 @@
 // 200,000 of them: count, first, next, last and middle page and the search over all columns,
 // through the grid engine and through the bare backend running the engine's own statements
 // (prepared once), in alternating rounds. Then the account list's general view on a company of
-// 1,000,000 accounts: first, next and last page and the search over all its columns, also against
-// the best hand-written count of the same rows. Verdicts for the goals of the list: its pages
-// on SQLite within 1.25 of the bare backend and the last within 1.1 of the first (the two timed
-// in the same alternating rounds, the bare side's own last/first beside it); the search's first
-// page shown within 0.5 s (its count follows it), for a text no account holds, for one about one
-// account in a hundred holds (each found account is still read and tested: such a search grows
-// with what it finds), for two letters (too short for the search indexes) and for a locality in
-// its own column of a view that shows it (a column the indexes do not hold), its whole time
-// beside the best hand-written query's for the same rows. For the movements grid: the search over
-// every column of the heavy account's movements within 1.5x its own statements run bare, and its
-// first page shown within 0.5 s.
+// 1,000,000 accounts: first, next and last page against the page a careful developer writes by
+// hand for the same rows (within 1.25, and the last within 1.1 of the first), and the search
+// through the engine beside the best hand-written query for the same rows (printed). What the
+// clerk waits for is timed in the list's own grid control, set up as the account list sets it up
+// and shown offscreen, from the act to the window answering again (its rows painted, nothing left
+// on its thread; a search's count may follow on its own connection): every search typed (a text
+// no account holds, one about one account in a hundred holds, two letters, one letter, in every
+// column or in one, a locality in its own column of a view that shows it, and one no locality
+// holds) and every sort by a column it shows (the ▲ or ▼ button on the column's cell), each
+// within 0.5 s. For the movements grid: the search over every column of the heavy account's
+// movements within 1.5x its own statements run bare, and its first page shown within 0.5 s.
 //
 //   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
@@ -281,6 +281,25 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
     }
     cerrar();
     return out;
+}
+
+// The list's page as a careful developer writes it for the same rows: the active customers with
+// their contact, straight on the two tables (no view, no subquery), in code order from the list's
+// own filtered index, the next page sought past the last code on view, the last page read from
+// the end of that index; the values bound.
+std::vector<benchdb::Bare> paginaAMano(Connection& c, const std::string& paso, const QString& ultimoCodigo) {
+    const bool pg = c.backend() == Backend::PostgreSQL;
+    const QByteArray base =
+        pg ? "SELECT C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\", C.\"CODIGO\" FROM \"MA_CUENTAS\" C LEFT JOIN "
+             "\"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0"
+           : "SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO, C.CODIGO FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A "
+             "ON A.CODIGO = C.CODIGO WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0";
+    const QByteArray codigo = pg ? "C.\"CODIGO\"" : "C.CODIGO";
+    if (paso == "page_next")
+        return {{base + " AND " + codigo + (pg ? " > $1" : " > ?1") + " ORDER BY " + codigo + " LIMIT 2000",
+                 {ultimoCodigo.toUtf8()}}};
+    if (paso == "page_last") return {{base + " ORDER BY " + codigo + " DESC LIMIT 2000", {}}};
+    return {{base + " ORDER BY " + codigo + " LIMIT 2000", {}}};
 }
 
 // The step run once untimed (its statements seen, the caches warm for both sides) and the
@@ -627,7 +646,16 @@ int main(int argc, char** argv) {
             // or two of them moved their median either way (0.60 and 1.34 in one loaded run for
             // the same statements). Rounds of pages cost little.
             const bool paginaLista = t->list && op.name.rfind("page_", 0) == 0;
-            m[op.name] = medir(*t, op, paginaLista ? 3 * rondas : rondas, {},
+            // The list's pages against the hand page (the next one past the last code of the page
+            // the step starts from).
+            std::vector<benchdb::Bare> mano;
+            if (paginaLista) {
+                GridEngine& e = motorDe(*t, op);
+                op.antes(e);
+                const int col = GridEngine::IndexColGrid(QStringLiteral("CODIGO"), e.MsFlexGrid);
+                mano = paginaAMano(*t->conn, op.name, e.MsFlexGrid->TextMatrix(int(e.valoresPagina().size()), col).trimmed());
+            }
+            m[op.name] = medir(*t, op, paginaLista ? 3 * rondas : rondas, mano,
                                !t->list && op.name == "search_all" ? &primerasMovimientos : nullptr);
             const auto& r = m[op.name];
             std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
@@ -635,7 +663,7 @@ int main(int argc, char** argv) {
             // The pages of the whole list, before a search leaves it filtered. The ratio of two
             // close figures wants more rounds than a step against the bare side to hold still;
             // a round of pages costs little.
-            if (t->list && sqlite && op.name == "page_last") {
+            if (t->list && op.name == "page_last") {
                 up = ultimaContraPrimera(*t, 3 * rondas);
                 std::printf("%-14s %-12s engine %6.2f / %.2f ms  ratio %5.2f  bare %6.2f / %.2f ms  ratio %5.2f\n",
                             t->label.c_str(), "last/first", up.programa.medianaPrograma(), up.programa.medianaDesnudo(),
@@ -655,19 +683,17 @@ int main(int argc, char** argv) {
                                       benchveredicto::mediana(primerasMovimientos) / 1000.0, 0.5, "s");
             continue;
         }
-        if (sqlite) {
-            for (const char* n : {"page_first", "page_next", "page_last"})
-                benchveredicto::veredicto(
-                    bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
-                    m[n].razon(), 1.25, "x");
-            if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
-                                           up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
-                up.ok)
-                std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
-                            "from its table's root, where it steps to the next row reading forward (the bare "
-                            "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
-                            t->label.c_str(), up.desnudo.razon());
-        }
+        for (const char* n : {"page_first", "page_next", "page_last"})
+            benchveredicto::veredicto(bench, t->label,
+                                      std::string("página de cuentas de la lista (") + n + ") / página a mano (" + cuantas + ")",
+                                      m[n].razon(), 1.25, "x");
+        if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                       up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
+            up.ok && sqlite)
+            std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
+                        "from its table's root, where it steps to the next row reading forward (the bare "
+                        "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
+                        t->label.c_str(), up.desnudo.razon());
         // The search box: a part of any column, which no b-tree index can seek, served by the
         // search indexes. Its goal is the time; the best hand-written query on the same indexes
         // is printed beside it, to show what of that time is the search's own.
