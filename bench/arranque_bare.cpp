@@ -1,12 +1,13 @@
 // The yardstick of the start-up benchmark: the least a Qt program can do to show the account
 // list's first page. It opens the company with the bare SQLite API, reads the page the list
-// shows first (the customers' columns of the default view, in code order) into a plain table
-// view, shows it maximised and, like the program with TV_MARCA_PRIMER_PINTADO, writes
-// "tv-primer-pintado" on stderr once the rows are painted.
+// shows first (the customers' columns of the default view, in code order) into a light table
+// model (the page's texts in one array, no item objects), shows it in a plain table view
+// maximised and, like the program with TV_MARCA_PRIMER_PINTADO, writes "tv-primer-pintado" on
+// stderr once the rows are painted.
 #include <sqlite3.h>
 #include <QApplication>
 #include <QHeaderView>
-#include <QStandardItemModel>
+#include <QAbstractTableModel>
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
@@ -34,6 +35,25 @@ int tvci(void*, int na, const void* a, int nb, const void* b) {
     }
     return na - nb;
 }
+
+// The page as the view reads it: its texts row by row, its captions.
+class Pagina : public QAbstractTableModel {
+public:
+    QStringList titulos;
+    QList<QString> celdas;
+    int rowCount(const QModelIndex& p = {}) const override {
+        return p.isValid() || titulos.isEmpty() ? 0 : int(celdas.size() / titulos.size());
+    }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(titulos.size()); }
+    QVariant data(const QModelIndex& i, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return celdas.at(i.row() * titulos.size() + i.column());
+    }
+    QVariant headerData(int s, Qt::Orientation o, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        return o == Qt::Horizontal ? QVariant(titulos.value(s)) : QVariant(s + 1);
+    }
+};
 
 class Vista : public QTableView {
 protected:
@@ -70,16 +90,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int ncol = sqlite3_column_count(st);
-    QStandardItemModel modelo(0, ncol);
-    QStringList titulos;
-    for (int c = 0; c < ncol; ++c) titulos << QString::fromUtf8(sqlite3_column_name(st, c));
-    modelo.setHorizontalHeaderLabels(titulos);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QList<QStandardItem*> fila;
+    Pagina modelo;
+    for (int c = 0; c < ncol; ++c) modelo.titulos << QString::fromUtf8(sqlite3_column_name(st, c));
+    modelo.celdas.reserve(2000 * ncol);
+    while (sqlite3_step(st) == SQLITE_ROW)
         for (int c = 0; c < ncol; ++c)
-            fila << new QStandardItem(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
-        modelo.appendRow(fila);
-    }
+            modelo.celdas << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                                               sqlite3_column_bytes(st, c));
     sqlite3_finalize(st);
     sqlite3_close(db);
 

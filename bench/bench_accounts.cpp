@@ -2,10 +2,11 @@
 // Server text, rewriting included) against the bare backend API running the layer's own backend
 // SQL prepared once, and, for the searches a clerk types and the consult's prefixes, against the
 // best query a developer would write by hand for the same rows; program and bare side alternate,
-// medians. Verdicts for the goals: the searches a clerk types read through an index (no plan
-// step reads the whole accounts table), on SQLite the type-ahead by part of a name within 1.3 of
-// the hand query, the account pages within 1.25 of the bare API and the last page within 1.1 of
-// the first.
+// medians. Verdicts for the goals, on both backends: the searches a clerk types read through an
+// index (no plan step reads the whole accounts table); each search within its goal of the best hand
+// query (1.3 on SQLite, 1.5 on PostgreSQL; a prefix of a code 1.3); the account pages within 1.25
+// of the bare API and the last page within 1.1 of the first. The type-ahead's statements are the
+// program's own (the customer box's look-up).
 //
 //   bench_accounts [--accounts=N] [--filter=TEXT]
 //   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000)
@@ -16,6 +17,7 @@
 // database tv_bench_n_<N> of the server. Both are reused while they exist.
 #include "benchdb.h"
 #include "demodata.h"
+#include "lookup/busqueda/busquedacodigo.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
@@ -96,29 +98,21 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> g_targets;
 
-// The customer box's look-up statement for a typed text, as BusquedaCodigo writes it; with
-// params, with the text bound to marks as the look-up itself sends it (a text holding LIKE's own
-// signs gives the trigram searches nothing to look for).
+// The customer box's look-up statement for a typed text, the program's own (the box's table, its
+// columns and its filter as the customer box sets them); with params, with the values bound to
+// its marks as the look-up sends it, else with the values written in as literals (a text holding
+// LIKE's own signs gives the trigram searches nothing to look for).
 QString typeahead(tv::db::Backend backend, const QString& text, QVariantList* params = nullptr) {
-    const QString pattern = "%" + text + "%";
-    const QString p = params ? QStringLiteral("?") : quoted(pattern);
-    const bool trigrams = text.size() >= 3 && !text.contains('[') && !text.contains('%') && !text.contains('_');
-    if (params) *params = {pattern, pattern};
-    QString test = "(Razon_Social like " + p + " or Codigo like " + p + " ) ";
-    if (backend == tv::db::Backend::PostgreSQL) {
-        test = "(lower(Razon_Social) like lower(" + p + ") or lower(Codigo) like lower(" + p + ") ) ";
-        if (trigrams) // the matches gathered through the trigram indexes, then sorted
-            return "select top 100 Razon_Social,Codigo from (select top 2147483647 Razon_Social,Codigo from VT_CLIENTES where " +
-                   test + " and Dada_De_Baja = 0) as Coincidencias order by Razon_Social";
-    } else if (trigrams) { // the view read from its tables, the trigram table's rows taken by their number
-        const QString words = "\"" + text + "\"";
-        if (params) params->prepend(words);
-        return "select top 100 Razon_Social,Codigo from (select C.rowid as tv_fila, C.DESCRIPCION as Razon_Social, C.*, A.* "
-               "from MA_CUENTAS C left join MA_CUENTASADIC A on A.CODIGO = C.CODIGO where C.TipoVista = 'CL') as VT_CLIENTES "
-               "where tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match " +
-               (params ? QStringLiteral("?") : quoted(words)) + ") and " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+    const tv::SentenciaBusqueda b = tv::sentenciaBusqueda(backend, QStringLiteral("VT_CLIENTES"), QStringLiteral("Razon_Social"),
+                                                          QStringLiteral("Codigo"), QStringLiteral("and Dada_De_Baja = 0"), text);
+    if (params) {
+        *params = b.parametros;
+        return b.sql;
     }
-    return "select top 100 Razon_Social,Codigo from VT_CLIENTES where " + test + " and Dada_De_Baja = 0 order by Razon_Social";
+    QString out;
+    int k = 0;
+    for (const QChar ch : b.sql) out += ch == QLatin1Char('?') ? quoted(b.parametros.value(k++).toString()) : QString(ch);
+    return out;
 }
 
 // The page the consult window reads for the customers' look-up narrowed by F5.
@@ -459,7 +453,6 @@ int main(int argc, char** argv) {
     const std::string bench = "accounts";
     const std::string cuentas = " (" + std::to_string(g_accounts) + " cuentas)";
     for (auto& t : g_targets) {
-        const bool sqlite = t->conn->backend() == Backend::SQLite;
         std::map<std::string, Medida> m;
         for (const Query& q : t->queries) {
             if (!filtro.isEmpty() && !QString::fromStdString(q.name).contains(filtro)) continue;
@@ -483,25 +476,24 @@ int main(int argc, char** argv) {
                                           std::string("la búsqueda que se teclea (") + n +
                                               ") usa un índice: recorridos completos de la tabla",
                                           recorridosCompletos(m[n].plan, t->conn->backend()), 0, "recorridos");
-        if (sqlite) {
-            for (const char* n : {"typeahead_name", "typeahead_name_bound"})
-                if (hayMano(n))
-                    benchveredicto::veredicto(bench, t->label,
-                                              std::string("tecleo por parte de un nombre (") + n + ") / mejor consulta a mano" +
-                                                  cuentas,
-                                              m[n].hand.razon(), 1.3, "x");
-            for (const char* n : {"page_first", "page_next", "page_last"})
-                if (hay(n))
-                    benchveredicto::veredicto(bench, t->label,
-                                              std::string("página de cuentas (") + n + ") / API desnuda" + cuentas,
-                                              m[n].bare.razon(), 1.25, "x");
-            if (hay("page_first") && hay("page_last")) {
-                bool pares = true;
-                const double razon = ultimaSobrePrimera(*t, rondas, &pares);
-                if (pares)
-                    benchveredicto::veredicto(bench, t->label, "última página / primera página" + cuentas, razon, 1.1, "x");
-                else std::fprintf(stderr, "%s: the last and first pages could not be read in turn\n", t->label.c_str());
-            }
+        // Every goal on both backends: each search against its best hand query, within the
+        // goal set for it on this backend; the pages against the bare API; the last against the first.
+        for (const Query& q : t->queries) {
+            const char* n = q.name.c_str();
+            if (q.handGoal > 0 && hayMano(n))
+                benchveredicto::veredicto(bench, t->label,
+                                          std::string("búsqueda (") + n + ") / mejor consulta a mano" + cuentas,
+                                          m[n].hand.razon(), q.handGoal, "x");
+        }
+        for (const char* n : {"page_first", "page_next", "page_last"})
+            if (hay(n))
+                benchveredicto::veredicto(bench, t->label, std::string("página de cuentas (") + n + ") / API desnuda" + cuentas,
+                                          m[n].bare.razon(), 1.25, "x");
+        if (hay("page_first") && hay("page_last")) {
+            bool pares = true;
+            const double razon = ultimaSobrePrimera(*t, rondas, &pares);
+            if (pares) benchveredicto::veredicto(bench, t->label, "última página / primera página" + cuentas, razon, 1.1, "x");
+            else std::fprintf(stderr, "%s: the last and first pages could not be read in turn\n", t->label.c_str());
         }
     }
     return benchveredicto::incumplidas() == 0 ? 0 : 3;

@@ -1,8 +1,8 @@
 // Start-up: from launch to the account list's first rows on screen, on the demo company and on
-// one of 100,000 accounts. Starts the program (customers mode, as scripts/run.sh does) with
+// one of 1,000,000 accounts. Starts the program (customers mode, as scripts/run.sh does) with
 // TV_MARCA_PRIMER_PINTADO set and waits for its "first rows painted" line on stderr; then the
-// same for the bare window (a plain table view filled through the bare SQLite API with the same
-// first page). Runs alternate, each TV_BENCH_ARRANQUES times (default 7), and the medians and the
+// same for the bare window (a plain table view over a light model of the same first page, read
+// through the bare SQLite API). Runs alternate, each TV_BENCH_ARRANQUES times (default 7), and the medians and the
 // minimums are printed with their ratios (wall time and the processor time the process had used
 // by then) and the verdicts: the median of each round's ratio and the ratio of the minimums, of
 // wall time, within 1.5. TV_BENCH_ARRANQUE_CUENTAS sets the larger company's size (0 leaves it
@@ -177,10 +177,10 @@ int main(int argc, char** argv) {
     const QString base = benchdb::carpetaCache();
     const QString programa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TV_CLIEPRO_EXE);
     const int veces = qMax(1, qEnvironmentVariableIntValue("TV_BENCH_ARRANQUES") ?: 7);
-    // The demo company, and one of 100,000 accounts (TV_BENCH_ARRANQUE_CUENTAS, 0 to leave it out).
+    // The demo company, and one of 1,000,000 accounts (TV_BENCH_ARRANQUE_CUENTAS, 0 to leave it out).
     const int grande = qEnvironmentVariableIsSet("TV_BENCH_ARRANQUE_CUENTAS")
                            ? qEnvironmentVariableIntValue("TV_BENCH_ARRANQUE_CUENTAS")
-                           : 100000;
+                           : 1000000;
     struct Caso {
         QString carpeta;
         int cuentas;

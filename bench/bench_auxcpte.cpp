@@ -6,8 +6,8 @@
 // per row written (per supply for the second voucher). The company is made once and kept (the
 // cache folder's auxcpte_<rows>_<batches>, the server's tv_bench_auxcpte_<rows>_<batches>).
 //
-// Goals: the supplies within 2x of the bare writes on SQLite, at most 1.1 statements a supply on
-// both backends (a verdict line each); the other figures are printed for comparison.
+// Goals, on both backends: the supplies within 2x of the bare writes, at most 1.1 statements a
+// supply (a verdict line each); the other figures are printed for comparison.
 //
 //   bench_auxcpte [--only=concepts|supplies]   exit 0: measured, goals met; 2: a goal not met; 1: failed
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
@@ -179,13 +179,12 @@ bool medir(const char* backend, const QString& numero, const char* que, bool por
 QString g_solo;
 
 bool medirAmbos(const char* backend) {
-    // The goal: the supplies within 2x of the bare writes on SQLite.
-    const bool sqlite = std::string(backend) == "sqlite";
+    // The goal: the supplies within 2x of the bare writes.
     bool ok = true;
     if (g_solo != QLatin1String("supplies"))
         ok = medir(backend, QStringLiteral("00000123"), "1000 other concepts and 1000 tasks", false, 0);
     if (g_solo != QLatin1String("concepts"))
-        ok = medir(backend, QStringLiteral("00000124"), "1000 supplies with batches", true, sqlite ? 2.0 : 0) && ok;
+        ok = medir(backend, QStringLiteral("00000124"), "1000 supplies with batches", true, 2.0) && ok;
     return ok;
 }
 

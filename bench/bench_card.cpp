@@ -3,9 +3,12 @@
 //
 //   - open + validate + save within 15 ms on SQLite and 20 ms on PostgreSQL: a random account
 //     opened through the card's code entry, one field changed, the whole card validated and
-//     saved, with the program's propagation installed as the program runs; against a careful
-//     developer's bare side in alternating rounds (the account's row and its notes read, the
-//     duplicate-document check, the two updates in one transaction, statements prepared once);
+//     saved, with the program's propagation installed as the program runs; and within 2x, in
+//     median and in mean, of its yardstick in alternating rounds: a careful developer's reads and
+//     writes on the bare backend (the account's row and its notes read, the duplicate-document
+//     check, the two updates in one transaction, statements prepared once) and a bare fill of the
+//     row's texts into as many plain line edits as the card has, with its font; each side reads
+//     the account inside its timed step;
 //   - the validation reads at most 2 statements (the small code tables come from the session's
 //     code-table cache, filled before the rounds as a session fills it once);
 //   - each read the validation still sends within 1.5x the query a developer would write by hand
@@ -44,6 +47,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -217,24 +221,41 @@ void abrirMil(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRa
                 fallidas ? " (SOME NOT FOUND)" : "");
 }
 
-// What the bare side needs of an account: read once before the rounds, outside the timing.
-struct Cuenta {
-    QString codigo, documento, descripcion;
-};
-Cuenta leerCuenta(tv::db::Connection& c, const QString& codigo) {
-    Cuenta k{codigo, {}, {}};
-    auto rs = c.executeBound(QStringLiteral("SELECT A.NUMERO_DOCUMENTO, C.DESCRIPCION FROM MA_CUENTAS C JOIN MA_CUENTASADIC A "
-                                            "ON A.CODIGO = C.CODIGO WHERE C.CODIGO = ?"),
-                             {codigo});
-    if (rs && rs->isOpen() && !rs->eof()) {
-        k.documento = rs->value(0).toString();
-        k.descripcion = rs->value(1).toString();
+// The card's boxes a bare fill writes into: as many plain line edits as the card has, with its
+// font, hidden like the card. The texts are the ones the card showed for an account.
+class CajasDesnudas {
+public:
+    explicit CajasDesnudas(const tv::FrmMaClientes& ficha) {
+        const QList<QLineEdit*> cajas = ficha.findChildren<QLineEdit*>();
+        for (qsizetype i = 0; i < cajas.size(); ++i) {
+            auto* e = new QLineEdit(&m_panel);
+            e->setFont(cajas[i]->font());
+            m_cajas << e;
+        }
     }
-    return k;
-}
+    static QStringList textos(const tv::FrmMaClientes& ficha) {
+        QStringList out;
+        for (const QLineEdit* e : ficha.findChildren<QLineEdit*>()) out << e->text();
+        return out;
+    }
+    void llenar(const QStringList& t) {
+        for (qsizetype i = 0; i < m_cajas.size() && i < t.size(); ++i) m_cajas[i]->setText(t[i]);
+    }
+    void vaciar() {
+        for (QLineEdit* e : m_cajas) e->clear();
+    }
+private:
+    QWidget m_panel;
+    QList<QLineEdit*> m_cajas;
+};
 
-// The card's whole cycle against the bare side, in alternating rounds: goal 1 (the time) and goal 2
-// (the statements of the validation).
+// The card's whole cycle against the bare side, in alternating rounds: the time (absolute, and
+// within 2x of the bare side, in median and in mean, so that periodic costs such as checkpoints
+// count) and the statements of the validation. The bare side is what the card does, as a careful
+// developer writes it: the account's row and its notes read, the check for another account with
+// the same document, the changed address and the name written in one transaction (statements
+// prepared once), and the row's texts filled into as many plain line edits as the card has, with
+// its font. Each side reads the account inside its timed step.
 bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
@@ -248,10 +269,10 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 t.replace(i, 1, QStringLiteral("$%1").arg(++k));
         return t.toUtf8();
     };
-    // The bare side: what the card shows read (the account's row, its notes), the check for
-    // another account with the same document, the changed address and name written in one
-    // transaction.
-    const QByteArray leerFila = marcas(QStringLiteral("SELECT * FROM \"%1\" WHERE \"CODIGO\" = ?").arg(vista));
+    const QByteArray leerFila = marcas(
+        QStringLiteral("SELECT C.\"DESCRIPCION\", A.\"NUMERO_DOCUMENTO\", V.* FROM \"%1\" V JOIN \"MA_CUENTAS\" C ON "
+                       "C.\"CODIGO\" = V.\"CODIGO\" JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = V.\"CODIGO\" WHERE V.\"CODIGO\" = ?")
+            .arg(vista));
     const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
     const QByteArray documento = marcas(
         QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
@@ -262,17 +283,20 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                                       sDocumento = desnudo.preparar(documento), sCalle = desnudo.preparar(calle),
                                       sNombre = desnudo.preparar(nombre), sComenzar = desnudo.preparar("BEGIN"),
                                       sConfirmar = desnudo.preparar("COMMIT"), sDeshacer = desnudo.preparar("ROLLBACK");
-
+    CajasDesnudas cajas(ficha);
+    // The texts the card showed for its last account, one a box: the bare fill writes the row's
+    // texts in their place.
+    QStringList textosFicha = CajasDesnudas::textos(ficha);
     benchveredicto::Rondas r;
     std::vector<double> sentValidar, msAbrir, msValidar, msGrabar;
     long long fallos = 0;
     for (int i = 0; i < g_vueltas; ++i) {
-        const Cuenta k = leerCuenta(c, codigoAlAzar(rnd, modo, n));
+        const QString codigo = codigoAlAzar(rnd, modo, n);
         const QString nuevaCalle = QStringLiteral("Calle %1").arg(i);
         auto programa = [&] {
             QElapsedTimer t;
             t.start();
-            ficha.setTexto(0, k.codigo);
+            ficha.setTexto(0, codigo);
             ficha.CampoValida(ficha.txt(0));
             msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
             tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
@@ -287,11 +311,19 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             if (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion) ++fallos;
         };
         auto bare = [&] {
-            const std::vector<QByteArray> codigo{k.codigo.toUtf8()};
-            bool ok = desnudo.correr(sFila, {{}, codigo}) && desnudo.correr(sNotas, {{}, codigo}) &&
-                      desnudo.correr(sDocumento, {{}, {k.documento.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr(sComenzar, {}) && desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), k.codigo.toUtf8()}}) &&
-                      desnudo.correr(sNombre, {{}, {k.descripcion.toUtf8(), k.codigo.toUtf8()}});
+            const std::vector<QByteArray> cod{codigo.toUtf8()};
+            std::vector<QByteArray> fila;
+            bool ok = desnudo.correr(sFila, {{}, cod}, &fila) && fila.size() >= 2 && desnudo.correr(sNotas, {{}, cod});
+            if (ok) {
+                // The row's texts into the boxes, as many as the card has (the card's own last
+                // texts where the row has fewer columns).
+                QStringList textos = textosFicha;
+                for (qsizetype k = 0; k < textos.size() && k + 2 < qsizetype(fila.size()); ++k)
+                    textos[k] = QString::fromUtf8(fila[size_t(k + 2)]);
+                cajas.llenar(textos);
+            }
+            ok = ok && desnudo.correr(sDocumento, {{}, {fila[1], cod[0]}}) && desnudo.correr(sComenzar, {}) &&
+                 desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), cod[0]}}) && desnudo.correr(sNombre, {{}, {fila[0], cod[0]}});
             ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
             return ok;
@@ -315,7 +347,9 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             programa();
             tp = double(t.nsecsElapsed()) / 1e6;
         }
+        textosFicha = CajasDesnudas::textos(ficha);
         ficha.LimpiarFicha(0);
+        cajas.vaciar();
         if (!ok) return false;
         r.programa.push_back(tp);
         r.desnudo.push_back(td);
@@ -339,6 +373,22 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                               meta, "ms");
     benchveredicto::veredicto("card", motor, "validation reads at most 2 statements (" + m + ")", mediana(sentValidar), 2,
                               "lecturas");
+    auto media = [](const std::vector<double>& v) {
+        double t = 0;
+        for (double x : v) t += x;
+        return v.empty() ? 0.0 : t / double(v.size());
+    };
+    const double mediaP = media(r.programa), mediaD = media(r.desnudo);
+    std::printf("%-8s %-10s open + validate + save: mean %.2f ms, bare mean %.2f ms, ratio of the means %.2f; "
+                "ratio of the medians %.2f; %d boxes filled\n",
+                motor, quien, mediaP, mediaD, mediaD > 0 ? mediaP / mediaD : 0.0, r.medianaPrograma() / r.medianaDesnudo(),
+                int(ficha.findChildren<QLineEdit*>().size()));
+    benchveredicto::veredicto("card", motor,
+                              "card open + validate + save within 2x its reads and writes bare and a bare fill, median (" + m + ")",
+                              r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
+    benchveredicto::veredicto("card", motor,
+                              "card open + validate + save within 2x its reads and writes bare and a bare fill, mean (" + m + ")",
+                              mediaD > 0 ? mediaP / mediaD : 999, 2, "x");
     return fallos == 0;
 }
 
@@ -560,27 +610,34 @@ int medir(const char* motor, const QString& texto) {
 
     // The second database: a company database of its own (the suite's tables, the account titles
     // there), and the customer and supplier tables of the generated company filled from its chart
-    // so that each copy writes every row it can.
+    // so that each copy writes every row it can. On the company's own kind of server: a file
+    // beside a SQLite company, a database of the same server beside a PostgreSQL one.
     bool segunda = false;
     QString nombreSat;
+    const bool pg = s.gDB->gCnn().backend() == tv::db::Backend::PostgreSQL;
+    const QString servidorPg = qEnvironmentVariable("TV_BENCH_PG");
     if (!g_soloValidacion) {
         // Made afresh by every run and named after it, so that runs side by side never share one.
         nombreSat =
             QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
-        const QString textoSat =
+        QString textoSat =
             QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
-        QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
+        if (pg) textoSat = benchdb::pgBaseNueva(servidorPg, nombreSat);
+        else QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
         c.createDatabase = true;
-        segunda = c.open(textoSat) && tv::db::ensureSuiteSchema(c, &error) &&
+        segunda = !textoSat.isEmpty() && c.open(textoSat) && tv::db::ensureSuiteSchema(c, &error) &&
                   c.exec(QStringLiteral(
                       "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('TituloClientes', 'DATOS', 'C'), "
                       "('TituloProveedores', 'DATOS', 'P')"));
         tv::db::Connection& m = s.gDB->gCnn();
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
+        m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Usuario'"));
         m.exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "
-                              "('SAT_BaseDeDatos', 'DATOS', %2)")
-                   .arg(benchdb::quoted("sqlite:" + carpeta), benchdb::quoted(nombreSat)));
+                              "('SAT_BaseDeDatos', 'DATOS', %2), ('SAT_Usuario', 'DATOS', %3)")
+                   .arg(benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("Data Source")) : "sqlite:" + carpeta),
+                        benchdb::quoted(nombreSat),
+                        benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("User ID")) : QString())));
         auto hay = m.execute(QStringLiteral("SELECT COUNT(*) FROM ma_Clientes"));
         if (hay && hay->isOpen() && hay->value(0).toLongLong() == 0) {
             m.exec(QStringLiteral("INSERT INTO ma_Clientes (codigo, razon_social, Domicilio, Localidad, Provincia, Cuit) "
@@ -623,9 +680,12 @@ int medir(const char* motor, const QString& texto) {
         dentro = validarLectura(motor, ficha, modo, n, rnd) && dentro;
     }
     if (!g_soloValidacion)
-        s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
+        s.gDB->gCnn().exec(
+            QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos', 'SAT_Usuario')"));
     s.gDB->gCnn().close();
-    if (!nombreSat.isEmpty())
+    if (s.gDBSAT.created()) s.gDBSAT->gCnn().close();
+    if (!nombreSat.isEmpty() && pg) benchdb::pgBorrarBase(servidorPg, nombreSat);
+    else if (!nombreSat.isEmpty())
         for (const char* sufijo : {".sqlite", ".sqlite-wal", ".sqlite-shm", ".sqlite-journal"})
             QFile::remove(carpeta + "/" + nombreSat + QLatin1String(sufijo));
     std::printf("%-8s card: %s\n", motor, dentro ? "every measure ran" : "SOME MEASURES FAILED (see above)");

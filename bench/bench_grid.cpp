@@ -2,17 +2,17 @@
 // 200,000 of them: count, first, next, last and middle page and the search over all columns,
 // through the grid engine and through the bare backend running the engine's own statements
 // (prepared once), in alternating rounds. Then the account list's general view on a company of
-// 1,000,000 accounts: first, next and last page and the search over all its columns, also against
-// the best hand-written count of the same rows. Verdicts for the goals of the list: its pages
-// on SQLite within 1.25 of the bare backend and the last within 1.1 of the first (the two timed
-// in the same alternating rounds, the bare side's own last/first beside it); the search's first
-// page shown within 0.5 s (its count follows it), for a text no account holds, for one about one
-// account in a hundred holds (each found account is still read and tested: such a search grows
-// with what it finds), for two letters (too short for the search indexes) and for a locality in
-// its own column of a view that shows it (a column the indexes do not hold), its whole time
-// beside the best hand-written query's for the same rows. For the movements grid: the search over
-// every column of the heavy account's movements within 1.5x its own statements run bare, and its
-// first page shown within 0.5 s.
+// 1,000,000 accounts: first, next and last page against the page a careful developer writes by
+// hand for the same rows (within 1.25, and the last within 1.1 of the first), and the search
+// through the engine beside the best hand-written query for the same rows (printed). What the
+// clerk waits for is timed in the list's own grid control, set up as the account list sets it up
+// and shown offscreen, from the act to the window answering again (its rows painted, nothing left
+// on its thread; a search's count may follow on its own connection): every search typed (a text
+// no account holds, one about one account in a hundred holds, two letters, one letter, in every
+// column or in one, a locality in its own column of a view that shows it, and one no locality
+// holds) and every sort by a column it shows (the ▲ or ▼ button on the column's cell), each
+// within 0.5 s. For the movements grid: the search over every column of the heavy account's
+// movements within 1.5x its own statements run bare, and its first page shown within 0.5 s.
 //
 //   bench_grid
 //   TV_BENCH_MOVEMENTS=N  movements (default 1,000,000; the heavy account holds a fifth)
@@ -23,6 +23,7 @@
 #include "benchdb.h"
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
+#include "controls/grid/tvdbgridcfiltros.h"
 #include "data/busquedacuentas.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
@@ -32,6 +33,11 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
@@ -277,6 +283,25 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
     return out;
 }
 
+// The list's page as a careful developer writes it for the same rows: the active customers with
+// their contact, straight on the two tables (no view, no subquery), in code order from the list's
+// own filtered index, the next page sought past the last code on view, the last page read from
+// the end of that index; the values bound.
+std::vector<benchdb::Bare> paginaAMano(Connection& c, const std::string& paso, const QString& ultimoCodigo) {
+    const bool pg = c.backend() == Backend::PostgreSQL;
+    const QByteArray base =
+        pg ? "SELECT C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\", C.\"CODIGO\" FROM \"MA_CUENTAS\" C LEFT JOIN "
+             "\"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0"
+           : "SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO, C.CODIGO FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A "
+             "ON A.CODIGO = C.CODIGO WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0";
+    const QByteArray codigo = pg ? "C.\"CODIGO\"" : "C.CODIGO";
+    if (paso == "page_next")
+        return {{base + " AND " + codigo + (pg ? " > $1" : " > ?1") + " ORDER BY " + codigo + " LIMIT 2000",
+                 {ultimoCodigo.toUtf8()}}};
+    if (paso == "page_last") return {{base + " ORDER BY " + codigo + " DESC LIMIT 2000", {}}};
+    return {{base + " ORDER BY " + codigo + " LIMIT 2000", {}}};
+}
+
 // The step run once untimed (its statements seen, the caches warm for both sides) and the
 // statements the bare side runs for it: the engine's own, or `mano` when given.
 std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<benchdb::Bare>& mano = {}) {
@@ -375,6 +400,166 @@ UltimaPrimera ultimaContraPrimera(Target& t, int rondas) {
     return r;
 }
 
+// ---- the list's window: what the clerk waits for ----------------------------------------------
+
+// The list's grid control as the account list sets it up (its count apart included), shown
+// offscreen on the target's connection, through the general view or the view with the locality.
+std::unique_ptr<tv::grid::TvDbGridCFiltros> abrirVentana(Connection& c, bool localidad) {
+    auto g = std::make_unique<tv::grid::TvDbGridCFiltros>();
+    g->setConnection(&c);
+    g->engine().cuentaAparte = true;
+    g->resize(1400, 800);
+    g->show();
+    if (localidad) cargarListaConLocalidad(g->engine());
+    else cargarLista(g->engine());
+    g->LoadTvDBGrid();
+    QCoreApplication::processEvents();
+    return g;
+}
+
+// Counts the paints of the grid's rows.
+class Pintadas : public QObject {
+public:
+    int n = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++n;
+        return false;
+    }
+};
+
+// From the clerk's act until the window answers again: the act's own work done, the grid's rows
+// painted and nothing left waiting on the window's thread (ms).
+double hastaQueResponde(tv::grid::TvDbGridCFiltros& g, const std::function<void()>& acto) {
+    QWidget* filas = g.findChild<QTableView*>()->viewport();
+    QCoreApplication::processEvents();
+    Pintadas p;
+    filas->installEventFilter(&p);
+    QElapsedTimer t;
+    t.start();
+    acto();
+    while (p.n == 0 && t.elapsed() < 60000) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    filas->removeEventFilter(&p);
+    return ms;
+}
+
+// Untimed: the count that follows a search, when it runs apart (ms from `desde`, or -1 when none).
+double esperarCuenta(GridEngine& e, const QElapsedTimer& desde) {
+    if (!e.contando()) return -1;
+    while (e.contando() && desde.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return double(desde.nsecsElapsed()) / 1e6;
+}
+
+// What the clerk types, and where: every column of the view ("" = "Todos") or one of them.
+struct Tecleo {
+    std::string nombre;
+    QString texto, columna;
+    bool localidad = false; // through the view with the locality
+};
+const std::vector<Tecleo>& tecleos() {
+    static const std::vector<Tecleo> t = {
+        {"search_all", kBuscadas[0], {}},
+        {"search_many", kBuscadas[1], {}},
+        {"search_short", kBuscadas[2], {}},
+        {"search_letter", QStringLiteral("a"), {}},
+        {"search_contact", kBuscadas[2], QStringLiteral("CONTACTO")},
+        {"search_name", kBuscadas[1], QStringLiteral("RAZON_SOCIAL")},
+        {"search_locality", kBuscadas[kBuscadaLocalidad], QStringLiteral("LOCALIDAD"), true},
+        // No locality holds it: the page itself reads every account.
+        {"search_locality_none", kBuscadas[0], QStringLiteral("LOCALIDAD"), true},
+    };
+    return t;
+}
+
+// A column the list shows, sorted by the ▲ or ▼ button after a click on its cell.
+struct Orden {
+    std::string nombre;
+    QString columna;
+    bool descendente = false, localidad = false;
+};
+const std::vector<Orden>& ordenes() {
+    static const std::vector<Orden> o = {
+        {"sort_name", QStringLiteral("RAZON_SOCIAL")},
+        {"sort_contact", QStringLiteral("CONTACTO")},
+        {"sort_contact_desc", QStringLiteral("CONTACTO"), true},
+        {"sort_code_desc", QStringLiteral("CODIGO"), true},
+        {"sort_locality", QStringLiteral("LOCALIDAD"), false, true},
+    };
+    return o;
+}
+
+// The search box and the sort buttons of the list's window, timed until the window answers, with
+// their goal: 0.5 s, whatever is typed or sorted (the count of a search may come later).
+void medirVentana(Target& t, const std::string& bench, const std::string& cuantas, int rondas) {
+    auto general = abrirVentana(*t.conn, false);
+    auto conLocalidad = abrirVentana(*t.conn, true);
+    for (const Tecleo& k : tecleos()) {
+        tv::grid::TvDbGridCFiltros& g = k.localidad ? *conLocalidad : *general;
+        GridEngine& e = g.engine();
+        const int campo = k.columna.isEmpty() ? 0 : int(e.CboFiltroCampo.indexOf(k.columna));
+        if (campo < 0) {
+            std::fprintf(stderr, "%s: the list has no column %s to search\n", t.label.c_str(), qPrintable(k.columna));
+            continue;
+        }
+        std::vector<double> responde, cuenta;
+        qint32 encontradas = 0;
+        for (int i = 0; i < rondas; ++i) {
+            e.Actualizar(); // untimed: the whole list again
+            QCoreApplication::processEvents();
+            QElapsedTimer desde;
+            desde.start();
+            responde.push_back(hastaQueResponde(g, [&] {
+                g.CboFiltroCampo()->setCurrentIndex(campo);
+                g.txtBuscar()->setText(k.texto);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(g.txtBuscar(), &enter);
+            }));
+            const double c = esperarCuenta(e, desde);
+            if (c >= 0) cuenta.push_back(c);
+            encontradas = e.CantRegistros;
+        }
+        const double m = benchveredicto::mediana(responde);
+        std::printf("%-14s %-20s window answers %8.2f ms (max %8.2f)  count %s  (\"%s\" in %s, %d found)\n", t.label.c_str(),
+                    k.nombre.c_str(), m, *std::max_element(responde.begin(), responde.end()),
+                    cuenta.empty() ? "none apart" : (std::to_string(benchveredicto::mediana(cuenta)) + " ms").c_str(),
+                    qPrintable(k.texto), k.columna.isEmpty() ? "Todos" : qPrintable(k.columna), encontradas);
+        benchveredicto::veredicto(bench, t.label,
+                                  "búsqueda de la lista hasta que la ventana responde, " + k.nombre + " \"" +
+                                      k.texto.toStdString() + "\" (" + cuantas + ")",
+                                  m / 1000.0, 0.5, "s");
+    }
+    for (const Orden& o : ordenes()) {
+        tv::grid::TvDbGridCFiltros& g = o.localidad ? *conLocalidad : *general;
+        GridEngine& e = g.engine();
+        e.Actualizar();
+        QCoreApplication::processEvents();
+        const int col = g.IndexColGrid(o.columna);
+        if (col < 0) {
+            std::fprintf(stderr, "%s: the list shows no column %s to sort\n", t.label.c_str(), qPrintable(o.columna));
+            continue;
+        }
+        std::vector<double> responde;
+        for (int i = 0; i < rondas; ++i) {
+            g.ImgOrdenN()->click(); // untimed: the list's own order
+            QCoreApplication::processEvents();
+            responde.push_back(hastaQueResponde(g, [&] {
+                g.MsFlexGrid()->setCol(col);
+                (o.descendente ? g.ImgOrdenDesc() : g.ImgOrdenAsc())->click();
+            }));
+        }
+        const double m = benchveredicto::mediana(responde);
+        std::printf("%-14s %-20s window answers %8.2f ms (max %8.2f)  first row %s\n", t.label.c_str(), o.nombre.c_str(), m,
+                    *std::max_element(responde.begin(), responde.end()),
+                    qPrintable(g.MsFlexGrid()->TextMatrix(1, col).trimmed()));
+        if (g_showSql) std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), o.nombre.c_str(), qPrintable(e.ultimaConsulta().sql));
+        benchveredicto::veredicto(bench, t.label,
+                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " +
+                                      o.nombre + " (" + cuantas + ")",
+                                  m / 1000.0, 0.5, "s");
+    }
+}
+
 bool addTarget(const std::string& label, const QString& text, bool list = false) {
     auto t = std::make_unique<Target>();
     t->list = list;
@@ -461,7 +646,16 @@ int main(int argc, char** argv) {
             // or two of them moved their median either way (0.60 and 1.34 in one loaded run for
             // the same statements). Rounds of pages cost little.
             const bool paginaLista = t->list && op.name.rfind("page_", 0) == 0;
-            m[op.name] = medir(*t, op, paginaLista ? 3 * rondas : rondas, {},
+            // The list's pages against the hand page (the next one past the last code of the page
+            // the step starts from).
+            std::vector<benchdb::Bare> mano;
+            if (paginaLista) {
+                GridEngine& e = motorDe(*t, op);
+                op.antes(e);
+                const int col = GridEngine::IndexColGrid(QStringLiteral("CODIGO"), e.MsFlexGrid);
+                mano = paginaAMano(*t->conn, op.name, e.MsFlexGrid->TextMatrix(int(e.valoresPagina().size()), col).trimmed());
+            }
+            m[op.name] = medir(*t, op, paginaLista ? 3 * rondas : rondas, mano,
                                !t->list && op.name == "search_all" ? &primerasMovimientos : nullptr);
             const auto& r = m[op.name];
             std::printf("%-14s %-12s engine %9.2f ms  bare %9.2f ms  ratio %5.2f\n", t->label.c_str(), op.name.c_str(),
@@ -469,7 +663,7 @@ int main(int argc, char** argv) {
             // The pages of the whole list, before a search leaves it filtered. The ratio of two
             // close figures wants more rounds than a step against the bare side to hold still;
             // a round of pages costs little.
-            if (t->list && sqlite && op.name == "page_last") {
+            if (t->list && op.name == "page_last") {
                 up = ultimaContraPrimera(*t, 3 * rondas);
                 std::printf("%-14s %-12s engine %6.2f / %.2f ms  ratio %5.2f  bare %6.2f / %.2f ms  ratio %5.2f\n",
                             t->label.c_str(), "last/first", up.programa.medianaPrograma(), up.programa.medianaDesnudo(),
@@ -489,19 +683,17 @@ int main(int argc, char** argv) {
                                       benchveredicto::mediana(primerasMovimientos) / 1000.0, 0.5, "s");
             continue;
         }
-        if (sqlite) {
-            for (const char* n : {"page_first", "page_next", "page_last"})
-                benchveredicto::veredicto(
-                    bench, t->label, std::string("página de cuentas de la lista (") + n + ") / API desnuda (" + cuantas + ")",
-                    m[n].razon(), 1.25, "x");
-            if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
-                                           up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
-                up.ok)
-                std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
-                            "from its table's root, where it steps to the next row reading forward (the bare "
-                            "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
-                            t->label.c_str(), up.desnudo.razon());
-        }
+        for (const char* n : {"page_first", "page_next", "page_last"})
+            benchveredicto::veredicto(bench, t->label,
+                                      std::string("página de cuentas de la lista (") + n + ") / página a mano (" + cuantas + ")",
+                                      m[n].razon(), 1.25, "x");
+        if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                       up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
+            up.ok && sqlite)
+            std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
+                        "from its table's root, where it steps to the next row reading forward (the bare "
+                        "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
+                        t->label.c_str(), up.desnudo.razon());
         // The search box: a part of any column, which no b-tree index can seek, served by the
         // search indexes. Its goal is the time; the best hand-written query on the same indexes
         // is printed beside it, to show what of that time is the search's own.
@@ -524,13 +716,9 @@ int main(int argc, char** argv) {
             std::printf("%-14s %-12s engine %9.2f ms (first page shown at %.2f ms)  hand %9.2f ms  ratio %5.2f  (%s)\n",
                         t->label.c_str(), "search_hand", mano.medianaPrograma(), primera, mano.medianaDesnudo(), mano.razon(),
                         cual.c_str());
-            if (!benchveredicto::veredicto(bench, t->label,
-                                           "búsqueda de la lista, primera página, " + cual + " (" + cuantas + ")",
-                                           primera / 1000.0, 0.5, "s"))
-                std::printf("%-14s why: the page is read before the rows are counted; the best hand query for the same "
-                            "rows, count included, takes %.2f s. The load of the machine weighs on it too.\n",
-                            t->label.c_str(), mano.medianaDesnudo() / 1000.0);
         }
+        // What the clerk waits for: the window's answer to a search and to a sort.
+        medirVentana(*t, bench, cuantas, rondas);
     }
     return benchveredicto::incumplidas() == 0 ? 0 : 3;
 }

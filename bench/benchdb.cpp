@@ -190,6 +190,10 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
     return pgConnectionText(pg, name);
 }
 
+bool pgBorrarBase(const QString& pg, const QString& name) {
+    return pgAdmin(pg, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
 QString pgBaseNueva(const QString& pg, const QString& name) {
     pgAdmin(pg, "DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
     if (!pgAdmin(pg, "CREATE DATABASE " + name + " TEMPLATE template0 ENCODING 'UTF8'")) return {};

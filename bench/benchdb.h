@@ -52,6 +52,8 @@ QString postgresCompany(const QString& pg, const QString& name, const Generador&
 // A fresh database `name` on the server of `pg` (one of that name is dropped first): its
 // connection text, empty on failure.
 QString pgBaseNueva(const QString& pg, const QString& name);
+// Drops the database `name` of the server of `pg`, whoever is connected to it.
+bool pgBorrarBase(const QString& pg, const QString& name);
 
 // Generates the demo company of the options into the database the connection text opens (made
 // when missing), then refreshes the planner's statistics. Prints what it does and how long it took.

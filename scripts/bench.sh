@@ -13,7 +13,7 @@
 # Sizes: 1,000,000 rows (accounts, articles, movements, accounting lines) unless a benchmark's goal
 # says otherwise: the export 100,000 rows, the map picker a company of 100,000 accounts and of the
 # full size, the map import a file of 20,000 rows, the voucher print a company of 100,000 vouchers,
-# the rest their own fixed loads. The start-up runs on the demo company.
+# the rest their own fixed loads. The start-up runs on the demo company and one of N accounts.
 #   TV_BENCH_ROWS=N        the 1,000,000 above
 #   TV_BENCH_SMALL=1       a quick run: 20,000 rows and smaller fixed loads, fewer rounds
 #   TV_BENCH_ARGS_<name>="..."   the arguments of a benchmark (every run of it) in place of the ones below
@@ -21,6 +21,7 @@
 #   TV_BENCH_TIMEOUT=S     seconds a benchmark may run before it is stopped (default 10800)
 #   TV_BENCH_PG="host=... port=... user=..."   a PostgreSQL server of your own (its generated
 #                          companies are kept there between runs); otherwise a throwaway cluster
+#                          that writes as a company's server does (fsync and full-page writes on)
 #   TV_BENCH_CACHE=DIR     the folder of the generated SQLite companies (default
 #                          <build>/bench/cache); companies are generated once and reused, safely
 #                          when several runs share the folder
@@ -54,7 +55,7 @@ runs=(
   "bench_card|bench_card --accounts=$n ${card[*]}"
   "bench_acciones|bench_acciones --accounts=$acciones ${gbench[*]}"
   "bench_facauto|bench_facauto"
-  "bench_arranque|TV_BENCH_ARRANQUES=$arranques bench_arranque"
+  "bench_arranque|TV_BENCH_ARRANQUES=$arranques TV_BENCH_ARRANQUE_CUENTAS=$n bench_arranque"
   "bench_documento|bench_documento --accounts=$n ${rondas[*]}"
   "bench_reportes|bench_reportes"
   "bench_mapas|bench_mapas --accounts=$mapas_small ${rondas[*]}"
@@ -100,7 +101,7 @@ source scripts/cups.sh
 # TV_BENCH_PG is the caller's, whatever PG_DIR the caller's shell holds.
 started_pg=0
 if [ -z "${TV_BENCH_PG:-}" ]; then
-  pg_start || exit 1
+  pg_start durable || exit 1
   started_pg=1
   export TV_BENCH_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 fi

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using tv::grid::GridEngine;
@@ -507,6 +508,109 @@ private slots:
         if (esperadas.isEmpty()) return;
         // The pages are the search's, in order, the first one shown included.
         QCOMPARE(walk(e, false), esperadas);
+    }
+
+    // A search counted apart: the load ends with its page, the pager waits for the count, and
+    // the count comes on a connection of its own.
+    void searchCountedApart() {
+        const QStringList esperadas =
+            m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND DETALLE LIKE '%Factura%' ORDER BY FECHA, ID");
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.cuentaAparte = true;
+        e.PageSize = 10;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        QSignalSpy contadas(&e, &GridEngine::paginasContadas);
+        const long long antes = m_db.conn->batchesRun();
+        e.BuscarTexto("Factura", int(e.CboFiltroCampo.indexOf("DETALLE")));
+        // The page only, on the grid's connection; the window is free and its page on view.
+        QCOMPARE(m_db.conn->batchesRun() - antes, 1LL);
+        QVERIFY(!e.cargando());
+        QVERIFY(e.contando());
+        QCOMPARE(gridtest::gridColumn(e, "ID"), esperadas.mid(0, 10));
+        QCOMPARE(e.lblPaginas, QString(" Página 1 de ..."));
+        // A page move asked meanwhile waits for the pages to be known.
+        e.cmdSiguiente_Click();
+        QCOMPARE(e.PaginaActual, 1);
+        QVERIFY(contadas.wait(10000));
+        QCOMPARE(contadas.size(), 1);
+        QVERIFY(!e.contando());
+        QCOMPARE(e.CantRegistros, qint32(esperadas.size()));
+        const int paginas = int((esperadas.size() + 9) / 10);
+        QCOMPARE(e.UltimaPagina, paginas);
+        QCOMPARE(e.lblPaginas, QString(" Página 2 de %1").arg(paginas));
+        QCOMPARE(gridtest::gridColumn(e, "ID"), esperadas.mid(10, 10));
+        QCOMPARE(m_db.conn->batchesRun() - antes, 2LL);
+        e.cmdPrimero_Click();
+        QCOMPARE(walk(e, false), esperadas);
+    }
+
+    // A newer search, a reload or another page size drops the count still running for the search
+    // before it: only the last one's pages are shown, and the older count's answer never lands.
+    void newerRequestDropsTheCount_data() {
+        QTest::addColumn<QString>("despues");
+        QTest::newRow("search") << "search";
+        QTest::newRow("reload") << "reload";
+        QTest::newRow("page size") << "page size";
+    }
+    void newerRequestDropsTheCount() {
+        QFETCH(QString, despues);
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.cuentaAparte = true;
+        e.PageSize = 5;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        e.LoadTvDBGrid();
+        const int detalle = int(e.CboFiltroCampo.indexOf("DETALLE"));
+        QSignalSpy contadas(&e, &GridEngine::paginasContadas);
+        e.BuscarTexto("Factura", detalle);
+        QVERIFY(e.contando());
+        // A move asked for the older search's pages goes with its count.
+        e.cmdUltimo_Click();
+        QString filtro = "DETALLE LIKE '%Factura 1%'";
+        if (despues == "search") {
+            e.Actualizar();
+            e.BuscarTexto("Factura 1", detalle); // a page of them exactly: counted apart too
+        } else if (despues == "reload") {
+            e.Actualizar();
+            filtro = "1 = 1";
+        } else {
+            e.CboRegistros_Click("2");
+            filtro = "DETALLE LIKE '%Factura%'";
+        }
+        const int n = m_db.column("SELECT COUNT(*) FROM VE_CTACTE WHERE CUENTA = 'C1' AND " + filtro).value(0).toInt();
+        const bool aparte = e.contando();
+        QCOMPARE(aparte, despues == "search");
+        if (aparte) QVERIFY(contadas.wait(10000));
+        // The older count's answer, wherever it was, never lands.
+        QTest::qWait(50);
+        QCOMPARE(contadas.size(), aparte ? 1 : 0);
+        QCOMPARE(e.CantRegistros, qint32(n));
+        QCOMPARE(e.PaginaActual, 1);
+        QCOMPARE(e.UltimaPagina, int((n + e.PageSize - 1) / e.PageSize));
+    }
+
+    // A count the new connection cannot make (the rows are the grid session's own) is made on the
+    // grid's connection instead.
+    void countApartFallsBackOnTheGridsConnection() {
+        const bool pg = m_db.conn->backend() == tv::db::Backend::PostgreSQL;
+        m_db.conn->executeNative(pg ? "CREATE TEMPORARY TABLE \"T_PROPIA\" (\"ID\" int NOT NULL PRIMARY KEY, \"DETALLE\" varchar(20))"
+                                    : "CREATE TEMPORARY TABLE T_PROPIA (ID int NOT NULL PRIMARY KEY, DETALLE varchar(20))");
+        QVERIFY(m_db.conn->errors().isEmpty());
+        for (int i = 1; i <= 12; ++i) QVERIFY(m_db.bound("INSERT INTO T_PROPIA VALUES (?, ?)", {i, QString("fila %1").arg(i)}));
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.cuentaAparte = true;
+        e.PageSize = 5;
+        e.setSql("SELECT ID, DETALLE FROM T_PROPIA ORDER BY ID");
+        e.LoadTvDBGrid();
+        QSignalSpy contadas(&e, &GridEngine::paginasContadas);
+        e.BuscarTexto("fila", int(e.CboFiltroCampo.indexOf("DETALLE")));
+        QVERIFY(contadas.wait(10000));
+        QCOMPARE(e.CantRegistros, 12);
+        QCOMPARE(e.UltimaPagina, 3);
+        QVERIFY(m_db.exec("DROP TABLE T_PROPIA"));
     }
 
     void countAndEmptyResult() {

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QPushButton>
@@ -486,6 +487,27 @@ private slots:
         g.UtilLum1_click("Recargar");
         QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
         QCOMPARE(caja->text(), tv::grid::GridEngine::kPlaceholder);
+    }
+
+    // The list answers the clerk with the search's first page: enabled, the page on view, the pager
+    // waiting; the count follows.
+    void windowAnswersBeforeTheCount() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        g.engine().cuentaAparte = true;
+        g.engine().CboRegistros_Click("1");
+        QSignalSpy contadas(&g.engine(), &tv::grid::GridEngine::paginasContadas);
+        QLineEdit* caja = g.txtBuscar();
+        caja->setText("e"); // D'Angelo Hnos, Cliente Tres
+        QTest::keyClick(caja, Qt::Key_Return);
+        QVERIFY(g.isEnabled());
+        QVERIFY(g.engine().contando());
+        QCOMPARE(g.MsFlexGrid()->Rows(), 2);
+        QCOMPARE(g.MsFlexGrid()->TextMatrix(1, g.IndexColGrid("RAZON_SOCIAL")).trimmed(), QString("D'Angelo Hnos"));
+        QCOMPARE(g.lblPaginas(), QString("Página 1 de ..."));
+        QVERIFY(contadas.wait(10000));
+        QCOMPARE(g.lblPaginas(), QString("Página 1 de 2"));
+        QVERIFY(g.isEnabled());
     }
 
     // The export writes the rows in the order the list shows them, the search in force included.

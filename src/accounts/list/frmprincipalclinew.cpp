@@ -83,6 +83,9 @@ void FrmPrincipalCliNew::construir() {
     lay->setContentsMargins(120 / kTwips, 0, 80 / kTwips, 4);
     m_grid = new grid::TvDbGridCFiltros(centro);
     m_grid->setObjectName(QStringLiteral("TvDbGridA1"));
+    // A search over a large company counts its matches for seconds: the clerk gets the window
+    // back with the first page, and the count follows.
+    m_grid->engine().cuentaAparte = true;
     lay->addWidget(m_grid);
     setCentralWidget(centro);
 

@@ -50,6 +50,7 @@ GridEngine::GridEngine(const GridVariant& variant, QObject* parent) : QObject(pa
 GridEngine::~GridEngine() {
     // A statement still running on the grid's thread is stopped; its answer is dropped.
     m_runner->stop();
+    if (m_contador) m_contador->stop();
 }
 
 void GridEngine::setConnection(tv::db::Connection* conn) { m_runner->setConnection(conn); }
@@ -144,7 +145,8 @@ QString GridEngine::SqlExportarTexto() const {
 void GridEngine::solicitar(std::function<void()> accion) {
     // A page shown from its first rows is read whole before anything else is asked of the grid.
     completarCarga();
-    if (m_cargando) {
+    // Nor while a search's rows are counted apart: what is asked meanwhile may need its pages.
+    if (m_cargando || m_contandoAparte) {
         // Coalesced: the same kind of request made twice during a load runs once, with the
         // state the load leaves.
         m_pendientes.append(std::move(accion));

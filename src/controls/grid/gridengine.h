@@ -158,6 +158,12 @@ public:
     // as soon as anything reads or changes the grid, and GrillaCargada is raised once, when the
     // page is whole. One load only; 0 reads the page at once. Inline statements only.
     int filasAnticipadas = 0;
+    // A search's full first page ends the load as soon as it is shown, and its matches are
+    // counted on a connection of the grid's own, on a thread of its own: the window answers the
+    // clerk while the count runs (a million rows take seconds), the pager says "de ..." until it
+    // comes, and a newer search, a reload or another page size drops it. Page moves asked for
+    // meanwhile wait for it. Off: counted on the grid's connection before the load ends.
+    bool cuentaAparte = false;
 
     // ---- engine state ----
     qint32 CantRegistros = 0;
@@ -273,6 +279,8 @@ public:
     // A page shown from its first rows: its rest read now (nothing when the page is whole).
     void completarCarga();
     bool paginaParcial() const { return m_paginaParcial; }
+    // A search's matches are being counted apart (cuentaAparte); paginasContadas when they come.
+    bool contando() const { return m_contandoAparte; }
     // What the last load left: 0 loaded, or the native error of the statement that failed.
     int ultimoError() const { return m_ultimoError; }
 
@@ -285,6 +293,8 @@ signals:
     void cargaTerminada();
     // The first rows of a page are laid out and the rest is still to be read (completarCarga).
     void filasAnticipadasMostradas();
+    // A count that ran apart came (or failed): the pager holds the pages it gives.
+    void paginasContadas();
 
 private:
     struct Termino {
@@ -356,6 +366,15 @@ private:
     bool m_busquedaSinIndice = false; // the search (FiltroBusqueda) has a part no search index narrows
     bool m_contarTrasPagina = false; // the page on view waits for its count
     void contarTrasPagina(qint32 pagina);
+    void aplicarCuenta(const GridResult& r, qint32 pagina, const QString& firma);
+    // The count of the page on view sent to m_contador; false when it cannot run apart.
+    bool contarAparte(qint32 pagina, const QString& firma);
+    // A newer request that counts again: the count running apart is dropped, and the page moves
+    // waiting for it with it.
+    void descartarCuenta();
+    GridRunner* m_contador = nullptr; // the count's own connection and thread, opened on first use
+    bool m_contandoAparte = false;
+    quint64 m_turnoCuenta = 0; // which count the one running apart is: an older one's answer is dropped
     void sinFilas(); // nothing found: the search dropped, the captions over one empty row
     QString firmaCarga() const; // what the page is fetched with (m_firma)
     bool primerasFilasAparte() const; // a first page can be read in two steps

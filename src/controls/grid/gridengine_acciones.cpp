@@ -133,6 +133,7 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         }
     }
     fin();
+    descartarCuenta();
     solicitar([this] {
         CantRegistros = 0;
         CancelarCarga = false;
@@ -346,6 +347,7 @@ void GridEngine::CboRegistros_Click(const QString& texto) {
     bool ok = false;
     const int n = texto.trimmed().toInt(&ok);
     if (ok) PageSize = n;
+    descartarCuenta();
     solicitar([this] {
         CancelarCarga = false;
         m_runner->clearCancel();
@@ -414,6 +416,7 @@ void GridEngine::ImgOrdenN_Click() {
 }
 
 void GridEngine::Actualizar() {
+    descartarCuenta();
     solicitar([this] {
         FiltroBusqueda.clear();
         FiltroValores.clear();
@@ -427,6 +430,7 @@ void GridEngine::Actualizar() {
 }
 
 void GridEngine::RecargarPagina() {
+    descartarCuenta();
     solicitar([this] {
         m_conservarOrden = true;
         m_filaTrasCarga = MsFlexGrid->Row();

@@ -15,6 +15,7 @@ using namespace motor;
 // ---- loading ---------------------------------------------------------------------------------
 
 void GridEngine::LoadTvDBGrid() {
+    descartarCuenta();
     solicitar([this] {
         if (has(sql, QStringLiteral(" join ")) || has(sql, QStringLiteral(" group by "))) {
             Columnas = false;
@@ -270,29 +271,89 @@ void GridEngine::sinFilas() {
 }
 
 void GridEngine::contarTrasPagina(qint32 pagina) {
-    // The page stays as shown whatever the count says; while it runs the load goes on, so that
-    // what the clerk asks meanwhile waits for the pages to be known.
+    // The page stays as shown whatever the count says. Counted here, the load goes on while it
+    // runs, so that what the clerk asks meanwhile waits for the pages to be known; counted apart,
+    // the load ends now and such requests wait for the count instead.
     avanzar(95);
     const QString firma = firmaCarga();
+    if (contarAparte(pagina, firma)) return;
     m_runner->run(m_ultimaCuenta, [this, pagina, firma](GridResult r) {
-        m_contarTrasPagina = false;
-        if (r.ok() && !r.rs->eof()) {
-            CantRegistros = qMax(CantRegistros, qint32(r.rs->value(0).toLongLong()));
-            const qint64 n = qMax(1, PageSize);
-            UltimaPagina = qint32(qMin<qint64>((qint64(CantRegistros) + n - 1) / n, std::numeric_limits<qint32>::max()));
-            cboPagSelect->setPages(qMax(1, UltimaPagina));
-            // The page's ends still anchor its neighbours, now counted.
-            if (m_firma == firma) m_firma = firmaCarga();
-        } else {
-            // Not counted: the page on view is all the pager offers.
-            reportar(r, QStringLiteral("CargarPaginas"));
-            UltimaPagina = 1;
-            cboPagSelect->setPages(1);
-        }
-        PaginaActual = pagina;
-        MostrarPaginas();
+        aplicarCuenta(r, pagina, firma);
         terminarCarga();
     });
+}
+
+void GridEngine::aplicarCuenta(const GridResult& r, qint32 pagina, const QString& firma) {
+    m_contarTrasPagina = false;
+    if (r.ok() && !r.rs->eof()) {
+        CantRegistros = qMax(CantRegistros, qint32(r.rs->value(0).toLongLong()));
+        const qint64 n = qMax(1, PageSize);
+        UltimaPagina = qint32(qMin<qint64>((qint64(CantRegistros) + n - 1) / n, std::numeric_limits<qint32>::max()));
+        cboPagSelect->setPages(qMax(1, UltimaPagina));
+        // The page's ends still anchor its neighbours, now counted.
+        if (m_firma == firma) m_firma = firmaCarga();
+    } else {
+        // Not counted: the page on view is all the pager offers.
+        reportar(r, QStringLiteral("CargarPaginas"));
+        UltimaPagina = 1;
+        cboPagSelect->setPages(1);
+    }
+    PaginaActual = pagina;
+    MostrarPaginas();
+}
+
+bool GridEngine::contarAparte(qint32 pagina, const QString& firma) {
+    // Inside a transaction another connection would not see its rows; a grid on a thread of its
+    // own already counts off the window's thread.
+    tv::db::Connection* c = m_runner->connection();
+    if (!cuentaAparte || m_runner->threaded() || !c || !c->isOpen() || c->transactionLevel() > 0) return false;
+    if (!m_contador) {
+        m_contador = new GridRunner(this);
+        if (!m_contador->startThread(c)) {
+            delete std::exchange(m_contador, nullptr);
+            return false;
+        }
+    }
+    const quint64 turno = ++m_turnoCuenta;
+    m_contandoAparte = true;
+    GridQuery q = m_ultimaCuenta;
+    q.soloLectura = q.soloLectura || m_runner->soloLectura();
+    m_contador->clearCancel();
+    m_contador->run(q, [this, turno, pagina, firma](GridResult r) {
+        if (turno != m_turnoCuenta) return; // dropped by a newer request
+        m_contandoAparte = false;
+        if (!r.ok() && !r.cancelled) {
+            // What the grid's own session sees and a new one may not (a temporary table, a
+            // connection that cannot be opened twice): counted there, as without cuentaAparte.
+            m_runner->run(m_ultimaCuenta, [this, pagina, firma](GridResult r2) { aplicarCuenta(r2, pagina, firma); });
+        } else {
+            aplicarCuenta(r, pagina, firma);
+        }
+        emit paginasContadas();
+        // What was asked while the pages were not known.
+        if (!m_cargando && !m_pendientes.isEmpty()) solicitar(m_pendientes.takeFirst());
+    });
+    // The load ends with the page on view: the window is the clerk's again.
+    terminarCarga();
+    return true;
+}
+
+void GridEngine::descartarCuenta() {
+    // The rows on view are not all there are: whatever comes next counts them again.
+    if (m_contarTrasPagina && m_cargando && m_runner->threaded()) {
+        // Counted on the grid's own thread inside the load: stopped there, the load ends, and
+        // what was asked runs after it.
+        CantRegistros = 0;
+        m_runner->cancel();
+        return;
+    }
+    if (!m_contandoAparte) return;
+    CantRegistros = 0;
+    ++m_turnoCuenta;
+    m_contandoAparte = false;
+    m_contarTrasPagina = false;
+    m_contador->cancel();
+    m_pendientes.clear();
 }
 
 QString GridEngine::firmaCarga() const {

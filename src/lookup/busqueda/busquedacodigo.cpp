@@ -311,6 +311,50 @@ QString origenPorFila(const QString& tabla) {
 
 } // namespace
 
+SentenciaBusqueda sentenciaBusqueda(db::Backend motor, const QString& tabla, const QString& campoDescripcion,
+                                    const QString& campoCodigo, const QString& filtroAdicional, const QString& buscar) {
+    const QString patron = QLatin1Char('%') + QString(buscar).replace(QLatin1Char(' '), QLatin1Char('%')) + QLatin1Char('%');
+    SentenciaBusqueda t;
+    // Accounts have search indexes of their own (see the schema's creation): on PostgreSQL
+    // the test is written with the indexed expressions, on SQLite the trigram table
+    // narrows the rows first when the text gives it something to look for.
+    const bool cuentas = QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"),
+                                     QStringLiteral("VT_PROVEEDORES")}
+                             .contains(tabla, Qt::CaseInsensitive) &&
+                         campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
+    QString prueba =
+        QStringLiteral("(") + campoDescripcion + QStringLiteral(" like ? or ") + campoCodigo + QStringLiteral(" like ? ) ");
+    t.parametros = {patron, patron};
+    if (cuentas && motor == db::Backend::PostgreSQL) {
+        prueba = QStringLiteral("(lower(") + campoDescripcion + QStringLiteral(") like lower(?) or lower(") + campoCodigo +
+                 QStringLiteral(") like lower(?) ) ");
+    }
+    QString origen = tabla;
+    if (const QString trigramas = db::textoTrigramas(buscar); cuentas && motor == db::Backend::SQLite && !trigramas.isEmpty()) {
+        // The trigram table's rows are the accounts' own rows (same row number): the
+        // matches are reached by it. Through the customer or supplier view they could only
+        // be found again by their code, one index seek each, which made the search three
+        // times as slow; so the view is read from its tables, with the row number beside.
+        origen = origenPorFila(tabla);
+        prueba = QStringLiteral("tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ") +
+                 prueba;
+        t.parametros.prepend(trigramas);
+    }
+    t.sql = QStringLiteral("select top 100 ") + campoDescripcion + QLatin1Char(',') + campoCodigo + QStringLiteral(" from ") +
+            origen + QStringLiteral(" where ") + prueba + filtroAdicional + QStringLiteral(" order by ") + campoDescripcion;
+    if (cuentas && motor == db::Backend::PostgreSQL && !db::textoTrigramas(buscar).isEmpty()) {
+        // With something for the trigram indexes to look for, the matching accounts are
+        // gathered through them first and only those sorted: left to itself the server
+        // walks the name index from the start testing every account until a hundred
+        // match, as if matches were spread evenly over the alphabet.
+        t.sql = QStringLiteral("select top 100 ") + campoDescripcion + QLatin1Char(',') + campoCodigo +
+                QStringLiteral(" from (select top 2147483647 ") + campoDescripcion + QLatin1Char(',') + campoCodigo +
+                QStringLiteral(" from ") + tabla + QStringLiteral(" where ") + prueba + filtroAdicional +
+                QStringLiteral(") as Coincidencias order by ") + campoDescripcion;
+    }
+    return t;
+}
+
 void BusquedaCodigo::hiloBusqueda() {
     for (;;) {
         Trabajo t;
@@ -437,47 +481,10 @@ void BusquedaCodigo::Busqueda() {
                     m_filtroAdicional + QStringLiteral(" order by DESCRIPCION");
             t.parametros = {FmtLeerCodigo(idLista, 4), patron, patron};
         } else if (m_tabla.compare(QLatin1String("MA_MODELOS"), Qt::CaseInsensitive) != 0) {
-            // Accounts have search indexes of their own (see the schema's creation): on PostgreSQL
-            // the test is written with the indexed expressions, on SQLite the trigram table
-            // narrows the rows first when the text gives it something to look for.
-            const bool cuentas = QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"),
-                                             QStringLiteral("VT_PROVEEDORES")}
-                                     .contains(m_tabla, Qt::CaseInsensitive) &&
-                                 m_campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
-            const db::Backend motor = m_cnn->backend();
-            QString prueba = QStringLiteral("(") + m_campoDescripcion + QStringLiteral(" like ? or ") + m_campoCodigo +
-                             QStringLiteral(" like ? ) ");
-            t.parametros = {patron, patron};
-            if (cuentas && motor == db::Backend::PostgreSQL) {
-                prueba = QStringLiteral("(lower(") + m_campoDescripcion + QStringLiteral(") like lower(?) or lower(") +
-                         m_campoCodigo + QStringLiteral(") like lower(?) ) ");
-            }
-            QString origen = m_tabla;
-            if (const QString trigramas = db::textoTrigramas(Buscar);
-                cuentas && motor == db::Backend::SQLite && !trigramas.isEmpty()) {
-                // The trigram table's rows are the accounts' own rows (same row number): the
-                // matches are reached by it. Through the customer or supplier view they could only
-                // be found again by their code, one index seek each, which made the search three
-                // times as slow; so the view is read from its tables, with the row number beside.
-                origen = origenPorFila(m_tabla);
-                prueba = QStringLiteral(
-                             "tv_fila in (select rowid from MA_CUENTAS_BUSQUEDA where MA_CUENTAS_BUSQUEDA match ?) and ") +
-                         prueba;
-                t.parametros.prepend(trigramas);
-            }
-            t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo +
-                    QStringLiteral(" from ") + origen + QStringLiteral(" where ") + prueba + m_filtroAdicional +
-                    QStringLiteral(" order by ") + m_campoDescripcion;
-            if (cuentas && motor == db::Backend::PostgreSQL && !db::textoTrigramas(Buscar).isEmpty()) {
-                // With something for the trigram indexes to look for, the matching accounts are
-                // gathered through them first and only those sorted: left to itself the server
-                // walks the name index from the start testing every account until a hundred
-                // match, as if matches were spread evenly over the alphabet.
-                t.sql = QStringLiteral("select top 100 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo +
-                        QStringLiteral(" from (select top 2147483647 ") + m_campoDescripcion + QLatin1Char(',') + m_campoCodigo +
-                        QStringLiteral(" from ") + m_tabla + QStringLiteral(" where ") + prueba + m_filtroAdicional +
-                        QStringLiteral(") as Coincidencias order by ") + m_campoDescripcion;
-            }
+            SentenciaBusqueda b = sentenciaBusqueda(m_cnn->backend(), m_tabla, m_campoDescripcion, m_campoCodigo,
+                                                    m_filtroAdicional, Buscar);
+            t.sql = std::move(b.sql);
+            t.parametros = std::move(b.parametros);
         } else {
             t.sql = QStringLiteral("select top 100 NOMBRE from MA_MODELOS where NOMBRE like ? GROUP BY NOMBRE order by NOMBRE");
             t.parametros = {patron};

@@ -12,6 +12,7 @@
 // the window's thread, after the search thread has let go of the connection.
 //
 // Sizes and positions the routines speak of are twips (1440 per inch; 15 per pixel at 96 dpi).
+#include "platform/db/types.h"
 #include "platform/util.h"
 #include <QPointer>
 #include <QString>
@@ -39,6 +40,17 @@ namespace db {
 class Connection;
 class Recordset;
 } // namespace db
+
+// The type-ahead's statement for the text typed, over a table of codes and descriptions, the
+// matches in description order: the words typed may stand apart in the text found, and the text
+// travels as a value. Accounts (the customer and supplier views, the chart) go through their
+// search indexes on each backend.
+struct SentenciaBusqueda {
+    QString sql;
+    QVariantList parametros;
+};
+SentenciaBusqueda sentenciaBusqueda(db::Backend motor, const QString& tabla, const QString& campoDescripcion,
+                                    const QString& campoCodigo, const QString& filtroAdicional, const QString& buscar);
 
 class BusquedaCodigo : public QWidget {
     Q_OBJECT
