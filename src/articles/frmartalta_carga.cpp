@@ -2,6 +2,7 @@
 // the sale list, VAT rate, picture) and the price computation that keeps cost, utility, price and
 // VAT rate consistent.
 #include "articles/frmartalta.h"
+#include "articles/frmartalta_p.h"
 #include "articles/modarticulos.h"
 #include "articles/servicios_articulo.h"
 #include "common/business/thumbnails.h"
@@ -179,6 +180,8 @@ void FrmArtAlta::inicializa() {
     fijarColor(LblProceso, "BackColor", vbWhite);
     LblProceso->setText(QString());
     Grabando = false;
+    m_leido.reset();
+    m_descLeidas.clear();
     PrecioAnterior = 0;
     CostoAnterior = 0;
     UtilidadActual = 0;
@@ -195,6 +198,11 @@ void FrmArtAlta::AsignarDatos() {
     else paso([&] { ajustes = ajustesDeCarga(); });
     paso([&] { ClasePrecio = claseDePrecio(ajustes); });
     Modificando = true;
+    // The copy the save compares with: the row as read, and below what the boxes show of it.
+    auto leido = std::make_unique<ArticuloLeido>();
+    leido->fila = filaDeRecordset(QStringLiteral("V_MA_ARTICULOS"), rs);
+    leido->codigo = utilSesion().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+    leido->clase = ClasePrecio;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
     paso([&] { ponerTextoCaja(txtField(1), utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
     for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
@@ -236,6 +244,10 @@ void FrmArtAlta::AsignarDatos() {
             }
         } else {
             precio = rs.value(columna);
+        }
+        if (!pIdLista.isEmpty() && !precioPuesto) {
+            leido->lista = utilSesion().fitTo(pIdLista.trimmed(), 4);
+            leido->precioLista = precio;
         }
         if (!precioPuesto && precio.isValid() && !precio.isNull()) {
             precioPuesto = true;
@@ -295,6 +307,7 @@ void FrmArtAlta::AsignarDatos() {
         imglogo->clear();
         PicLogo->clear();
     });
+    m_leido = std::move(leido);
     paso([&] {
         bool pError = false;
         QString mensaje;
@@ -305,6 +318,24 @@ void FrmArtAlta::AsignarDatos() {
         } olvido{m_servicioLeido};
         ObtenerDescMaestra2025(utilSesion().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
+    tomarLoMostrado();
+}
+
+// What the boxes show once a load has filled them; with the descriptions beside the codes when
+// they were just taken from their tables.
+void FrmArtAlta::tomarLoMostrado() {
+    if (!m_leido) return;
+    m_leido->cajas.clear();
+    for (QWidget* w : txtFields().elementos())
+        if (auto* e = qobject_cast<QLineEdit*>(w)) m_leido->cajas.insert(dataField(e).toLower(), e->text().trimmed());
+    m_leido->marcas.clear();
+    for (const auto& [marca, campo] : std::as_const(m_marcasCarga)) m_leido->marcas.insert(campo.toLower(), marca->checkState() != Qt::Unchecked);
+}
+
+void FrmArtAlta::descripcionLeida(const QString& campo, const QString& codigo, const QString& descripcion) {
+    const QString c = codigo.trimmed();
+    if (c.isEmpty()) m_descLeidas.remove(campo.toLower());
+    else m_descLeidas.insert(campo.toLower(), {c, descripcion.trimmed()});
 }
 
 void FrmArtAlta::AsignarFoto(QString& Imagen) {

@@ -23,13 +23,6 @@ QList<ClaveFila> filasDeLaCuenta(bool enSucursal) {
     return {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
 }
 
-// Null and missing read alike; otherwise the value, or its text when the two reads typed it apart.
-bool mismoValor(const QVariant& a, const QVariant& b) {
-    const bool na = !a.isValid() || isNullValue(a), nb = !b.isValid() || isNullValue(b);
-    if (na || nb) return na == nb;
-    return a == b || a.toString() == b.toString();
-}
-
 } // namespace
 
 const FilaLeida* CuentaLeida::fila(const QString& tabla) const {
@@ -45,41 +38,17 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear) {
     CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
     for (const ClaveFila& k : filasDeLaCuenta(enSucursal)) {
-        const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
-        QString donde = QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?");
+        QString donde = QLatin1String(k.columnaCodigo) + QStringLiteral(" = ?");
         QVariantList valores{c.codigo};
         if (k.columnaSucursal) {
             donde += QStringLiteral(" AND ") + QLatin1String(k.columnaSucursal) + QStringLiteral(" = ?");
             valores << qlonglong(sucursal);
         }
-        cn.errors().clear();
-        // Writing the key onto itself takes the row's lock on every backend; the read after it
-        // then sees the last committed row, and nobody changes it before the transaction ends.
-        if (bloquear)
-            cn.executeBoundKept(
-                QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + col + QStringLiteral(" = ") + col + donde, valores);
-        if (!cn.errors().isEmpty()) return std::nullopt;
-        // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
-        auto rs = cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
-        if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
-        FilaLeida f{tabla, !rs->eof(), {}};
-        if (f.existe)
-            for (int i = 0; i < rs->fieldCount(); ++i) f.valores.insert(rs->columns().at(i).name.toUpper(), rs->value(i));
-        c.filas << f;
+        std::optional<FilaLeida> f = leerFila(cn, QLatin1String(k.tabla), donde, valores, bloquear);
+        if (!f) return std::nullopt;
+        c.filas << std::move(*f);
     }
     return c;
-}
-
-QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas) {
-    if (!antes || !ahora) return {};
-    if (antes->existe != ahora->existe) return columnas;
-    QStringList cambiadas;
-    if (!antes->existe) return cambiadas;
-    for (const QString& c : columnas) {
-        const QString k = c.trimmed().toUpper();
-        if (!mismoValor(antes->valores.value(k), ahora->valores.value(k))) cambiadas << c.trimmed();
-    }
-    return cambiadas;
 }
 
 QString mensajeCuentaCambiada(const QStringList& columnas) {

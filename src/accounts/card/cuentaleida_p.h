@@ -2,11 +2,10 @@
 // The stored rows of the account on the card, as the card read them when it showed the account.
 // The save reads them again inside its transaction, holding their write locks, and compares the
 // columns it writes: a change another workstation saved in between is never written over.
-#include <QHash>
+#include "common/store/filaleida.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <optional>
 
 namespace tv {
@@ -16,13 +15,6 @@ class Connection;
 class ErrorList;
 } // namespace db
 struct ErrorInfo;
-
-// One row by its key: whether it was there and its columns' values (names in upper case).
-struct FilaLeida {
-    QString tabla;
-    bool existe = false;
-    QHash<QString, QVariant> valores;
-};
 
 // The rows of one account the card shows and its save writes: the main, additional and
 // gross-income rows, or for a branch the branch row and its gross-income row.
@@ -40,10 +32,6 @@ struct CuentaLeida {
 // a transaction: nobody else changes the row until it ends). Nothing on a failure, the
 // connection's errors telling why.
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear);
-
-// Of the columns named, those whose stored value differs between two reads of a row; every one
-// named when the row was there in one read and not in the other.
-QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas);
 
 // What the clerk is told when another workstation changed the account since the card read it.
 QString mensajeCuentaCambiada(const QStringList& columnas);

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
+#include <algorithm>
 #include <vector>
 
 namespace tv {
@@ -111,20 +112,18 @@ public:
 
     bool leerFilas() {
         {
-            auto rs = m_c.executeBound(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") +
-                                           columnasCosto(QStringLiteral("A")) +
-                                           QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"),
-                                       {m_p.proveedor});
+            auto rs = leerBloqueando(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") +
+                                         columnasCosto(QStringLiteral("A")) +
+                                         QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
                 m_articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
         }
         if (m_p.respetarMKUP) {
-            auto rs = m_c.executeBound(
+            auto rs = leerBloqueando(
                 QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
                                " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
-                {m_p.proveedor});
+                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"));
             if (refusado() || !rs) return errorBase();
             const Util& u = *session().gUtil;
             for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
@@ -134,11 +133,12 @@ public:
             }
         }
         {
-            auto rs = m_c.executeBound(
-                QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("P")) +
-                    QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                                   " WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
-                {m_p.proveedor});
+            // (The article's columns by their own reads: a row lock cannot take a missing article.)
+            auto rs = leerBloqueando(
+                QStringLiteral("SELECT P.idlista, (SELECT A.PorcSeguro FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), "
+                               "(SELECT A.Impuestos FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), ") +
+                columnasCosto(QStringLiteral("P")) +
+                QStringLiteral(" FROM V_MA_Precios P WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
                 m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
@@ -146,28 +146,20 @@ public:
         return true;
     }
 
-    // Each article's cost and price of the class, its history row, and its sale lists moved to
-    // the new cost plus their mark-up where the price changes by more than a unit.
+    // Each article's cost and discounts, its history row, and its sale lists moved to the new cost
+    // plus their mark-up where the price changes by more than a unit. The costs are worked out
+    // here, row by row in the order read (the cost arithmetic carries a value from one row to the
+    // next); the writes go in sets of rows, a few statements for the whole supplier. The class
+    // price the cost comes from is not written: under the reads' locks it is still as read.
     bool grabarArticulos() {
-        const QString sqlArticulo = QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = ?, ") + precioClase() +
-                                    QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?");
-        const QString sqlHistorico = QStringLiteral(
-            "INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
-            " OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
-        const QString sqlVenta = QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ?"
-                                                " WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
-        if (!m_articulos.empty()) m_avance.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
+        if (m_articulos.empty()) return true;
+        m_avance.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
+        std::vector<Escrito> articulos, ventas;
+        articulos.reserve(m_articulos.size());
         for (const Articulo& a : m_articulos) {
-            m_avance.mostrar(a.id);
             const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
                                                                m_hoy);
-            const QVariant pc = dobleDe(a.fila.Precio[size_t(m_clase - 1)]);
-            m_c.executeBoundKept(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
-            if (refusado()) return errorBase();
-            ++m_cuenta.articulos;
-            m_c.executeBoundKept(sqlHistorico, {m_ahora, a.id, a.unidad, dobleDe(costo), session().gUsuarioLogeado, m_obs});
-            if (refusado()) return errorBase();
-            ++m_cuenta.historicos;
+            articulos.push_back({a.id, {}, costo});
             for (const Venta& v : m_ventas.value(session().gUtil->textOf(a.id))) {
                 if (v.utilidad <= 0) continue;
                 const bool aplicaIva = v.conIva && !v.exento;
@@ -179,32 +171,45 @@ public:
                 const Moneda precio = costos::CalPorcUtilidad(costo, v.utilidad, v.precio4, false, aplicaIva, tasa, 0);
                 const Moneda diferencia = precio > v.precio4 ? precio - v.precio4 : v.precio4 - precio;
                 if (diferencia <= kMonedaUnidad || precio <= 0) continue;
-                m_c.executeBoundKept(sqlVenta, {dobleDe(precio), a.id, v.lista});
-                if (refusado()) return errorBase();
-                ++m_cuenta.preciosVenta;
+                ventas.push_back({a.id, v.lista, precio});
             }
         }
+        const QVariantList dtos{d1, d2, d3};
+        const bool ok =
+            porTandas(articulos, false,
+                      QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = v.c, dto1 = ?, dto2 = ?, dto3 = ? FROM (%1) v "
+                                     "WHERE V_MA_ARTICULOS.IDARTICULO = v.id"),
+                      dtos, {}, m_cuenta.articulos) &&
+            porCodigos(articulos,
+                       QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, OBSERVACIONES) "
+                                      "SELECT ?, IDARTICULO, IdUnidad, COSTO, ?, ? FROM V_MA_ARTICULOS WHERE IDARTICULO IN (%1)"),
+                       {m_ahora, session().gUsuarioLogeado, m_obs}, m_cuenta.historicos) &&
+            porTandas(ventas, true,
+                      QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = v.c FROM (%1) v "
+                                     "WHERE V_MA_Precios.IdArticulo = v.id AND V_MA_Precios.TIPOLISTA = 'V' "
+                                     "AND V_MA_Precios.idlista = v.l"),
+                      {}, {}, m_cuenta.preciosVenta);
         m_avance.cerrar();
-        return true;
+        return ok;
     }
 
     // The supplier's cost-list rows, each re-costed on the new discounts.
     bool grabarListas() {
-        const QString sqlLista = QStringLiteral("UPDATE V_MA_Precios SET COSTO = ?, ") + precioClase() +
-                                 QStringLiteral(
-                                     " = ?, dto1 = ?, dto2 = ?, dto3 = ?"
-                                     " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
-        if (!m_listas.empty()) m_avance.abrir(QStringLiteral("Actualizando Datos"));
-        for (const FilaLista& l : m_listas) {
-            m_avance.mostrar(l.id);
-            const Moneda costo = costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
-                                                               m_hoy);
-            m_c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(m_clase - 1)]), d1, d2, d3, l.id,
-                                            l.lista, m_p.proveedor});
-            if (refusado()) return errorBase();
-            ++m_cuenta.listasCosto;
-        }
-        return true;
+        if (m_listas.empty()) return true;
+        m_avance.abrir(QStringLiteral("Actualizando Datos"));
+        std::vector<Escrito> listas;
+        listas.reserve(m_listas.size());
+        for (const FilaLista& l : m_listas)
+            listas.push_back({l.id, l.lista,
+                              costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
+                                                            m_hoy)});
+        const bool ok = porTandas(listas, true,
+                                  QStringLiteral("UPDATE V_MA_Precios SET COSTO = v.c, dto1 = ?, dto2 = ?, dto3 = ? FROM (%1) v "
+                                                 "WHERE V_MA_Precios.IdArticulo = v.id AND V_MA_Precios.idlista = v.l "
+                                                 "AND V_MA_Precios.CUENTAPROVEEDOR = ? AND V_MA_Precios.TIPOLISTA = 'C'"),
+                                  {d1, d2, d3}, {m_p.proveedor}, m_cuenta.listasCosto);
+        m_avance.cerrar();
+        return ok;
     }
 
 private:
@@ -212,6 +217,78 @@ private:
         QVariant id, unidad;
         FilaCosto fila;
     };
+    // One row to write: its article, its list (cost and sale lists) and its new amount.
+    struct Escrito {
+        QVariant id, lista;
+        Moneda importe = 0;
+    };
+    // The rows a set statement writes at most: SQLite joins at most 500 selects in one compound.
+    static constexpr size_t kTanda = 500;
+
+    // On PostgreSQL the rows a run reads stay locked until the caller's transaction ends: what the
+    // run writes back from them is not changed by another workstation in between. (SQLite writes
+    // one transaction at a time: the caller's save already holds the database, and a read made
+    // before another's commit cannot be written after it.)
+    // (The statement is the backend's once rewritten, with the lock clause the rewriter has no word for.)
+    std::unique_ptr<db::Recordset> leerBloqueando(const QString& sql) {
+        m_c.errors().clear();
+        if (m_c.backend() != db::Backend::PostgreSQL) return m_c.executeBound(sql, {m_p.proveedor});
+        const QStringList nativo = m_c.rewrite(sql);
+        if (nativo.size() != 1) {
+            db::Error e;
+            e.description = QStringLiteral("No se pudo preparar la lectura de costos.");
+            m_c.errors().add(e);
+            return nullptr;
+        }
+        return m_c.executeSingle(nativo.first() + QStringLiteral(" FOR UPDATE"), {m_p.proveedor}, false);
+    }
+
+    // The rows in sets, one statement a set: `sql`'s %1 becomes the set as a derived table v with
+    // the columns id, l (with `conLista`) and c, its values bound after `antes` and before `despues`.
+    bool porTandas(const std::vector<Escrito>& filas, bool conLista, const QString& sql, const QVariantList& antes,
+                   const QVariantList& despues, int& escritas) {
+        const QString primera = conLista ? QStringLiteral("SELECT CAST(? AS VARCHAR(25)) AS id, CAST(? AS VARCHAR(4)) AS l, "
+                                                          "CAST(? AS DECIMAL(19,4)) AS c")
+                                         : QStringLiteral("SELECT CAST(? AS VARCHAR(25)) AS id, CAST(? AS DECIMAL(19,4)) AS c");
+        const QString otra = conLista ? QStringLiteral(" UNION ALL SELECT ?, ?, ?") : QStringLiteral(" UNION ALL SELECT ?, ?");
+        for (size_t desde = 0; desde < filas.size(); desde += kTanda) {
+            const size_t hasta = std::min(filas.size(), desde + kTanda);
+            QString tabla = primera;
+            QVariantList valores = antes;
+            for (size_t i = desde; i < hasta; ++i) {
+                if (i > desde) tabla += otra;
+                valores << filas[i].id;
+                if (conLista) valores << filas[i].lista;
+                valores << literalMoneda(filas[i].importe);
+            }
+            valores << despues;
+            if (!escribir(sql.arg(tabla), valores, filas[hasta - 1].id, escritas)) return false;
+        }
+        return true;
+    }
+
+    // The same for a statement that needs only the articles' codes: %1 becomes their list.
+    bool porCodigos(const std::vector<Escrito>& filas, const QString& sql, const QVariantList& antes, int& escritas) {
+        for (size_t desde = 0; desde < filas.size(); desde += kTanda) {
+            const size_t hasta = std::min(filas.size(), desde + kTanda);
+            QVariantList valores = antes;
+            for (size_t i = desde; i < hasta; ++i) valores << filas[i].id;
+            QString marcas = QStringLiteral("?");
+            marcas += QStringLiteral(", ?").repeated(qsizetype(hasta - desde - 1));
+            if (!escribir(sql.arg(marcas), valores, filas[hasta - 1].id, escritas)) return false;
+        }
+        return true;
+    }
+
+    // One set statement; the rows it wrote are counted and the banner shows the last one's article.
+    bool escribir(const QString& sql, const QVariantList& valores, const QVariant& ultimo, int& escritas) {
+        m_avance.mostrar(ultimo);
+        long n = 0;
+        m_c.executeBoundKept(sql, valores, &n);
+        if (refusado()) return errorBase();
+        escritas += int(n);
+        return true;
+    }
     struct FilaLista {
         QVariant id, lista;
         FilaCosto fila;
