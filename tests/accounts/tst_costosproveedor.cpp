@@ -157,9 +157,9 @@ private slots:
     }
 
     // What the run writes back is what it read: another workstation that changes an article's
-    // class price while the run works (after its reads, before its writes) either waits for the
-    // run's end (PostgreSQL holds the rows read; here the other gives up at its lock time-out) or
-    // makes the run fail (SQLite writes from one read at a time); its change is never undone. A
+    // class price while the run works (after its reads, before its writes) waits for the run's
+    // end (PostgreSQL holds the rows read, SQLite the database; here the other gives up at its
+    // time-out) or makes the run fail; its change is never undone. A
     // value the run does not change is not written at all: a class price never set stays unset.
     void otraEstacion_data() {
         QTest::addColumn<bool>("otra");
@@ -172,7 +172,9 @@ private slots:
                      "VALUES ('A3', 'sin precio', 'P01', 'UN', 7)");
         db::Connection otraConexion;
         QVERIFY(otraConexion.open(company.connectionText()));
-        if (otraConexion.backend() == db::Backend::PostgreSQL) otraConexion.executeNative("SET lock_timeout = '300ms'");
+        // The other workstation waits little for a lock.
+        otraConexion.executeNative(otraConexion.backend() == db::Backend::PostgreSQL ? "SET lock_timeout = '300ms'"
+                                                                                      : "PRAGMA busy_timeout = 300");
         bool intentada = false, escrita = false;
         // The run shows its banner once it has read and before it writes: the other workstation
         // writes then.
