@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
+#include "platform/variant.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
@@ -159,7 +160,7 @@ public:
         for (const Articulo& a : m_articulos) {
             const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
                                                                m_hoy);
-            articulos.push_back({a.id, {}, costo});
+            articulos.push_back({a.id, a.unidad, costo});
             for (const Venta& v : m_ventas.value(session().gUtil->textOf(a.id))) {
                 if (v.utilidad <= 0) continue;
                 const bool aplicaIva = v.conIva && !v.exento;
@@ -174,21 +175,8 @@ public:
                 ventas.push_back({a.id, v.lista, precio});
             }
         }
-        const QVariantList dtos{d1, d2, d3};
-        const bool ok =
-            porTandas(articulos, false,
-                      QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = v.c, dto1 = ?, dto2 = ?, dto3 = ? FROM (%1) v "
-                                     "WHERE V_MA_ARTICULOS.IDARTICULO = v.id"),
-                      dtos, {}, m_cuenta.articulos) &&
-            porCodigos(articulos,
-                       QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, OBSERVACIONES) "
-                                      "SELECT ?, IDARTICULO, IdUnidad, COSTO, ?, ? FROM V_MA_ARTICULOS WHERE IDARTICULO IN (%1)"),
-                       {m_ahora, session().gUsuarioLogeado, m_obs}, m_cuenta.historicos) &&
-            porTandas(ventas, true,
-                      QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = v.c FROM (%1) v "
-                                     "WHERE V_MA_Precios.IdArticulo = v.id AND V_MA_Precios.TIPOLISTA = 'V' "
-                                     "AND V_MA_Precios.idlista = v.l"),
-                      {}, {}, m_cuenta.preciosVenta);
+        const bool ok = escribir(Escritura::Articulos, articulos) && escribir(Escritura::Historicos, articulos) &&
+                        escribir(Escritura::Ventas, ventas);
         m_avance.cerrar();
         return ok;
     }
@@ -203,11 +191,7 @@ public:
             listas.push_back({l.id, l.lista,
                               costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
                                                             m_hoy)});
-        const bool ok = porTandas(listas, true,
-                                  QStringLiteral("UPDATE V_MA_Precios SET COSTO = v.c, dto1 = ?, dto2 = ?, dto3 = ? FROM (%1) v "
-                                                 "WHERE V_MA_Precios.IdArticulo = v.id AND V_MA_Precios.idlista = v.l "
-                                                 "AND V_MA_Precios.CUENTAPROVEEDOR = ? AND V_MA_Precios.TIPOLISTA = 'C'"),
-                                  {d1, d2, d3}, {m_p.proveedor}, m_cuenta.listasCosto);
+        const bool ok = escribir(Escritura::Listas, listas);
         m_avance.cerrar();
         return ok;
     }
@@ -217,13 +201,16 @@ private:
         QVariant id, unidad;
         FilaCosto fila;
     };
-    // One row to write: its article, its list (cost and sale lists) and its new amount.
+    struct FilaLista {
+        QVariant id, lista;
+        FilaCosto fila;
+    };
+    // One row to write: its article, its list (sale and cost lists; the unit for the history) and
+    // its new amount.
     struct Escrito {
         QVariant id, lista;
         Moneda importe = 0;
     };
-    // The rows a set statement writes at most: SQLite joins at most 500 selects in one compound.
-    static constexpr size_t kTanda = 500;
 
     // On PostgreSQL the rows a run reads stay locked until the caller's transaction ends: what the
     // run writes back from them is not changed by another workstation in between. (SQLite writes
@@ -243,56 +230,107 @@ private:
         return m_c.executeSingle(nativo.first() + QStringLiteral(" FOR UPDATE"), {m_p.proveedor}, false);
     }
 
-    // The rows in sets, one statement a set: `sql`'s %1 becomes the set as a derived table v with
-    // the columns id, l (with `conLista`) and c, its values bound after `antes` and before `despues`.
-    bool porTandas(const std::vector<Escrito>& filas, bool conLista, const QString& sql, const QVariantList& antes,
-                   const QVariantList& despues, int& escritas) {
-        const QString primera = conLista ? QStringLiteral("SELECT CAST(? AS VARCHAR(25)) AS id, CAST(? AS VARCHAR(4)) AS l, "
-                                                          "CAST(? AS DECIMAL(19,4)) AS c")
-                                         : QStringLiteral("SELECT CAST(? AS VARCHAR(25)) AS id, CAST(? AS DECIMAL(19,4)) AS c");
-        const QString otra = conLista ? QStringLiteral(" UNION ALL SELECT ?, ?, ?") : QStringLiteral(" UNION ALL SELECT ?, ?");
-        for (size_t desde = 0; desde < filas.size(); desde += kTanda) {
-            const size_t hasta = std::min(filas.size(), desde + kTanda);
-            QString tabla = primera;
-            QVariantList valores = antes;
-            for (size_t i = desde; i < hasta; ++i) {
-                if (i > desde) tabla += otra;
-                valores << filas[i].id;
-                if (conLista) valores << filas[i].lista;
-                valores << literalMoneda(filas[i].importe);
+    // The run's writes: one statement of each kind for all its rows, the rows handed over whole
+    // as one bound value (PostgreSQL unnests arrays, SQLite walks a JSON text). Thousands of
+    // statements of one row each cost a server round trip and a plan each.
+    enum class Escritura { Articulos, Historicos, Ventas, Listas };
+
+    static QString sentencia(Escritura e, bool pg) {
+        switch (e) {
+        case Escritura::Articulos:
+            return pg ? QStringLiteral("UPDATE \"V_MA_ARTICULOS\" a SET \"COSTO\" = v.c, \"DTO1\" = ?, \"DTO2\" = ?, "
+                                       "\"DTO3\" = ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
+                                       "WHERE a.\"IDARTICULO\" = v.id")
+                      : QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = j.value ->> 2, dto1 = ?, dto2 = ?, dto3 = ? "
+                                       "FROM json_each(?) j WHERE IDARTICULO = j.value ->> 0");
+        case Escritura::Historicos:
+            return pg ? QStringLiteral("INSERT INTO \"V_MV_PRECIOSHIS\" (\"FECHAHORA\", \"IDARTICULO\", \"IDUNIDAD\", "
+                                       "\"COSTO\", \"USUARIO\", \"OBSERVACIONES\") SELECT CAST(? AS timestamp(3)), v.id, v.l, "
+                                       "v.c, ?, ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c)")
+                      : QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, "
+                                       "OBSERVACIONES) SELECT ?, j.value ->> 0, j.value ->> 1, j.value ->> 2, ?, ? "
+                                       "FROM json_each(?) j");
+        case Escritura::Ventas:
+            return pg ? QStringLiteral("UPDATE \"V_MA_PRECIOS\" p SET \"DESDETRIGGER\" = 1, \"PRECIO4\" = v.c "
+                                       "FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
+                                       "WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'V'")
+                      : QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = j.value ->> 2 FROM json_each(?) j "
+                                       "WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 AND TIPOLISTA = 'V'");
+        case Escritura::Listas:
+            return pg ? QStringLiteral("UPDATE \"V_MA_PRECIOS\" p SET \"COSTO\" = v.c, \"DTO1\" = ?, \"DTO2\" = ?, "
+                                       "\"DTO3\" = ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
+                                       "WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'C' "
+                                       "AND p.\"CUENTAPROVEEDOR\" = ?")
+                      : QStringLiteral("UPDATE V_MA_Precios SET COSTO = j.value ->> 2, dto1 = ?, dto2 = ?, dto3 = ? "
+                                       "FROM json_each(?) j WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 "
+                                       "AND TIPOLISTA = 'C' AND CUENTAPROVEEDOR = ?");
+        }
+        return {};
+    }
+
+    // A text as an element of a PostgreSQL array or a JSON string: quoted, its quotes and
+    // backslashes escaped (and, for JSON, the control characters).
+    static void citar(QString& out, const QString& texto, bool json) {
+        out += QLatin1Char('"');
+        for (const QChar ch : texto) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) out += QLatin1Char('\\');
+            if (json && ch.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(int(ch.unicode()), 4, 16, QLatin1Char('0'));
+                continue;
             }
-            valores << despues;
-            if (!escribir(sql.arg(tabla), valores, filas[hasta - 1].id, escritas)) return false;
+            out += ch;
         }
-        return true;
+        out += QLatin1Char('"');
     }
 
-    // The same for a statement that needs only the articles' codes: %1 becomes their list.
-    bool porCodigos(const std::vector<Escrito>& filas, const QString& sql, const QVariantList& antes, int& escritas) {
-        for (size_t desde = 0; desde < filas.size(); desde += kTanda) {
-            const size_t hasta = std::min(filas.size(), desde + kTanda);
-            QVariantList valores = antes;
-            for (size_t i = desde; i < hasta; ++i) valores << filas[i].id;
-            QString marcas = QStringLiteral("?");
-            marcas += QStringLiteral(", ?").repeated(qsizetype(hasta - desde - 1));
-            if (!escribir(sql.arg(marcas), valores, filas[hasta - 1].id, escritas)) return false;
+    // One set write of the rows; the rows it wrote are counted. Nothing to write, nothing sent.
+    bool escribir(Escritura e, const std::vector<Escrito>& filas) {
+        if (filas.empty()) return true;
+        const bool pg = m_c.backend() == db::Backend::PostgreSQL;
+        const Util& u = *session().gUtil;
+        QString ids, listas, importes, json;
+        for (const Escrito& f : filas) {
+            const QString importe = literalMoneda(f.importe);
+            if (pg) {
+                if (!ids.isEmpty()) ids += QLatin1Char(','), listas += QLatin1Char(','), importes += QLatin1Char(',');
+                citar(ids, u.textOf(f.id), false);
+                if (isNullValue(f.lista)) listas += QStringLiteral("NULL");
+                else citar(listas, u.textOf(f.lista), false);
+                importes += importe;
+            } else {
+                json += json.isEmpty() ? QStringLiteral("[[") : QStringLiteral(",[");
+                citar(json, u.textOf(f.id), true);
+                json += QLatin1Char(',');
+                if (isNullValue(f.lista)) json += QStringLiteral("null");
+                else citar(json, u.textOf(f.lista), true);
+                json += QLatin1Char(',') + importe + QLatin1Char(']');
+            }
         }
-        return true;
-    }
-
-    // One set statement; the rows it wrote are counted and the banner shows the last one's article.
-    bool escribir(const QString& sql, const QVariantList& valores, const QVariant& ultimo, int& escritas) {
-        m_avance.mostrar(ultimo);
-        long n = 0;
-        m_c.executeBoundKept(sql, valores, &n);
+        QVariantList filasLigadas;
+        if (pg) filasLigadas = {QLatin1Char('{') + ids + QLatin1Char('}'), QLatin1Char('{') + listas + QLatin1Char('}'),
+                                QLatin1Char('{') + importes + QLatin1Char('}')};
+        else filasLigadas = {json + QLatin1Char(']')};
+        QVariantList valores;
+        int* escritas = nullptr;
+        switch (e) {
+        case Escritura::Articulos: valores = QVariantList{d1, d2, d3} + filasLigadas, escritas = &m_cuenta.articulos; break;
+        case Escritura::Historicos:
+            valores = QVariantList{m_ahora, session().gUsuarioLogeado, m_obs} + filasLigadas;
+            escritas = &m_cuenta.historicos;
+            break;
+        case Escritura::Ventas: valores = filasLigadas, escritas = &m_cuenta.preciosVenta; break;
+        case Escritura::Listas:
+            valores = QVariantList{d1, d2, d3} + filasLigadas + QVariantList{m_p.proveedor};
+            escritas = &m_cuenta.listasCosto;
+            break;
+        }
+        m_avance.mostrar(filas.back().id);
+        m_c.errors().clear();
+        const auto rs = m_c.executeSingle(sentencia(e, pg), valores, false);
         if (refusado()) return errorBase();
-        escritas += int(n);
+        *escritas += int(rs ? rs->recordsAffected() : 0);
         return true;
     }
-    struct FilaLista {
-        QVariant id, lista;
-        FilaCosto fila;
-    };
 
     bool falla(const QString& texto) {
         m_error = texto;
