@@ -159,8 +159,8 @@ private slots:
     // What the run writes back is what it read: another workstation that changes an article's
     // class price while the run works (after its reads, before its writes) waits for the run's
     // end (PostgreSQL holds the rows read, SQLite the database; here the other gives up at its
-    // time-out) or makes the run fail; its change is never undone. A
-    // value the run does not change is not written at all: a class price never set stays unset.
+    // time-out) or makes the run fail; its change is never undone. A value the run does not
+    // change is not written at all: a class price never set stays unset.
     void otraEstacion_data() {
         QTest::addColumn<bool>("otra");
         QTest::newRow("alone") << false;

@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
-#include <algorithm>
 #include <vector>
 
 namespace tv {
@@ -56,10 +55,9 @@ QString columnasCosto(const QString& alias) {
     return c.join(QStringLiteral(", "));
 }
 
-// The banner a run shows while it writes: opened for each pass, its bar counting rows 1 to 31 then
-// again from 1. It is drawn (and the window's events let through) at most every 40 ms: drawing
-// each of thousands of rows would cost more than the rows themselves, and the eye sees no
-// difference.
+// The banner a run shows while it writes: opened for each pass, its bar moved by each statement
+// (1 to 31, then again from 1) and the last article written shown. It is drawn (and the window's
+// events let through) at most every 40 ms.
 class Avance {
 public:
     ~Avance() { cerrar(); }
@@ -89,8 +87,8 @@ private:
 };
 
 // One run over a supplier: the settings checked before anything is written, the three reads (the
-// articles, their sale-list rows, the cost-list rows with their article), then the writes, once
-// per article or list row. Each step answers false with the error's text kept.
+// articles, their sale-list rows, the cost-list rows with their article), then the writes, one
+// set statement for each kind of row. Each step answers false with the error's text kept.
 class Repreciado {
 public:
     Repreciado(const RepreciosProveedor& p, db::Connection& c)
