@@ -246,7 +246,7 @@ bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& cam
 // changed is written to the code's row (made when missing), compared first with the one the
 // window showed: another workstation's is never written over.
 void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* leido,
-                     const QHash<QString, DescripcionLeida>& descLeidas) {
+                     const QHash<QString, DescripcionLeida>& descLeidas, QHash<QString, DescripcionLeida>* escritas = nullptr) {
     struct Tabla {
         QString& codigo;
         QString& desc;
@@ -327,6 +327,7 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
             ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
         else if (guardada != desc)
             ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo});
+        if (escritas) escritas->insert(QString::fromLatin1(t.campo).toLower(), {codigo.trimmed(), desc});
         olvidar(desc, true);
     }
 }
@@ -883,8 +884,12 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         Modificando && m_leido && igualTexto(m_leido->codigo, codigo25.trimmed()) ? m_leido.get() : nullptr;
     QString rutaAntes;
     bool rutaCambio = true;
+    // What the save leaves stored, for the window's copy once it commits: a later save compares
+    // with it, not with what this one replaced.
+    std::optional<FilaLeida> grabada;
+    QHash<QString, DescripcionLeida> descEscritas;
     enTransaccion([&] {
-        codigosDeTablas(*this, v, leido, m_descLeidas);
+        codigosDeTablas(*this, v, leido, m_descLeidas, &descEscritas);
         barraDePesable(*this, v, codigo25);
         if (Modificando) {
             rutaAntes = rutaGuardada
@@ -898,8 +903,12 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         const CambiosArticulo cambios(*this, v, leido, Modificando);
         if (leido) {
             cambios.comprobarArticulo(codigo25);
-            if (!cambios.articulo.columnas.isEmpty())
+            if (!cambios.articulo.columnas.isEmpty()) {
                 cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+                grabada = leerFila(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IDARTICULO = ?"), {codigo25},
+                                   false);
+                if (!grabada) throw errorDeConexion(cnnSesion());
+            }
         } else if (Modificando) {
             cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
         } else {
@@ -941,6 +950,15 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         barraAutomatica(v, codigo25);
     });
     HayError = false;
+    for (auto it = descEscritas.cbegin(); it != descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
+    if (leido) {
+        if (grabada) m_leido->fila = std::move(*grabada);
+        if (m_leido->lista == listaDePrecios(*this, v) &&
+            (m_leido->clase != v.n || cajaCambiada(*this, m_leido.get(), QStringLiteral("Precio"))))
+            m_leido->precioLista = v.precio;
+        m_leido->clase = v.n;
+        tomarLoMostrado();
+    }
     despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);
 }
 

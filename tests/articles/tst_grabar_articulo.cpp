@@ -697,6 +697,25 @@ private slots:
         }
     }
 
+    // The window keeps what its save stored: a second change of the same article saves, compared
+    // with the first one's result, not with what the load read.
+    void dosGrabacionesSeguidas() {
+        FrmArtAlta& f = ventana();
+        f.txtField(8)->setText("7790001000017");
+        f.CampoValida(f.txtField(8));
+        for (const QString cajas : {"Descripcion=Martillo de carpintero;desc:IdRubro=Herramientas", "Precio=15000",
+                                     "desc:IdRubro=Herramientas y ferreteria;Costo=6000"}) {
+            llenar(f, cajas);
+            f.AltaArticulos();
+            QVERIFY2(!f.HayError && e.mensajes().isEmpty(), qPrintable(cajas + ": " + e.mensajes().join('\n')));
+        }
+        const QString mar = fit("MAR001", 25);
+        comprobar(QString("SELECT DESCRIPCION, COSTO FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(mar),
+                  "d=Martillo de carpintero;c=6000");
+        comprobar(QString("SELECT PRECIO1 FROM V_MA_Precios WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(mar), "p=15000");
+        comprobar("SELECT DESCRIPCION FROM V_TA_Rubros WHERE IDRubro = '   1'", "d=Herramientas y ferreteria");
+    }
+
     // Typed in the window and saved with F2: found again by its barcode.
     void extremoAExtremo() {
         FrmArtAlta& f = ventana();
