@@ -416,11 +416,12 @@ QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache,
 // After a load: the description boxes of the codes take what the labels show (a label still
 // showing its placeholder has no description to give), and the window keeps what it shows.
 void FrmArtAlta::descripcionesDeLaCarga() {
+    static const char* const kCampos[] = {"IdRubro", "idTipo", "IdUnidad"}; // the description boxes' data fields, in order
     for (int i = 0; i < 3; ++i) {
         const QString d = lblDesc(i)->text();
         QLineEdit* caja = TxtDesc(i);
         ponerTextoCaja(caja, d == QLatin1String("...") ? QString() : d);
-        const QString campo = dataField(caja);
+        const QString campo = QLatin1String(kCampos[i]);
         QLineEdit* codigo = this->caja(campo);
         descripcionLeida(campo, codigo ? codigo->text() : QString(), caja->text());
     }

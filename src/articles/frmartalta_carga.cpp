@@ -200,7 +200,9 @@ void FrmArtAlta::AsignarDatos() {
     Modificando = true;
     // The copy the save compares with: the row as read, and below what the boxes show of it.
     auto leido = std::make_unique<ArticuloLeido>();
-    leido->fila = filaDeRecordset(QStringLiteral("V_MA_ARTICULOS"), rs);
+    leido->columnas = rs.columns();
+    leido->valores.reserve(rs.fieldCount());
+    for (int i = 0; i < rs.fieldCount(); ++i) leido->valores << rs.value(i);
     leido->codigo = utilSesion().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
     leido->clase = ClasePrecio;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
@@ -318,18 +320,24 @@ void FrmArtAlta::AsignarDatos() {
         } olvido{m_servicioLeido};
         ObtenerDescMaestra2025(utilSesion().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
-    tomarLoMostrado();
 }
 
-// What the boxes show once a load has filled them; with the descriptions beside the codes when
-// they were just taken from their tables.
+// What the boxes show once a load has filled them.
 void FrmArtAlta::tomarLoMostrado() {
     if (!m_leido) return;
     m_leido->cajas.clear();
     for (QWidget* w : txtFields().elementos())
-        if (auto* e = qobject_cast<QLineEdit*>(w)) m_leido->cajas.insert(dataField(e).toLower(), e->text().trimmed());
+        if (auto* e = qobject_cast<QLineEdit*>(w)) m_leido->cajas.append({e, e->text().trimmed()});
     m_leido->marcas.clear();
-    for (const auto& [marca, campo] : std::as_const(m_marcasCarga)) m_leido->marcas.insert(campo.toLower(), marca->checkState() != Qt::Unchecked);
+    for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
+        m_leido->marcas.append({marca, marca->checkState() != Qt::Unchecked});
+}
+
+FilaLeida ArticuloLeido::fila() const {
+    if (guardada) return *guardada;
+    FilaLeida f{QStringLiteral("V_MA_ARTICULOS"), true, {}};
+    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i) f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
+    return f;
 }
 
 void FrmArtAlta::descripcionLeida(const QString& campo, const QString& codigo, const QString& descripcion) {

@@ -230,14 +230,18 @@ struct Rechazo {};
 // when the window shows no article it read).
 bool cajaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
     if (!leido) return true;
-    QLineEdit* e = f.caja(campo);
-    return e && e->text().trimmed() != leido->cajas.value(campo.toLower());
+    const QLineEdit* e = f.caja(campo);
+    for (const auto& [caja, texto] : leido->cajas)
+        if (caja == e) return e->text().trimmed() != texto;
+    return true;
 }
 
 bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
     if (!leido) return true;
-    QCheckBox* c = f.chkCampo(campo);
-    return c && (c->checkState() != Qt::Unchecked) != leido->marcas.value(campo.toLower());
+    const QCheckBox* c = f.chkCampo(campo);
+    for (const auto& [marca, marcada] : leido->marcas)
+        if (marca == c) return (c->checkState() != Qt::Unchecked) != marcada;
+    return c != nullptr;
 }
 
 // Rubro, brand and unit: a description without code gets its code (made when missing); a code
@@ -475,7 +479,8 @@ public:
             leerFila(cn, QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IDARTICULO = ?"), {codigo25}, true);
         if (!actual) throw errorDeConexion(cn);
         if (!actual->existe) rechazarBorrado();
-        const QStringList cambiadas = columnasCambiadas(&m_leido->fila, &*actual, m_comparadas);
+        const FilaLeida leida = m_leido->fila();
+        const QStringList cambiadas = columnasCambiadas(&leida, &*actual, m_comparadas);
         if (!cambiadas.isEmpty())
             rechazarCambioAjeno(QStringLiteral("este artículo (") + cambiadas.join(QStringLiteral(", ")) + QLatin1Char(')'));
     }
@@ -952,7 +957,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
     HayError = false;
     for (auto it = descEscritas.cbegin(); it != descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
     if (leido) {
-        if (grabada) m_leido->fila = std::move(*grabada);
+        if (grabada) m_leido->guardada = std::move(grabada);
         if (m_leido->lista == listaDePrecios(*this, v) &&
             (m_leido->clase != v.n || cajaCambiada(*this, m_leido.get(), QStringLiteral("Precio"))))
             m_leido->precioLista = v.precio;
