@@ -95,11 +95,13 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
             sql += QStringLiteral(", ") + CfgSubconsulta() + QStringLiteral(" AS tvAjuste") + QString::number(i);
             valores << claves[i];
         }
-    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE LTRIM(RTRIM(A.codigobarra)) = ?");
-    valores << buscada;
+    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE ");
+    // The barcode as the article window stores it (fitted to its column, right-aligned) is found
+    // by the barcode's own index at once; one stored in another form, by the trimmed barcodes'.
     std::unique_ptr<db::Recordset> rs;
     try {
-        rs = lecturaLigada(sql, valores);
+        rs = lecturaLigada(sql + QStringLiteral("A.CodigoBarra = ?"), valores + QVariantList{utilSesion().fitTo(buscada, 25)});
+        if (rs->eof()) rs = lecturaLigada(sql + QStringLiteral("LTRIM(RTRIM(A.codigobarra)) = ?"), valores + QVariantList{buscada});
     } catch (const RuntimeError&) {
         // Read again as always below; the load's own reads then tell what fails.
         rs.reset();
