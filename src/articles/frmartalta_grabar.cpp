@@ -260,9 +260,9 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         const char* nombre; // as the clerk is told of it
         bool tocar = false, descCambiada = false, porDescripcion = false;
     };
-    Tabla tablas[] = {{v.rubro, v.descRubro, "v_ta_rubros", "idrubro", "IdRubro", "el rubro"},
-                      {v.tipo, v.descTipo, "V_TA_TipoArticulo", "idTipo", "IdTipo", "la marca"},
-                      {v.unidad, v.descUnidad, "v_ta_unidad", "idunidad", "IdUnidad", "la unidad"}};
+    Tabla tablas[] = {{v.rubro, v.descRubro, "v_ta_rubros", "idrubro", "IdRubro", "del rubro"},
+                      {v.tipo, v.descTipo, "V_TA_TipoArticulo", "idTipo", "IdTipo", "de la marca"},
+                      {v.unidad, v.descUnidad, "v_ta_unidad", "idunidad", "IdUnidad", "de la unidad"}};
     for (Tabla& t : tablas) {
         const QString campo = QLatin1String(t.campo);
         const auto leida = descLeidas.constFind(campo.toLower());
@@ -324,7 +324,7 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
             actual->existe ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed() : QString();
         if (leida->descripcion != guardada) {
             olvidar(guardada, actual->existe);
-            rechazarCambioAjeno(QStringLiteral("la descripción de ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
+            rechazarCambioAjeno(QStringLiteral("la descripción ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
                                 codigo.trimmed() + QStringLiteral(" (ahora \"") + guardada + QStringLiteral("\")"));
         }
         if (!actual->existe)
