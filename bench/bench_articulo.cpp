@@ -5,13 +5,16 @@
 // goal of the article window's speed work gets a verdict (bench/veredicto.h).
 //
 // Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time of the
-// loads against the read a careful developer makes for what a load shows (one statement, prepared
+// loads against what a careful developer writes for what a load shows: one statement, prepared
 // once, joining the article found by its barcode, its list price and the descriptions of its
-// rubro, brand, unit and supplier, each by its key; the articles spread over 40 rubros, 25
-// brands, 6 units and 97 suppliers, so the descriptions change from one load to the next), and
-// the reads a load costs; the barcode look-up alone (trimmed, as the window asks it, without the
-// list price and supplier's name it reads along) against the bare indexed look-up. Prints the
-// engine's plans of the look-up and of the bare load.
+// rubro, brand, unit and supplier, each by its key (the articles spread over 40 rubros, 25
+// brands, 6 units and 97 suppliers, so the descriptions change from one load to the next), then
+// the same texts put into the same kind of boxes with the window's fonts (line edits, the
+// supplier's name in a label; amounts with the window's two decimals, the mark-up worked out from
+// price and cost). Also the reads a load costs; the load's read alone (the program's statement
+// by barcode, through its layer) against the bare statement; the barcode look-up alone (trimmed,
+// as the window asks it, without the list price and supplier's name it reads along) against the
+// bare indexed look-up. Prints the engine's plans of the look-up and of the bare load.
 //
 // Save: 1,000 new articles (codes of the tables that exist, no picture) and 1,000 updates by
 // barcode (the stored picture unchanged): statements and time per save, against the same
@@ -38,7 +41,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QHash>
+#include <tuple>
 #include <QRandomGenerator>
 #include <cstdio>
 
@@ -122,6 +128,9 @@ bool generar(const QString& texto, QString* error) {
 int medirGrabacion(const char* motor);
 
 constexpr int kRondas = 5;
+// The loads are short (a thousand take well under a second): enough rounds that their medians
+// hold from one run to the next.
+constexpr int kRondasCarga = 21;
 const char* const kBench = "articulo";
 
 bool veredicto(const char* motor, const char* meta, double cifra, double limite, const char* unidad) {
@@ -155,6 +164,71 @@ std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
                                           "WHERE A.CodigoBarra = ?"),
                            {QStringLiteral("   1"), ajustado(barra(i), 25)});
 }
+
+// The bare fill: the boxes a load fills, made as the window makes them (line edits with the
+// window's fonts, the supplier's name in a label), in a window that is not shown (as the
+// benchmark's article window is not); the row's texts put into them.
+class RellenoDesnudo {
+public:
+    RellenoDesnudo(tv::FrmArtAlta& f, tv::db::Connection& c, const std::vector<benchdb::Bare>& muestra) {
+        // The bare statement's columns by name, from one run of its text through the layer.
+        QVariantList valores;
+        for (const QByteArray& v : muestra.front().params) valores << QString::fromUtf8(v);
+        auto rs = c.executeSingle(QString::fromUtf8(muestra.front().sql), valores, false);
+        QHash<QString, int> columna;
+        if (rs && rs->isOpen())
+            for (int i = 0; i < rs->fieldCount(); ++i) columna.insert(rs->columns().at(i).name.toUpper(), i);
+        const auto caja = [&](QLineEdit* modelo, const char* col, bool importe) {
+            auto* e = new QLineEdit(&m_ventana);
+            e->setFont(modelo->font());
+            e->setFrame(false);
+            m_cajas.push_back({e, columna.value(QLatin1String(col), -1), importe});
+        };
+        for (const auto& [campo, col, importe] :
+             {std::tuple{"IdArticulo", "IDARTICULO", false}, {"Descripcion", "DESCRIPCION", false},
+              {"Precio", "PRECIOLISTA", true}, {"IdUnidad", "IDUNIDAD", false}, {"IdRubro", "IDRUBRO", false},
+              {"IdTipo", "IDTIPO", false}, {"IdFamilia", "IDFAMILIA", false}, {"Costo", "COSTO", true},
+              {"Codigo", "CODIGOBARRA", false}, {"TasaIVA", "TASAIVA", true}, {"CodigoArtProveedor", "CODIGOARTPROVEEDOR", false},
+              {"CuentaProveedor", "CUENTAPROVEEDOR", false}, {"RutaImagen", "RUTAIMAGEN", false}})
+            caja(f.caja(QLatin1String(campo)), col, importe);
+        for (const auto& [campo, col] : {std::pair{"IdRubro", "DESCRUBRO"}, {"IdTipo", "DESCMARCA"}, {"IdUnidad", "DESCUNIDAD"}})
+            caja(f.descDe(QLatin1String(campo)), col, false);
+        m_utilidad = new QLineEdit(&m_ventana);
+        m_utilidad->setFont(f.caja(QStringLiteral("Utl_P1"))->font());
+        m_precio = columna.value(QStringLiteral("PRECIOLISTA"), -1);
+        m_costo = columna.value(QStringLiteral("COSTO"), -1);
+        m_proveedor = new QLabel(&m_ventana);
+        m_proveedor->setFont(f.lblDesc(4)->font());
+        m_columnaProveedor = columna.value(QStringLiteral("DESCPROVEEDOR"), -1);
+        m_ok = m_precio >= 0 && m_costo >= 0 && m_columnaProveedor >= 0;
+        for (const Caja& k : m_cajas) m_ok = m_ok && k.columna >= 0;
+    }
+    bool ok() const { return m_ok; }
+    void llenar(const std::vector<QByteArray>& fila) {
+        const auto texto = [&](int i) { return i < int(fila.size()) ? fila[size_t(i)] : QByteArray(); };
+        for (const Caja& k : m_cajas) {
+            const QByteArray v = texto(k.columna);
+            k.caja->setText(k.importe ? QString::number(v.toDouble(), 'f', 2) : QString::fromUtf8(v).trimmed());
+        }
+        const double precio = texto(m_precio).toDouble(), costo = texto(m_costo).toDouble();
+        m_utilidad->setText(costo > 0 && precio > costo ? QString::number((precio - costo) * 100 / costo, 'f', 2)
+                                                        : QStringLiteral("0"));
+        m_proveedor->setText(QString::fromUtf8(texto(m_columnaProveedor)).trimmed());
+    }
+
+private:
+    struct Caja {
+        QLineEdit* caja;
+        int columna;
+        bool importe;
+    };
+    QWidget m_ventana;
+    std::vector<Caja> m_cajas;
+    QLineEdit* m_utilidad = nullptr;
+    QLabel* m_proveedor = nullptr;
+    int m_precio = -1, m_costo = -1, m_columnaProveedor = -1;
+    bool m_ok = false;
+};
 
 int medir(const char* motor, const QString& texto) {
     if (!benchdb::abrirSesion(texto)) return 1;
@@ -191,9 +265,35 @@ int medir(const char* motor, const QString& texto) {
         for (auto& b : lecturasDeCarga(c, i)) lecturas.push_back(std::move(b));
     benchdb::Desnudo d(c);
     const auto pLecturas = d.preparar(lecturas);
-    const auto cargarDesnudo = [&] { return correrDesnudas(d, pLecturas, lecturas, motor); };
+    RellenoDesnudo relleno(f, c, lecturas);
+    if (!relleno.ok()) {
+        std::fprintf(stderr, "%s: the bare statement lacks a column the fill needs\n", motor);
+        return 1;
+    }
+    std::vector<QByteArray> fila;
+    const auto cargarDesnudo = [&] {
+        for (size_t k = 0; k < lecturas.size(); ++k) {
+            if (!d.correr(pLecturas[k], lecturas[k], &fila)) {
+                std::fprintf(stderr, "%s bare: %s\n", motor, qPrintable(d.error));
+                return false;
+            }
+            relleno.llenar(fila);
+        }
+        return true;
+    };
+    const auto leerDesnudo = [&] { return correrDesnudas(d, pLecturas, lecturas, motor); };
     bool ok = cargar() && cargarDesnudo();
-    const benchveredicto::Rondas cargas = benchveredicto::alternar(kRondas, cargar, cargarDesnudo, &ok);
+    const benchveredicto::Rondas cargas = benchveredicto::alternar(kRondasCarga, cargar, cargarDesnudo, &ok);
+    if (!ok) return 1;
+    // The load's read alone: the program's statement by barcode through its layer, against the
+    // bare statement alone.
+    const auto leerPrograma = [&] {
+        for (int i : elegidos)
+            if (!f.LeerPorCodigoBarra(barra(i))) return false;
+        return true;
+    };
+    ok = leerPrograma() && leerDesnudo();
+    const benchveredicto::Rondas lecturasSolas = benchveredicto::alternar(kRondasCarga, leerPrograma, leerDesnudo, &ok);
     if (!ok) return 1;
 
     // The barcode look-up alone, as the window asks it (trimmed), and the bare indexed look-up.
@@ -227,15 +327,18 @@ int medir(const char* motor, const QString& texto) {
     }
     tv::descargarFrmArtAlta();
 
-    std::printf("%-9s %d barcode loads of %d articles (%d found), %d rounds: median %.1f ms (%.3f ms a load); the hand "
-                "read bare (one statement: article, list price, four descriptions) %.1f ms\n",
-                motor, kCargas, gArticulos, cargadas, kRondas, cargas.medianaPrograma(), cargas.medianaPrograma() / kCargas,
+    std::printf("%-9s %d barcode loads of %d articles (%d found), %d rounds: median %.1f ms (%.3f ms a load); bare (one "
+                "statement: article, list price, four descriptions; then the same texts into the same boxes) %.1f ms\n",
+                motor, kCargas, gArticulos, cargadas, kRondasCarga, cargas.medianaPrograma(), cargas.medianaPrograma() / kCargas,
                 cargas.medianaDesnudo());
+    std::printf("%-9s the load's read alone: median %.1f us a read; the bare statement %.1f us\n", motor,
+                lecturasSolas.medianaPrograma() * 1000 / kCargas, lecturasSolas.medianaDesnudo() * 1000 / kCargas);
     std::printf("%-9s barcode look-up, trimmed: median %.1f ms; bare indexed look-up %.1f ms\n", motor,
                 busquedas.medianaPrograma(), busquedas.medianaDesnudo());
     std::printf("%-9s plan: %s\n", motor, qPrintable(plan));
     std::printf("%-9s plan of the bare load: %s\n", motor, qPrintable(planCarga));
-    veredicto(motor, "load by barcode, ratio to the bare reads", cargas.razon(), 2, "x");
+    veredicto(motor, "load by barcode, ratio to the bare statement and fill", cargas.razon(), 1.5, "x");
+    veredicto(motor, "load by barcode, its read alone, ratio to the bare statement", lecturasSolas.razon(), 1.3, "x");
     veredicto(motor, "load by barcode, reads a load", double(sentencias) / kCargas, 6, "lecturas");
     veredicto(motor, "barcode look-up trimmed, ratio to the bare indexed look-up", busquedas.razon(), 1.5, "x");
     std::fflush(stdout);

@@ -2,12 +2,15 @@
 // mark-up) and 5,000 cost-list rows, on SQLite and (with TV_BENCH_PG) on PostgreSQL, inside one
 // transaction as the card's save runs it.
 //
-// Goal: the repricing within 2x the bare backend. The bare side is what a careful developer would
-// write against the backend's own API for the same answer: the same three reads with their values
-// read by position in their types, the costs and prices worked out with the same arithmetic, and
-// each write prepared once and then bound and run per row, all in one transaction. Both sides
-// alternate the supplier's first discount between runs, so each one re-costs every article;
-// alternating rounds, medians.
+// Goals: the repricing within 2 s, and within 2x the bare backend. The bare side is what a careful
+// developer would write against the backend's own API for the same answer, in sets: the same three
+// reads (on PostgreSQL holding the rows read, as the program does) with their values read by
+// position in their types, the costs and prices worked out with the same arithmetic, then one
+// statement per kind of write for the whole supplier (the articles' costs, their history rows, the
+// sale prices moved, the cost-list rows), the rows handed over as arrays (PostgreSQL's unnest) or
+// as one JSON text (SQLite's json_each), all in one transaction. Both sides alternate the
+// supplier's first discount between runs, so each one re-costs every article; alternating
+// rounds, medians.
 //
 //   bench_reprecio [--rounds=N]                 rounds (5)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
@@ -26,6 +29,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <utility>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -179,38 +183,117 @@ tv::costos::FilaCosto filaBare(const Lectura& l, int desde) {
 
 QByteArray num(tv::Moneda m) { return QByteArray::number(tv::dobleDe(m), 'g', 17); }
 
+// A column of values for a set statement: PostgreSQL gets an array literal, SQLite a JSON array
+// (numbers as numbers, texts quoted).
+class Columna {
+public:
+    Columna(bool pg, bool numeros) : m_pg(pg), m_numeros(numeros) {}
+    void add(const QByteArray& v) {
+        if (m_n++) m_texto += ',';
+        if (m_numeros) {
+            m_texto += v;
+            return;
+        }
+        m_texto += '"';
+        for (char ch : v) {
+            if (ch == '"' || ch == '\\') m_texto += '\\';
+            m_texto += ch;
+        }
+        m_texto += '"';
+    }
+    QByteArray texto() const { return (m_pg ? "{" : "[") + m_texto + (m_pg ? "}" : "]"); }
+    int filas() const { return m_n; }
+
+private:
+    bool m_pg, m_numeros;
+    QByteArray m_texto;
+    int m_n = 0;
+};
+
 // The bare repricing, its statements prepared on first use and kept for the later runs.
 struct Desnuda {
     tv::db::Connection& c;
     const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
     benchdb::Desnudo escritura{c};
     // The statements in the backend's own words: on PostgreSQL the schema's names are upper case
-    // and quoted, and the values $1, $2...
-    QByteArray nativo(const char* sql) const {
-        return pg ? Lectura::numerar(c.rewrite(QString::fromLatin1(sql)).value(0).toUtf8()) : QByteArray(sql);
+    // and quoted, and the values $1, $2...; the reads hold their rows there.
+    QByteArray nativo(const char* sql, bool bloquear = false) const {
+        return pg ? Lectura::numerar(c.rewrite(QString::fromLatin1(sql)).value(0).toUtf8()) + (bloquear ? " FOR UPDATE" : "")
+                  : QByteArray(sql);
     }
     Lectura articulos{c, nativo("SELECT IDARTICULO, IdUnidad, FhDtoDesde, FhDtoHasta, Dto4, Dto5, Dto6, Dto7, Dto8, Dto9, "
                                 "Rec1, Rec2, Rec3, PRECIO1, PRECIO2, PRECIO3, PRECIO4, PRECIO5, PRECIO6, PRECIO7, PRECIO8, "
-                                "PorcSeguro, Impuestos FROM V_MA_ARTICULOS WHERE CUENTAPROVEEDOR = ?")};
+                                "PorcSeguro, Impuestos FROM V_MA_ARTICULOS WHERE CUENTAPROVEEDOR = ?",
+                                true)};
     Lectura ventas{c, nativo("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento "
                              "FROM V_MA_Precios P JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo "
-                             "WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'")};
+                             "WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'",
+                             true)};
     Lectura listas{c, nativo("SELECT P.IdArticulo, P.idlista, P.FhDtoDesde, P.FhDtoHasta, P.Dto4, P.Dto5, P.Dto6, P.Dto7, "
                              "P.Dto8, P.Dto9, P.Rec1, P.Rec2, P.Rec3, P.PRECIO1, P.PRECIO2, P.PRECIO3, P.PRECIO4, P.PRECIO5, "
-                             "P.PRECIO6, P.PRECIO7, P.PRECIO8, A.PorcSeguro, A.Impuestos FROM V_MA_Precios P "
-                             "LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo "
-                             "WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'")};
-    const QByteArray sqlArticulo = nativo("UPDATE V_MA_ARTICULOS SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? "
-                                          "WHERE IDARTICULO = ?");
-    const QByteArray sqlHistorico = nativo("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, "
-                                           "OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
-    const QByteArray sqlVenta = nativo("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ? "
-                                       "WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
-    const QByteArray sqlLista = nativo("UPDATE V_MA_Precios SET COSTO = ?, PRECIO1 = ?, dto1 = ?, dto2 = ?, dto3 = ? "
-                                       "WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
-    const benchdb::Desnudo::Sentencia pArticulo = escritura.preparar(sqlArticulo), pHistorico = escritura.preparar(sqlHistorico),
-                                      pVenta = escritura.preparar(sqlVenta), pLista = escritura.preparar(sqlLista);
+                             "P.PRECIO6, P.PRECIO7, P.PRECIO8, (SELECT A.PorcSeguro FROM V_MA_ARTICULOS A WHERE "
+                             "A.IDARTICULO = P.IdArticulo), (SELECT A.Impuestos FROM V_MA_ARTICULOS A WHERE "
+                             "A.IDARTICULO = P.IdArticulo) FROM V_MA_Precios P WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'",
+                             true)};
+    // The set writes, each row set handed over whole: unnest of arrays, json_each of one text.
+    const QByteArray sqlArticulos =
+        pg ? "UPDATE \"V_MA_ARTICULOS\" a SET \"COSTO\" = v.c, \"DTO1\" = $3, \"DTO2\" = $4, \"DTO3\" = $5 "
+             "FROM unnest($1::text[], $2::numeric[]) AS v(id, c) WHERE a.\"IDARTICULO\" = v.id"
+           : "UPDATE V_MA_ARTICULOS SET COSTO = j.value ->> 1, dto1 = ?2, dto2 = ?3, dto3 = ?4 FROM json_each(?1) j "
+             "WHERE IDARTICULO = j.value ->> 0";
+    const QByteArray sqlHistorico =
+        pg ? "INSERT INTO \"V_MV_PRECIOSHIS\" (\"FECHAHORA\", \"IDARTICULO\", \"IDUNIDAD\", \"COSTO\", \"USUARIO\", "
+             "\"OBSERVACIONES\") SELECT $4::timestamp, v.id, v.u, v.c, $5, $6 FROM unnest($1::text[], $2::text[], "
+             "$3::numeric[]) AS v(id, u, c)"
+           : "INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, OBSERVACIONES) "
+             "SELECT ?2, j.value ->> 0, j.value ->> 1, j.value ->> 2, ?3, ?4 FROM json_each(?1) j";
+    const QByteArray sqlVentas =
+        pg ? "UPDATE \"V_MA_PRECIOS\" p SET \"DESDETRIGGER\" = 1, \"PRECIO4\" = v.c FROM unnest($1::text[], $2::text[], "
+             "$3::numeric[]) AS v(id, l, c) WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'V'"
+           : "UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = j.value ->> 2 FROM json_each(?1) j "
+             "WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 AND TIPOLISTA = 'V'";
+    const QByteArray sqlListas =
+        pg ? "UPDATE \"V_MA_PRECIOS\" p SET \"COSTO\" = v.c, \"DTO1\" = $4, \"DTO2\" = $5, \"DTO3\" = $6 FROM "
+             "unnest($1::text[], $2::text[], $3::numeric[]) AS v(id, l, c) WHERE p.\"IDLISTA\" = v.l AND "
+             "p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'C' AND p.\"CUENTAPROVEEDOR\" = $7"
+           : "UPDATE V_MA_Precios SET COSTO = j.value ->> 2, dto1 = ?2, dto2 = ?3, dto3 = ?4 FROM json_each(?1) j "
+             "WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 AND TIPOLISTA = 'C' AND CUENTAPROVEEDOR = ?5";
+    const benchdb::Desnudo::Sentencia pArticulos = escritura.preparar(sqlArticulos), pHistorico = escritura.preparar(sqlHistorico),
+                                      pVentas = escritura.preparar(sqlVentas), pListas = escritura.preparar(sqlListas);
     int escrituras = 0;
+
+    // The rows of a set write: PostgreSQL's as one array per column, SQLite's as one JSON array
+    // of rows (its texts given quoted already).
+    struct Filas {
+        bool pg;
+        std::vector<Columna> columnas;
+        QByteArray json = "[";
+        int n = 0;
+        Filas(bool p, std::initializer_list<bool> numeros) : pg(p) {
+            for (bool x : numeros) columnas.emplace_back(p, x);
+        }
+        void add(std::initializer_list<QByteArray> valores) {
+            if (pg) {
+                size_t i = 0;
+                for (const QByteArray& v : valores) columnas[i++].add(v);
+            } else {
+                json += n ? ",[" : "[";
+                bool primero = true;
+                for (const QByteArray& v : valores) {
+                    if (!std::exchange(primero, false)) json += ',';
+                    json += v;
+                }
+                json += ']';
+            }
+            ++n;
+        }
+        std::vector<QByteArray> valores() const {
+            if (!pg) return {json + "]"};
+            std::vector<QByteArray> v;
+            for (const Columna& c : columnas) v.push_back(c.texto());
+            return v;
+        }
+    };
 
     bool correr(tv::Moneda d1) {
         // The installation's settings of the company generated above: price class 1, 2 decimals.
@@ -219,8 +302,18 @@ struct Desnuda {
         const QByteArray prov = kProveedor.toUtf8(), ahora = QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8();
         const QByteArray d1t = num(d1), cero = num(0);
         const QByteArray obs = "Modificacion Dto.proveedor " + tv::literalMoneda(d1).toUtf8() + " 0 0";
-        auto escribir = [&](const benchdb::Desnudo::Sentencia& s, std::vector<QByteArray> valores) {
-            ++escrituras;
+        // A text for SQLite's JSON: quoted, its quotes and backslashes escaped.
+        auto j = [this](const QByteArray& v) {
+            if (pg) return v;
+            Columna c(false, false);
+            c.add(v);
+            return c.texto().mid(1, c.texto().size() - 2);
+        };
+        auto escribir = [&](const benchdb::Desnudo::Sentencia& s, const Filas& f, std::vector<QByteArray> mas) {
+            if (f.n == 0) return true;
+            escrituras += f.n;
+            std::vector<QByteArray> valores = f.valores();
+            for (QByteArray& m : mas) valores.push_back(std::move(m));
             if (escritura.correr(s, {{}, std::move(valores)})) return true;
             std::fprintf(stderr, "bare: %s\n", qPrintable(escritura.error));
             return false;
@@ -237,15 +330,16 @@ struct Desnuda {
             porArticulo[ventas.texto(0).toStdString()].push_back({ventas.texto(1), tv::monedaDe(ventas.numero(2)),
                                                                   tv::monedaDe(ventas.numero(3)), tv::monedaDe(ventas.numero(5)),
                                                                   ventas.siNo(4), ventas.siNo(6)});
+        Filas costos(pg, {false, true}), historicos(pg, {false, false, true}), precios(pg, {false, false, true}),
+            listasCosto(pg, {false, false, true});
         if (!articulos.abrir(prov)) return false;
         tv::Moneda actual = 0;
         while (articulos.siguiente()) {
             const QByteArray id = articulos.texto(0);
             const tv::costos::FilaCosto f = filaBare(articulos, 2);
             const tv::Moneda costo = tv::costos::CalcularCostoArticulo(f, kClase, d1, 0, 0, kDecimales, actual, hoy);
-            if (!escribir(pArticulo, {num(costo), num(f.Precio[0]), d1t, cero, cero, id}) ||
-                !escribir(pHistorico, {ahora, id, articulos.texto(1), num(costo), "ADMIN", obs}))
-                return false;
+            costos.add({j(id), num(costo)});
+            historicos.add({j(id), j(articulos.texto(1)), num(costo)});
             const auto v = porArticulo.find(id.toStdString());
             if (v == porArticulo.end()) continue;
             for (const Venta& x : v->second) {
@@ -254,18 +348,20 @@ struct Desnuda {
                                                                       x.tasa, 0);
                 const tv::Moneda dif = precio > x.precio4 ? precio - x.precio4 : x.precio4 - precio;
                 if (dif <= tv::kMonedaUnidad || precio <= 0) continue;
-                if (!escribir(pVenta, {num(precio), id, x.lista})) return false;
+                precios.add({j(id), j(x.lista), num(precio)});
             }
         }
         if (!listas.abrir(prov)) return false;
         while (listas.siguiente()) {
             const tv::costos::FilaCosto f = filaBare(listas, 2);
             const tv::Moneda costo = tv::costos::CalcularCostoArticulo(f, kClase, d1, 0, 0, kDecimales, actual, hoy);
-            if (!escribir(pLista, {num(costo), num(f.Precio[0]), d1t, cero, cero, listas.texto(0), listas.texto(1), prov}))
-                return false;
+            listasCosto.add({j(listas.texto(0)), j(listas.texto(1)), num(costo)});
         }
-        c.executeNative(QStringLiteral("COMMIT"));
-        return true;
+        const bool ok = escribir(pArticulos, costos, {d1t, cero, cero}) &&
+                        escribir(pHistorico, historicos, {ahora, "ADMIN", obs}) && escribir(pVentas, precios, {}) &&
+                        escribir(pListas, listasCosto, {d1t, cero, cero, prov});
+        c.executeNative(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+        return ok;
     }
 };
 
@@ -311,14 +407,15 @@ bool medir(const char* backend) {
     const int escrituras = conteo.articulos + conteo.historicos + conteo.preciosVenta + conteo.listasCosto;
     std::printf("%-9s repricing %d articles, %d cost-list rows: %.1f ms, bare %.1f ms (medians of %d rounds)\n", backend,
                 conteo.articulos, conteo.listasCosto, r.medianaPrograma(), r.medianaDesnudo(), gRondas);
-    std::printf("%-9s statements: %lld (reads %lld; per article %.2f: update + history; sale prices moved %d; "
-                "cost-list rows %d); bare writes %d\n",
-                backend, sentencias, sentencias - escrituras, double(conteo.articulos + conteo.historicos) / conteo.articulos,
-                conteo.preciosVenta, conteo.listasCosto, escriturasDesnudas);
+    std::printf("%-9s statements: %lld for rows written: %d articles, %d history, %d sale prices moved, %d cost-list "
+                "rows; bare rows written %d (4 set statements)\n",
+                backend, sentencias, conteo.articulos, conteo.historicos, conteo.preciosVenta, conteo.listasCosto,
+                escriturasDesnudas);
     if (escriturasDesnudas != escrituras)
         std::printf("%-9s the bare side wrote %d rows, the program %d: not the same answer\n", backend, escriturasDesnudas,
                     escrituras);
-    benchveredicto::veredicto("reprecio", backend, "repricing within 2x the bare backend", r.razon(), 2.0, "x");
+    benchveredicto::veredicto("reprecio", backend, "repricing within 2 s", r.medianaPrograma() / 1000, 2.0, "s");
+    benchveredicto::veredicto("reprecio", backend, "repricing within 2x the set-based bare backend", r.razon(), 2.0, "x");
     return escriturasDesnudas == escrituras;
 }
 

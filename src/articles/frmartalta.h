@@ -62,6 +62,13 @@ struct MarcasPrecios {
 MarcasPrecios MarcarPreciosReferencia(const QList<PrecioReferencia>& precios, const QDate& hoy);
 
 struct ValoresArticulo;
+struct ArticuloLeido;
+
+// A description beside a rubro, brand or unit code as the window took it from its table: the code
+// (trimmed) and its description.
+struct DescripcionLeida {
+    QString codigo, descripcion;
+};
 
 class FrmArtAlta : public QDialog {
     Q_OBJECT
@@ -176,6 +183,12 @@ public:
     // Shortens a side by the excess and scales the other side by the same proportion.
     static void ReducirLado(float& lado, float& otroLado, float exceso);
     void PerformSearch(const QString& ean);
+    // The read by barcode (frmartalta_carga.cpp): the article's row into rsArticulo, true when
+    // found. The same statement brings the settings the load goes by, the supplier's name and the
+    // list price (one trip to the server for a scanned article); a statement that fails that way
+    // is read again without them, the settings read by themselves, and the load then reads the
+    // rest itself.
+    bool LeerPorCodigoBarra(const QString& barra);
 
     // The look-up of the focused box (F5, the toolbar's "CONSULTAR", the hidden button).
     void Consultar();
@@ -307,13 +320,7 @@ private:
     };
     QList<Relacion> m_relaciones;
     bool m_relacionesHechas = false;
-    // The read by barcode (frmartalta_carga.cpp): the article's row into rsArticulo, true when
-    // found. The same statement brings the settings the load goes by, the supplier's name and the
-    // list price (one trip to the server for a scanned article); a statement that fails that way
-    // is read again without them, the settings read by themselves, and the load then reads the
-    // rest itself.
-    bool LeerPorCodigoBarra(const QString& barra);
-    // What that read brought beside the row, for the load that follows it (AsignarDatos takes it).
+    // What the read by barcode brought beside the row, for the load that follows it (AsignarDatos takes it).
     struct LecturaCarga {
         bool vigente = false;
         QStringList ajustes; // AsignarDatos's settings, read with the article
@@ -329,6 +336,16 @@ private:
     // The supplier's code and name the load's read brought, for the VerRelacion after it (which
     // takes them; a code it does not match is read as always).
     std::optional<std::pair<QString, QString>> m_proveedorLeido;
+    // What the last load showed, for the save (frmartalta_grabar.cpp); none when the window
+    // holds no article it read.
+    std::unique_ptr<ArticuloLeido> m_leido;
+    QHash<QString, DescripcionLeida> m_descLeidas; // by the code box's data field (lower case)
+    // The copy of what the window shows, taken at a load's end; the descriptions beside the codes
+    // taken from their labels first.
+    void tomarLoMostrado();
+    void descripcionesDeLaCarga();
+    // A description box filled from its table: recorded as read.
+    void descripcionLeida(const QString& campo, const QString& codigo, const QString& descripcion);
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();

@@ -1,6 +1,7 @@
 // The article window's boxes: their events, the validation by data field, the supplier box's
 // focus, the look-up of F5 and the descriptions beside the codes.
 #include "articles/frmartalta.h"
+#include "articles/frmartalta_p.h"
 #include "articles/modarticulos.h"
 #include "common/business/cuentas.h"
 #include "common/store/mostrarerror.h"
@@ -199,6 +200,8 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
 
         if (igualTexto(campo, "Descripcion")) {
         } else if (igualTexto(campo, "Codigo")) {
+            // Another barcode: the window no longer shows the article it read (a load reads it again).
+            m_leido.reset();
             if (t.trimmed().isEmpty()) {
                 EsNuevo = true;
                 Modificando = false;
@@ -208,12 +211,7 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                 if (hay) {
                     paso([&] { AsignarDatos(); });
                     paso([&] { VerRelacion(); });
-                    // A label still showing its placeholder has no description to give.
-                    for (int i = 0; i < 3; ++i)
-                        paso([&] {
-                            const QString d = lblDesc(i)->text();
-                            ponerTextoCaja(TxtDesc(i), d == QLatin1String("...") ? QString() : d);
-                        });
+                    paso([&] { descripcionesDeLaCarga(); });
                     EsNuevo = false;
                     Modificando = true;
                 } else {
@@ -275,8 +273,10 @@ void FrmArtAlta::CampoValida(QWidget* texto) {
                     const QString d = utilSesion().textOf(rsCodigo.value(QStringLiteral("Descripcion")));
                     lblDesc(c->elemento)->setText(d);
                     ponerTextoCaja(TxtDesc(c->elemento), d);
+                    descripcionLeida(QLatin1String(c->campo), t, d);
                 });
             } else {
+                descripcionLeida(QLatin1String(c->campo), QString(), QString());
                 // The operator may type a description instead; the save makes it a code.
                 paso([&] { TxtDesc(c->elemento)->setFocus(); });
             }
@@ -357,10 +357,7 @@ void FrmArtAlta::Consultar() {
                 txtField(8)->setText(barra);
                 AsignarDatos();
                 VerRelacion();
-                for (int i = 0; i < 3; ++i) {
-                    const QString d = lblDesc(i)->text();
-                    ponerTextoCaja(TxtDesc(i), d == QLatin1String("...") ? QString() : d);
-                }
+                descripcionesDeLaCarga();
                 EsNuevo = false;
                 Modificando = true;
                 t->setText(barra.trimmed());
@@ -415,6 +412,21 @@ QString descripcionDeCodigo(const QString& enCache, const QString& columnaCache,
 }
 
 } // namespace
+
+// After a load: the description boxes of the codes take what the labels show (a label still
+// showing its placeholder has no description to give), and the window keeps what it shows.
+void FrmArtAlta::descripcionesDeLaCarga() {
+    static const char* const kCampos[] = {"IdRubro", "idTipo", "IdUnidad"}; // the description boxes' data fields, in order
+    for (int i = 0; i < 3; ++i) {
+        const QString d = lblDesc(i)->text();
+        QLineEdit* caja = TxtDesc(i);
+        ponerTextoCaja(caja, d == QLatin1String("...") ? QString() : d);
+        const QString campo = QLatin1String(kCampos[i]);
+        QLineEdit* codigo = this->caja(campo);
+        descripcionLeida(campo, codigo ? codigo->text() : QString(), caja->text());
+    }
+    tomarLoMostrado();
+}
 
 void FrmArtAlta::VerRelacion() {
     if (!m_relacionesHechas) {

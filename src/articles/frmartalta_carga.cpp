@@ -2,6 +2,7 @@
 // the sale list, VAT rate, picture) and the price computation that keeps cost, utility, price and
 // VAT rate consistent.
 #include "articles/frmartalta.h"
+#include "articles/frmartalta_p.h"
 #include "articles/modarticulos.h"
 #include "articles/servicios_articulo.h"
 #include "common/business/thumbnails.h"
@@ -94,11 +95,13 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
             sql += QStringLiteral(", ") + CfgSubconsulta() + QStringLiteral(" AS tvAjuste") + QString::number(i);
             valores << claves[i];
         }
-    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE LTRIM(RTRIM(A.codigobarra)) = ?");
-    valores << buscada;
+    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE ");
+    // The barcode as the article window stores it (fitted to its column, right-aligned) is found
+    // by the barcode's own index at once; one stored in another form, by the trimmed barcodes'.
     std::unique_ptr<db::Recordset> rs;
     try {
-        rs = lecturaLigada(sql, valores);
+        rs = lecturaLigada(sql + QStringLiteral("A.CodigoBarra = ?"), valores + QVariantList{utilSesion().fitTo(buscada, 25)});
+        if (rs->eof()) rs = lecturaLigada(sql + QStringLiteral("LTRIM(RTRIM(A.codigobarra)) = ?"), valores + QVariantList{buscada});
     } catch (const RuntimeError&) {
         // Read again as always below; the load's own reads then tell what fails.
         rs.reset();
@@ -179,6 +182,8 @@ void FrmArtAlta::inicializa() {
     fijarColor(LblProceso, "BackColor", vbWhite);
     LblProceso->setText(QString());
     Grabando = false;
+    m_leido.reset();
+    m_descLeidas.clear();
     PrecioAnterior = 0;
     CostoAnterior = 0;
     UtilidadActual = 0;
@@ -195,6 +200,13 @@ void FrmArtAlta::AsignarDatos() {
     else paso([&] { ajustes = ajustesDeCarga(); });
     paso([&] { ClasePrecio = claseDePrecio(ajustes); });
     Modificando = true;
+    // The copy the save compares with: the row as read, and below what the boxes show of it.
+    auto leido = std::make_unique<ArticuloLeido>();
+    leido->columnas = rs.columns();
+    leido->valores.reserve(rs.fieldCount());
+    for (int i = 0; i < rs.fieldCount(); ++i) leido->valores << rs.value(i);
+    leido->codigo = utilSesion().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+    leido->clase = ClasePrecio;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
     paso([&] { ponerTextoCaja(txtField(1), utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
     for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
@@ -236,6 +248,10 @@ void FrmArtAlta::AsignarDatos() {
             }
         } else {
             precio = rs.value(columna);
+        }
+        if (!pIdLista.isEmpty() && !precioPuesto) {
+            leido->lista = utilSesion().fitTo(pIdLista.trimmed(), 4);
+            leido->precioLista = precio;
         }
         if (!precioPuesto && precio.isValid() && !precio.isNull()) {
             precioPuesto = true;
@@ -295,6 +311,7 @@ void FrmArtAlta::AsignarDatos() {
         imglogo->clear();
         PicLogo->clear();
     });
+    m_leido = std::move(leido);
     paso([&] {
         bool pError = false;
         QString mensaje;
@@ -305,6 +322,32 @@ void FrmArtAlta::AsignarDatos() {
         } olvido{m_servicioLeido};
         ObtenerDescMaestra2025(utilSesion().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
     });
+}
+
+// What the boxes show once a load has filled them.
+void FrmArtAlta::tomarLoMostrado() {
+    if (!m_leido) return;
+    m_leido->cajas.clear();
+    for (QWidget* w : txtFields().elementos())
+        if (auto* e = qobject_cast<QLineEdit*>(w)) m_leido->cajas.append({e, e->text().trimmed()});
+    m_leido->marcas.clear();
+    for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
+        m_leido->marcas.append({marca, marca->checkState() != Qt::Unchecked});
+}
+
+FilaLeida ArticuloLeido::fila() const {
+    if (guardada) return *guardada;
+    FilaLeida f;
+    f.tabla = QStringLiteral("V_MA_ARTICULOS");
+    f.existe = true;
+    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i) f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
+    return f;
+}
+
+void FrmArtAlta::descripcionLeida(const QString& campo, const QString& codigo, const QString& descripcion) {
+    const QString c = codigo.trimmed();
+    if (c.isEmpty()) m_descLeidas.remove(campo.toLower());
+    else m_descLeidas.insert(campo.toLower(), {c, descripcion.trimmed()});
 }
 
 void FrmArtAlta::AsignarFoto(QString& Imagen) {

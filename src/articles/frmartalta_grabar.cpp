@@ -5,10 +5,13 @@
 #include "accounts/card/propagacion.h"
 #include "articles/codigosarticulo.h"
 #include "articles/frmartalta.h"
+#include "articles/frmartalta_p.h"
 #include "articles/modarticulos.h"
 #include "common/business/thumbnails.h"
 #include "common/store/config.h"
+#include "data/filaleida.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/fechas.h"
 #include "data/cachesesion.h"
 #include "data/db_dll.h"
@@ -200,56 +203,136 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
     return v;
 }
 
+// A refusal already told to the operator: nothing is written and nothing more is shown.
+struct Rechazo {};
+
+// Another workstation changed what the save would write back since the window showed it: the
+// clerk is told, nothing is written and the window keeps what was typed.
+[[noreturn]] void rechazarCambioAjeno(const QString& que) {
+    MsgBox(QStringLiteral("Otra estación de trabajo modificó ") + que +
+               QStringLiteral(" desde que se mostró en la ventana.\r\n\r\nEl artículo no se grabó, para no borrar esos "
+                              "cambios; nada quedó grabado a medias. Lo escrito sigue en la ventana: vuelva a leer el "
+                              "artículo para ver sus datos actuales y repita su cambio."),
+           vbOKOnly | vbExclamation, QStringLiteral("Aviso al operador"));
+    throw Rechazo{};
+}
+
+// The article the window read is no longer there: nothing is written back, the clerk is told and
+// the window keeps what was typed.
+[[noreturn]] void rechazarBorrado() {
+    MsgBox(QStringLiteral("Otra estación de trabajo borró este artículo desde que se mostró en la ventana.\r\n\r\n"
+                          "El artículo no se grabó. Lo escrito sigue en la ventana."),
+           vbOKOnly | vbExclamation, QStringLiteral("Aviso al operador"));
+    throw Rechazo{};
+}
+
+// Whether the clerk changed a box since the load showed the article (every box counts as typed
+// when the window shows no article it read).
+bool cajaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
+    if (!leido) return true;
+    const QLineEdit* e = f.caja(campo);
+    for (const auto& [caja, texto] : leido->cajas)
+        if (caja == e) return e->text().trimmed() != texto;
+    return true;
+}
+
+bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
+    if (!leido) return true;
+    const QCheckBox* c = f.chkCampo(campo);
+    for (const auto& [marca, marcada] : leido->marcas)
+        if (marca == c) return (c->checkState() != Qt::Unchecked) != marcada;
+    return c != nullptr;
+}
+
 // Rubro, brand and unit: a description without code gets its code (made when missing); a code
-// is written to its table only when there is one, in the form the article row gets, and a
-// stored description is replaced only by a non-empty one.
-void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, bool unidadPorDefecto) {
+// is written to its table only when there is one, in the form the article row gets. A code and
+// description the clerk left as the window showed them touch nothing. A description the clerk
+// changed is written to the code's row (made when missing), compared first with the one the
+// window showed: another workstation's is never written over.
+void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* leido,
+                     const QHash<QString, DescripcionLeida>& descLeidas, QHash<QString, DescripcionLeida>* escritas = nullptr) {
     struct Tabla {
         QString& codigo;
         QString& desc;
         const char* tabla;
         const char* clave;
         const char* campo;
+        const char* nombre; // as the clerk is told of it
+        bool tocar = false, descCambiada = false, porDescripcion = false;
     };
-    Tabla tablas[] = {{v.rubro, v.descRubro, "v_ta_rubros", "idrubro", "IdRubro"},
-                      {v.tipo, v.descTipo, "V_TA_TipoArticulo", "idTipo", "IdTipo"},
-                      {v.unidad, v.descUnidad, "v_ta_unidad", "idunidad", "IdUnidad"}};
+    Tabla tablas[] = {{v.rubro, v.descRubro, "v_ta_rubros", "idrubro", "IdRubro", "del rubro"},
+                      {v.tipo, v.descTipo, "V_TA_TipoArticulo", "idTipo", "IdTipo", "de la marca"},
+                      {v.unidad, v.descUnidad, "v_ta_unidad", "idunidad", "IdUnidad", "de la unidad"}};
     for (Tabla& t : tablas) {
-        if (t.codigo.trimmed().isEmpty() && !t.desc.trimmed().isEmpty())
+        const QString campo = QLatin1String(t.campo);
+        const auto leida = descLeidas.constFind(campo.toLower());
+        t.descCambiada = leida == descLeidas.constEnd() || leida->codigo != t.codigo.trimmed() ||
+                         leida->descripcion != t.desc.trimmed();
+        t.tocar = t.descCambiada || cajaCambiada(f, leido, campo);
+        if (t.tocar && t.codigo.trimmed().isEmpty() && !t.desc.trimmed().isEmpty()) {
             t.codigo = f.ElCodigo(QLatin1String(t.tabla), t.desc).trimmed();
+            t.porDescripcion = true;
+        }
     }
-    if (unidadPorDefecto && v.unidad.isEmpty()) {
+    // An article without unit gets the general one, unless it was read without one and stays so.
+    if (v.unidad.isEmpty() && tablas[2].tocar) {
         v.unidad = QStringLiteral("UD");
         if (v.descUnidad.trimmed().isEmpty()) v.descUnidad = QStringLiteral("UNIDAD");
     }
+    db::Connection& cn = cnnSesion();
     for (Tabla& t : tablas) {
+        if (!t.tocar) continue;
         const QString codigo = fit(t.codigo, 4);
         if (QLineEdit* e = f.caja(QLatin1String(t.campo))) e->setText(codigo);
         t.codigo = codigo;
         if (codigo.isEmpty()) continue;
         const QString desc = t.desc.trimmed();
         const QString tabla = QLatin1String(t.tabla), clave = QLatin1String(t.clave);
-        // One statement when the code is there: its description replaced, or (none shown) the
-        // row made only when missing.
-        long n = 0;
-        if (!desc.isEmpty())
-            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo}, &n);
-        else
-            ejecutar(
-                QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, NULL WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
-                    .arg(tabla, clave),
-                {codigo, codigo}, &n);
-        if (!desc.isEmpty() && n == 0)
-            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
         // The window shows the table's descriptions from the session's cache: a row the save
-        // made or a description it changed has the rows read again at their next use.
+        // made, a description it changed or one found changed has the rows read again at their
+        // next use.
         CacheSesion& cache = *session().gCache;
         const QString cacheada = sentenciaTablaCodigos(tabla);
-        if (cacheada.isEmpty() || !cache.tiene(cacheada)) continue;
-        const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
-        if (fila.isEmpty() ||
-            (!desc.isEmpty() && utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != desc))
-            cache.olvidarTabla(cacheada);
+        const auto olvidar = [&](const QString& actual, bool existe) {
+            if (cacheada.isEmpty() || !cache.tiene(cacheada)) return;
+            const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
+            if (fila.isEmpty() != !existe ||
+                utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != actual)
+                cache.olvidarTabla(cacheada);
+        };
+        if (desc.isEmpty() || !t.descCambiada || t.porDescripcion) {
+            // The row made only when missing, with the description shown (if any).
+            long n = 0;
+            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                         .arg(tabla, clave),
+                     {codigo, textoONulo(desc), codigo}, &n);
+            if (n > 0) olvidar(desc, true);
+            continue;
+        }
+        const auto leida = descLeidas.constFind(QString::fromLatin1(t.campo).toLower());
+        if (leida == descLeidas.constEnd() || leida->codigo != codigo.trimmed()) {
+            // A description typed for a code the window never showed one of: written as typed.
+            long n = 0;
+            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo}, &n);
+            if (n == 0) ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
+            olvidar(desc, true);
+            continue;
+        }
+        std::optional<FilaLeida> actual = leerFila(cn, tabla, {clave}, {codigo}, true);
+        if (!actual) throw errorDeConexion(cn);
+        const QString guardada =
+            actual->existe ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed() : QString();
+        if (leida->descripcion != guardada) {
+            olvidar(guardada, actual->existe);
+            rechazarCambioAjeno(QStringLiteral("la descripción ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
+                                codigo.trimmed() + QStringLiteral(" (ahora \"") + guardada + QStringLiteral("\")"));
+        }
+        if (!actual->existe)
+            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
+        else if (guardada != desc)
+            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo});
+        if (escritas) escritas->insert(QString::fromLatin1(t.campo).toLower(), {codigo.trimmed(), desc});
+        olvidar(desc, true);
     }
 }
 
@@ -331,6 +414,130 @@ QString listaDePrecios(FrmArtAlta& f, const ValoresArticulo& v) {
     f.pIdLista = v.lista;
     return fit(f.pIdLista, 4);
 }
+
+// What a save writes to the article's row and to its row of the sale list. For an article the
+// window read: only what the clerk changed since the load, and only after the stored rows were
+// compared with the copy the load took. Otherwise (a new article, or one the window names without
+// having read it) every value the window holds, as typed.
+class CambiosArticulo {
+public:
+    CambiosArticulo(FrmArtAlta& f, const ValoresArticulo& v, const ArticuloLeido* leido, bool modificando)
+        : m_v(v), m_leido(leido) {
+        const auto caja = [&](const char* campo) { return cajaCambiada(f, leido, QLatin1String(campo)); };
+        const bool precio = caja("Precio") || (leido && leido->clase != v.n);
+        const bool costo = caja("Costo");
+        struct Columna {
+            bool cambiada;
+            QString nombre;
+            QVariant valor;
+        };
+        const QString m = v.m.isEmpty() ? QString() : QStringLiteral("Precio") + v.m;
+        const Columna columnas[] = {
+            {caja("Descripcion"), QStringLiteral("Descripcion"), v.descripcion},
+            {precio, QStringLiteral("Precio") + v.n, v.precio},
+            {caja("IdUnidad"), QStringLiteral("IdUnidad"), textoONulo(v.unidad)},
+            {caja("IdRubro"), QStringLiteral("IdRubro"), textoONulo(v.rubro)},
+            {caja("IdTipo"), QStringLiteral("IdTipo"), textoONulo(v.tipo)},
+            {caja("IdFamilia"), QStringLiteral("IdFamilia"), textoONulo(v.familia)},
+            {costo, m, v.costo},
+            {costo, QStringLiteral("Costo"), v.costo},
+            // An article found by its description with no barcode typed keeps the stored one.
+            {caja("Codigo") && !(modificando && v.barra.isEmpty()), QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25))},
+            {caja("TasaIVA"), QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilSesion().numberOf(v.tasa))},
+            {caja("CodigoArtProveedor"), QStringLiteral("CodigoArtProveedor"), textoGuardado(fit(v.codProveedor, 25))},
+            {caja("CuentaProveedor"), QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor)},
+            {caja("RutaImagen"), QStringLiteral("RutaImagen"), textoGuardado(v.ruta)},
+            {marcaCambiada(f, leido, QStringLiteral("Exento")), QStringLiteral("Exento"), v.exento},
+            {marcaCambiada(f, leido, QStringLiteral("Pesable")), QStringLiteral("Pesable"), v.pesable},
+        };
+        for (const Columna& c : columnas) {
+            if (c.nombre.isEmpty()) continue;
+            m_comparadas << c.nombre;
+            if (c.cambiada) articulo.add(c.nombre, c.valor);
+        }
+        if (!articulo.columnas.isEmpty()) articulo.add(QStringLiteral("DESDETRIGGER"), 0);
+        // The sale list's row: its price, the cost, mark-up, description and codes it repeats.
+        if (precio) m_precio.add(QStringLiteral("PRECIO") + v.n, v.precio);
+        if (costo) {
+            m_precio.add(QStringLiteral("Costo"), v.costo);
+            if (!m.isEmpty()) m_precio.add(m, v.costo);
+        }
+        if (caja("Utl_P1")) m_precio.add(QStringLiteral("UTILIDAD"), v.utilidad);
+        if (caja("Descripcion")) m_precio.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
+        if (caja("IdRubro")) m_precio.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+        if (caja("IdUnidad")) m_precio.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+    }
+
+    Pares articulo;
+
+    // The article's row under its lock, as the load read it in every column the window shows;
+    // otherwise the save stops, the clerk told what changed.
+    void comprobarArticulo(const QString& codigo25) const {
+        if (!m_leido || articulo.columnas.isEmpty()) return;
+        db::Connection& cn = cnnSesion();
+        const std::optional<FilaLeida> actual =
+            leerFila(cn, QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25}, true);
+        if (!actual) throw errorDeConexion(cn);
+        if (!actual->existe) rechazarBorrado();
+        const FilaLeida leida = m_leido->fila();
+        const QStringList cambiadas = columnasCambiadas(&leida, &*actual, m_comparadas);
+        if (!cambiadas.isEmpty())
+            rechazarCambioAjeno(QStringLiteral("este artículo (") + cambiadas.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    }
+
+    // The article's row of the sale list: updated, or made when the article has none there. The
+    // row keeps its currency: a price row in another currency stays in it. For an article the
+    // window read, the price it showed from the list is compared first.
+    void escribirPrecio(const QString& codigo25, const QString& lista, const QString& tipoLista) const {
+        if (m_leido && m_precio.columnas.isEmpty()) return;
+        Pares pr = m_precio;
+        if (!m_leido) {
+            pr = {};
+            pr.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
+            pr.add(QStringLiteral("PRECIO") + m_v.n, m_v.precio);
+            pr.add(QStringLiteral("Costo"), m_v.costo);
+            if (!m_v.m.isEmpty()) pr.add(QStringLiteral("Precio") + m_v.m, m_v.costo);
+            pr.add(QStringLiteral("UTILIDAD"), m_v.utilidad);
+            pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(m_v.descripcion));
+            pr.add(QStringLiteral("RUBRO"), textoONulo(m_v.rubro));
+            pr.add(QStringLiteral("Idunidad"), textoONulo(m_v.unidad));
+        }
+        pr.add(QStringLiteral("DESDETRIGGER"), 0);
+        const QString donde = QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?");
+        const QVariantList clave{codigo25, lista, tipoLista};
+        bool existe = true;
+        if (m_leido) {
+            db::Connection& cn = cnnSesion();
+            const std::optional<FilaLeida> actual = leerFila(cn, QStringLiteral("V_MA_PRECIOS"), {QStringLiteral("IdArticulo"), QStringLiteral("IDLISTA"), QStringLiteral("TIPOLISTA")}, clave, true);
+            if (!actual) throw errorDeConexion(cn);
+            existe = actual->existe;
+            const QVariant ahora = existe ? actual->valores.value(QStringLiteral("PRECIO") + m_leido->clase) : QVariant();
+            if (m_leido->lista == lista && tipoLista == QLatin1String("V") && !mismoValorLeido(m_leido->precioLista, ahora))
+                rechazarCambioAjeno(QStringLiteral("el precio del artículo en la lista ") + lista.trimmed());
+        }
+        if (existe && pr.actualizar(QStringLiteral("V_MA_PRECIOS"), donde, clave) > 0) return;
+        Pares nueva;
+        nueva.add(QStringLiteral("IDLISTA"), lista);
+        nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
+        nueva.add(QStringLiteral("IDARTICULO"), codigo25);
+        nueva.add(QStringLiteral("COSTO"), m_v.costo);
+        nueva.add(QStringLiteral("PRECIO") + m_v.n, m_v.precio);
+        nueva.add(QStringLiteral("UTILIDAD"), m_v.utilidad);
+        nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
+        nueva.add(QStringLiteral("DESDETRIGGER"), 0);
+        nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
+        nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(m_v.descripcion));
+        nueva.add(QStringLiteral("RUBRO"), textoONulo(m_v.rubro));
+        nueva.add(QStringLiteral("Idunidad"), textoONulo(m_v.unidad));
+        nueva.insertar(QStringLiteral("V_MA_PRECIOS"));
+    }
+
+private:
+    const ValoresArticulo& m_v;
+    const ArticuloLeido* m_leido;
+    QStringList m_comparadas; // the article's columns the window shows
+    Pares m_precio;
+};
 
 } // namespace
 
@@ -525,9 +732,6 @@ bool duplicada(const RuntimeError&) {
 
 constexpr int kIntentosAlta = 5;
 
-// A refusal already told to the operator: nothing is written and nothing more is shown.
-struct Rechazo {};
-
 // A save's work: a failure (already rolled back) is reported once and leaves HayError True; a
 // refusal was told already.
 // The boxes the save fits or fills (codes made, fitted, allocated) get back what was typed when
@@ -577,17 +781,25 @@ void FrmArtAlta::grabarArticulo() {
     // (The lowest code of several; its stored picture tells the update whether the picture changed.)
     QVariant existente;
     QString rutaGuardada;
-    auto buscar = [&](const char* columna, const QString& valor) {
-        auto rs = ejecutar(QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(%1)) = ? "
+    auto buscar = [&](const QString& condicion, const QString& valor) {
+        auto rs = ejecutar(QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? "
                                           "ORDER BY IDARTICULO")
-                               .arg(QLatin1String(columna)),
+                               .arg(condicion),
                            {valor});
         if (!rs || !rs->isOpen() || rs->eof()) return;
         existente = rs->value(0);
         rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
     };
-    if (!v.barra.isEmpty()) buscar("CodigoBarra", v.barra);
-    else if (!v.descripcion.isEmpty()) buscar("DESCRIPCION", v.descripcion);
+    if (m_leido && !v.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"))) {
+        // The article the window read, under the barcode it showed: found by its code, and gone
+        // when another workstation deleted it meanwhile.
+        buscar(QStringLiteral("IDARTICULO"), utilSesion().fitTo(m_leido->codigo, 25));
+        if (!existente.isValid()) rechazarBorrado();
+    } else if (!v.barra.isEmpty()) {
+        buscar(QStringLiteral("LTRIM(RTRIM(CodigoBarra))"), v.barra);
+    } else if (!v.descripcion.isEmpty()) {
+        buscar(QStringLiteral("LTRIM(RTRIM(DESCRIPCION))"), v.descripcion);
+    }
     if (existente.isValid()) {
         EsNuevo = false;
         Modificando = true;
@@ -638,7 +850,7 @@ void FrmArtAlta::grabarArticulo() {
                            vbOKOnly | vbCritical, QStringLiteral("Atención"));
                     throw Rechazo{};
                 }
-                codigosDeTablas(*this, v, true);
+                codigosDeTablas(*this, v, nullptr, m_descLeidas);
                 barraDePesable(*this, v, codigo25);
                 const Pares p = filaNueva(v, codigo25);
                 try {
@@ -672,10 +884,17 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
     const bool nuevo = EsNuevo.toBool();
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
     const QString listaInicial = fit(pIdLista, 4);
+    // The article the window read and shows: only what the clerk changed is written.
+    const ArticuloLeido* leido =
+        Modificando && m_leido && igualTexto(m_leido->codigo, codigo25.trimmed()) ? m_leido.get() : nullptr;
     QString rutaAntes;
     bool rutaCambio = true;
+    // What the save leaves stored, for the window's copy once it commits: a later save compares
+    // with it, not with what this one replaced.
+    std::optional<FilaLeida> grabada;
+    QHash<QString, DescripcionLeida> descEscritas;
     enTransaccion([&] {
-        codigosDeTablas(*this, v, true);
+        codigosDeTablas(*this, v, leido, m_descLeidas, &descEscritas);
         barraDePesable(*this, v, codigo25);
         if (Modificando) {
             rutaAntes = rutaGuardada
@@ -686,29 +905,22 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
                                   .trimmed();
             rutaCambio = rutaAntes != v.ruta;
         }
-        Pares p;
-        p.add(QStringLiteral("IdArticulo"), codigo25);
-        p.add(QStringLiteral("Descripcion"), v.descripcion);
-        p.add(QStringLiteral("Precio") + v.n, v.precio);
-        p.add(QStringLiteral("IdUnidad"), textoONulo(v.unidad));
-        p.add(QStringLiteral("IdRubro"), textoONulo(v.rubro));
-        p.add(QStringLiteral("IdTipo"), textoONulo(v.tipo));
-        p.add(QStringLiteral("IdFamilia"), textoONulo(v.familia));
-        if (!v.m.isEmpty()) p.add(QStringLiteral("Precio") + v.m, v.costo);
-        p.add(QStringLiteral("Costo"), v.costo);
-        // An article found by its description with no barcode typed keeps the stored one.
-        if (!(Modificando && v.barra.isEmpty())) p.add(QStringLiteral("CodigoBarra"), textoONulo(fit(v.barra, 25)));
-        p.add(QStringLiteral("TasaIVA"), v.tasa.isEmpty() ? QVariant() : QVariant(utilSesion().numberOf(v.tasa)));
-        p.add(QStringLiteral("CodigoArtProveedor"), textoGuardado(fit(v.codProveedor, 25)));
-        p.add(QStringLiteral("CuentaProveedor"), textoONulo(v.proveedor));
-        p.add(QStringLiteral("RutaImagen"), textoGuardado(v.ruta));
-        p.add(QStringLiteral("Exento"), v.exento);
-        p.add(QStringLiteral("Pesable"), v.pesable);
-        p.add(QStringLiteral("DESDETRIGGER"), 0);
-        if (Modificando) {
-            p.quitarPrimera();
-            p.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+        const CambiosArticulo cambios(*this, v, leido, Modificando);
+        if (leido) {
+            cambios.comprobarArticulo(codigo25);
+            if (!cambios.articulo.columnas.isEmpty()) {
+                cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+                grabada = leerFila(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
+                                   false);
+                if (!grabada) throw errorDeConexion(cnnSesion());
+            }
+        } else if (Modificando) {
+            cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
         } else {
+            Pares p = cambios.articulo;
+            p.columnas.prepend(QStringLiteral("IdArticulo"));
+            p.marcas.prepend(QStringLiteral("?"));
+            p.valores.prepend(codigo25);
             p.insertar(QStringLiteral("V_MA_ARTICULOS"));
         }
 
@@ -717,36 +929,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             const QString lista = listaDePrecios(*this, v);
             if (!lista.isEmpty()) {
                 precioEscrito = true;
-                // The row of the list is updated, or made when the article has none there.
-                Pares pr;
-                // The row keeps its currency: a price row in another currency stays in it.
-                pr.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
-                pr.add(QStringLiteral("PRECIO") + v.n, v.precio);
-                pr.add(QStringLiteral("Costo"), v.costo);
-                if (!v.m.isEmpty()) pr.add(QStringLiteral("Precio") + v.m, v.costo);
-                pr.add(QStringLiteral("DESDETRIGGER"), 0);
-                pr.add(QStringLiteral("UTILIDAD"), v.utilidad);
-                pr.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
-                pr.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
-                pr.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
-                if (pr.actualizar(QStringLiteral("V_MA_PRECIOS"),
-                                  QStringLiteral("IdArticulo = ? AND IDLISTA = ? AND TIPOLISTA = ?"),
-                                  {codigo25, lista, tipoLista}) == 0) {
-                    Pares nueva;
-                    nueva.add(QStringLiteral("IDLISTA"), lista);
-                    nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
-                    nueva.add(QStringLiteral("IDARTICULO"), codigo25);
-                    nueva.add(QStringLiteral("COSTO"), v.costo);
-                    nueva.add(QStringLiteral("PRECIO") + v.n, v.precio);
-                    nueva.add(QStringLiteral("UTILIDAD"), v.utilidad);
-                    nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
-                    nueva.add(QStringLiteral("DESDETRIGGER"), 0);
-                    nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
-                    nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
-                    nueva.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
-                    nueva.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
-                    nueva.insertar(QStringLiteral("V_MA_PRECIOS"));
-                }
+                cambios.escribirPrecio(codigo25, lista, tipoLista);
             }
         }
 
@@ -772,6 +955,15 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
         barraAutomatica(v, codigo25);
     });
     HayError = false;
+    for (auto it = descEscritas.cbegin(); it != descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
+    if (leido) {
+        if (grabada) m_leido->guardada = std::move(grabada);
+        if (m_leido->lista == listaDePrecios(*this, v) &&
+            (m_leido->clase != v.n || cajaCambiada(*this, m_leido.get(), QStringLiteral("Precio"))))
+            m_leido->precioLista = v.precio;
+        m_leido->clase = v.n;
+        tomarLoMostrado();
+    }
     despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);
 }
 

@@ -6,9 +6,17 @@
 
 namespace tv {
 
+FilaLeida filaDeRecordset(const QString& tabla, const db::Recordset& rs) {
+    FilaLeida f;
+    f.tabla = tabla;
+    f.existe = rs.isOpen() && !rs.eof();
+    if (f.existe)
+        for (int i = 0; i < rs.fieldCount(); ++i) f.valores.insert(rs.columns().at(i).name.toUpper(), rs.value(i));
+    return f;
+}
+
 std::optional<FilaLeida> leerFila(db::Connection& cn, const QString& tabla, const QStringList& columnasClave,
                                   const QVariantList& clave, bool bloquear) {
-    FilaLeida f{tabla, columnasClave, clave, false, {}};
     QStringList condiciones;
     for (const QString& c : columnasClave) condiciones << c + QStringLiteral(" = ?");
     const QString donde = QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
@@ -23,10 +31,10 @@ std::optional<FilaLeida> leerFila(db::Connection& cn, const QString& tabla, cons
     // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
     auto rs = cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, clave);
     if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
-    f.existe = !rs->eof();
-    if (f.existe)
-        for (int i = 0; i < rs->fieldCount(); ++i) f.valores.insert(rs->columns().at(i).name.toUpper(), rs->value(i));
-    return f;
+    FilaLeida leida = filaDeRecordset(tabla, *rs);
+    leida.columnasClave = columnasClave;
+    leida.clave = clave;
+    return leida;
 }
 
 std::optional<FilaLeida> releerFila(db::Connection& cn, const FilaLeida& leida, bool bloquear) {
@@ -36,7 +44,17 @@ std::optional<FilaLeida> releerFila(db::Connection& cn, const FilaLeida& leida, 
 bool mismoValorLeido(const QVariant& a, const QVariant& b) {
     const bool na = !a.isValid() || isNullValue(a), nb = !b.isValid() || isNullValue(b);
     if (na || nb) return na == nb;
-    return a == b || a.toString() == b.toString();
+    if (a == b || a.toString() == b.toString()) return true;
+    // An amount one read typed as a number and the other as its text: compared as numbers.
+    const auto numero = [](const QVariant& v) {
+        const int t = v.metaType().id();
+        return t == QMetaType::Double || t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt ||
+               t == QMetaType::ULongLong || t == QMetaType::Float;
+    };
+    if (!numero(a) && !numero(b)) return false;
+    bool okA = false, okB = false;
+    const double x = a.toDouble(&okA), y = b.toDouble(&okB);
+    return okA && okB && x == y;
 }
 
 QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas) {

@@ -12,7 +12,8 @@ namespace tv {
 
 namespace db {
 class Connection;
-}
+class Recordset;
+} // namespace db
 
 // One row by its key: whether it was there and its columns' values (names in upper case).
 struct FilaLeida {
@@ -25,6 +26,9 @@ struct FilaLeida {
     QVariant valor(const QString& columna) const { return valores.value(columna.trimmed().toUpper()); }
 };
 
+// The current row of an open recordset (none at its end) as a row of `tabla`.
+FilaLeida filaDeRecordset(const QString& tabla, const db::Recordset& rs);
+
 // Reads the row of the table whose key columns hold the values; bloquear first takes its write
 // lock (inside a transaction: nobody else changes the row until it ends, and the read sees the
 // last committed row). Nothing on a failure, the connection's errors telling why.
@@ -34,7 +38,8 @@ std::optional<FilaLeida> leerFila(db::Connection& cn, const QString& tabla, cons
 std::optional<FilaLeida> releerFila(db::Connection& cn, const FilaLeida& leida, bool bloquear);
 
 // Two stored values alike: null and missing alike; otherwise the value, or its text when the two
-// reads typed it apart.
+// reads typed it apart, or its number when one read typed an amount as a number and the other as
+// its text.
 bool mismoValorLeido(const QVariant& a, const QVariant& b);
 
 // Of the columns named, those whose stored value differs between two reads of a row; every one

@@ -5,6 +5,9 @@
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "support/tvtest.h"
+#include "common/windows/dll_display.h"
+#include <QApplication>
+#include <functional>
 
 using namespace tv;
 
@@ -151,6 +154,63 @@ private slots:
         QCOMPARE(costosArticulos(), (QStringList{"A1=1/0", "A2=1/0", "A9=1/0"}));
         QCOMPARE(company.rows("SELECT * FROM V_MV_PRECIOSHIS").size(), 0);
         QCOMPARE(precios().first(), QString("A1/1V p=0 c=0 t=0"));
+    }
+
+    // What the run writes back is what it read: another workstation that changes an article's
+    // class price while the run works (after its reads, before its writes) waits for the run's
+    // end (PostgreSQL holds the rows read, SQLite the database; here the other gives up at its
+    // time-out) or makes the run fail; its change is never undone. A value the run does not
+    // change is not written at all: a class price never set stays unset.
+    void otraEstacion_data() {
+        QTest::addColumn<bool>("otra");
+        QTest::newRow("alone") << false;
+        QTest::newRow("another workstation writes meanwhile") << true;
+    }
+    void otraEstacion() {
+        QFETCH(bool, otra);
+        company.exec("INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CUENTAPROVEEDOR, IdUnidad, COSTO) "
+                     "VALUES ('A3', 'sin precio', 'P01', 'UN', 7)");
+        db::Connection otraConexion;
+        QVERIFY(otraConexion.open(company.connectionText()));
+        // The other workstation waits little for a lock.
+        otraConexion.executeNative(otraConexion.backend() == db::Backend::PostgreSQL ? "SET lock_timeout = '300ms'"
+                                                                                      : "PRAGMA busy_timeout = 300");
+        bool intentada = false, escrita = false;
+        // The run shows its banner once it has read and before it writes: the other workstation
+        // writes then.
+        struct AlMostrarCartel : QObject {
+            std::function<void()> accion;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (accion && e->type() == QEvent::Show && dynamic_cast<Lbf_CtrlDisplay*>(o)) std::exchange(accion, nullptr)();
+                return false;
+            }
+        } alMostrar;
+        if (otra) {
+            alMostrar.accion = [&] {
+                intentada = true;
+                otraConexion.errors().clear();
+                otraConexion.exec("UPDATE V_MA_ARTICULOS SET PRECIO1 = 500 WHERE IDARTICULO = 'A2'");
+                escrita = otraConexion.errors().isEmpty();
+            };
+            qApp->installEventFilter(&alMostrar);
+        }
+        db::Connection& c = session().gDB->gCnn();
+        QVERIFY(c.beginTrans());
+        const bool corrida = correr(10 * kMonedaUnidad, true);
+        qApp->removeEventFilter(&alMostrar);
+        const bool confirmada = corrida && c.commitTrans();
+        if (c.transactionLevel() > 0) c.rollbackTrans();
+        QCOMPARE(intentada, otra);
+        QCOMPARE(m(company.scalar("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A2'")),
+                 QString(escrita ? "500" : "200"));
+        if (!otra) {
+            QVERIFY(confirmada);
+            QVERIFY(isNullValue(company.scalar("SELECT PRECIO1 FROM V_MA_ARTICULOS WHERE IDARTICULO = 'A3'")));
+            QCOMPARE(costosArticulos(), (QStringList{"A1=90/10", "A2=180/10", "A3=0/10", "A9=1/0"}));
+        } else if (confirmada) {
+            QVERIFY(!escrita);
+            QCOMPARE(costosArticulos(), (QStringList{"A1=90/10", "A2=180/10", "A3=0/10", "A9=1/0"}));
+        }
     }
 
     // A write the database refuses halfway (the second article's history row, after the first

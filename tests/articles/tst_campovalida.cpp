@@ -401,6 +401,22 @@ private slots:
         QVERIFY(e.mensajes().isEmpty());
     }
 
+    // A barcode stored as the window stores it is found in one read; one stored in another form
+    // (not right-aligned) is found all the same, by a second read of the trimmed barcodes.
+    void barcodeStoredInAnotherForm() {
+        db::Connection& c = session().gDB->gCnn();
+        c.executeBound("UPDATE V_MA_ARTICULOS SET CodigoBarra = ? WHERE IDARTICULO = ?",
+                       {QString("7790001000017 "), tvtest::fit("MAR001", 25)});
+        QVERIFY(c.errors().isEmpty());
+        FrmArtAlta& f = e.ventana();
+        confirmar(f, 8, "7790001000017");
+        const long long antes = c.batchesRun();
+        confirmar(f, 8, "7790001000017");
+        QCOMPARE(c.batchesRun() - antes, 2);
+        QVERIFY(f.Modificando);
+        QCOMPARE(f.caja("IdArticulo")->text(), QString("MAR001"));
+    }
+
     // The list price cannot be read (the price table is out of the way): the error is told while
     // the boxes show the row's price and utility, and the price stays the row's.
     void listPriceUnreadable() {

@@ -335,12 +335,12 @@ private slots:
         QTest::addColumn<QString>("config");
         QTest::addColumn<QString>("cajas");
         QTest::addColumn<int>("minimo");   // rows the save writes at least
-        // New: a rubro made from its description, a brand renamed, the unit UD made, the article,
-        // its price row and its automatic barcode.
+        // New: a rubro made from its description (and not written again), a brand renamed, the
+        // unit UD made, the article and its price row; then the automatic barcode when it has one.
         QTest::newRow("creation")
             << "CodigoBarraAutomatico=SI"
             << "Descripcion=Destornillador;Costo=10;Precio=15;TasaIVA=21;desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
-            << 6;
+            << 5;
         // The same without the automatic barcode: the price row is the last write, its statement
         // carrying the commit.
         QTest::newRow("creation, the price row last")
@@ -352,7 +352,7 @@ private slots:
             << ""
             << "Codigo=7790001000017;Descripcion=Martillo grande;Costo=5000;Precio=9000;TasaIVA=21;IdUnidad=UN;"
                "desc:IdRubro=Herramientas;IdTipo=7;desc:IdTipo=Bahco Pro"
-            << 5;
+            << 4;
     }
     // clang-format on
     void fallaEnCadaEscritura() {
@@ -616,6 +616,104 @@ private slots:
         f.AltaArticulos();
         QVERIFY2(!f.HayError, qPrintable(e.mensajes().join('\n')));
         QCOMPARE(cargar(), descripciones);
+    }
+
+    // An article loaded by its barcode, another workstation writing before the clerk saves: the
+    // save writes only what the clerk changed, as read where the clerk changed nothing, and stops
+    // (told, nothing written, the window as typed) where the other workstation changed what the
+    // window showed. A description of a code table is written only when the clerk changed it,
+    // compared like the article's row.
+    // clang-format off
+    void otraEstacion_data() {
+        QTest::addColumn<QString>("ajeno");      // SQL the other workstation runs after the load
+        QTest::addColumn<QString>("cajas");      // what the clerk changes
+        QTest::addColumn<bool>("rechazada");
+        QTest::addColumn<QStringList>("despues"); // "query=value" of the database after the save
+        const QString mar = fit("MAR001", 25);
+        const QString art = QString("SELECT %2 FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(mar);
+        const QString lista = QString("SELECT %2 FROM V_MA_Precios WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(mar);
+        const QString rubro = "SELECT DESCRIPCION FROM V_TA_Rubros WHERE IDRubro = '   1'";
+        const QString costoAjeno = QString("UPDATE V_MA_ARTICULOS SET COSTO = 16000, CodigoArtProveedor = '%1' "
+                                           "WHERE IDARTICULO = '%2'").arg(fit("BH-900", 25), mar);
+        const QString rubroAjeno = "UPDATE V_TA_Rubros SET DESCRIPCION = 'Ferreteria Industrial' WHERE IDRubro = '   1'";
+        QTest::newRow("untouched: nothing written, nulls stay null")
+            << "" << "" << false
+            << QStringList{art.arg("RutaImagen") + "=<null>", art.arg("DesdeTrigger") + "=<null>",
+                           art.arg("PRECIO1") + "=8500", lista.arg("DESDETRIGGER") + "=<null>"};
+        QTest::newRow("description only: the rest as read")
+            << "" << "Descripcion=Martillo de carpintero" << false
+            << QStringList{art.arg("DESCRIPCION") + "=Martillo de carpintero", art.arg("RutaImagen") + "=<null>",
+                           art.arg("PRECIO1") + "=8500", art.arg("COSTO") + "=5000", art.arg("DesdeTrigger") + "=0",
+                           lista.arg("DESCRIPCIONARTICULO") + "=Martillo de carpintero", lista.arg("PRECIO1") + "=13310",
+                           rubro + "=Ferreteria"};
+        QTest::newRow("cost and supplier's code changed elsewhere, description here")
+            << costoAjeno << "Descripcion=Martillo de carpintero" << true
+            << QStringList{art.arg("COSTO") + "=16000", art.arg("CodigoArtProveedor") + "=" + fit("BH-900", 25),
+                           art.arg("DESCRIPCION") + "=Martillo carpintero", lista.arg("DESCRIPCIONARTICULO") + "=<null>"};
+        QTest::newRow("list price changed elsewhere, price here")
+            << QString("UPDATE V_MA_Precios SET PRECIO1 = 14000 WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(mar)
+            << "Precio=15000" << true
+            << QStringList{lista.arg("PRECIO1") + "=14000", art.arg("PRECIO1") + "=8500"};
+        QTest::newRow("deleted elsewhere")
+            << QString("DELETE FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(mar) << "Descripcion=Martillo de carpintero"
+            << true << QStringList{QString("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(mar) + "=0"};
+        QTest::newRow("rubro renamed elsewhere, price here: the rename stays")
+            << rubroAjeno << "Precio=9000" << false
+            << QStringList{rubro + "=Ferreteria Industrial", art.arg("PRECIO1") + "=9000", lista.arg("PRECIO1") + "=9000"};
+        QTest::newRow("rubro renamed elsewhere and here")
+            << rubroAjeno << "desc:IdRubro=Herramientas" << true << QStringList{rubro + "=Ferreteria Industrial"};
+        QTest::newRow("rubro renamed here")
+            << "" << "desc:IdRubro=Herramientas" << false
+            << QStringList{rubro + "=Herramientas", art.arg("DesdeTrigger") + "=<null>"};
+    }
+    // clang-format on
+    void otraEstacion() {
+        QFETCH(QString, ajeno);
+        QFETCH(QString, cajas);
+        QFETCH(bool, rechazada);
+        QFETCH(QStringList, despues);
+        FrmArtAlta& f = ventana();
+        f.txtField(8)->setText("7790001000017");
+        f.CampoValida(f.txtField(8));
+        QVERIFY(f.Modificando);
+        QCOMPARE(f.TxtDesc(0)->text(), QString("Ferreteria"));
+        if (!ajeno.isEmpty()) QVERIFY(e.company.exec(ajeno));
+        llenar(f, cajas);
+        msgbox::clearShown();
+        f.AltaArticulos();
+        QCOMPARE(f.HayError, rechazada);
+        if (rechazada) {
+            QCOMPARE(e.mensajes().size(), 1);
+            QVERIFY2(e.mensajes().first().contains("Otra estación de trabajo"), qPrintable(e.mensajes().first()));
+            for (const auto& [campo, valor] : pares(cajas))
+                QCOMPARE(campo.startsWith("desc:") ? f.descDe(campo.mid(5))->text() : f.caja(campo)->text(), valor);
+            QVERIFY(propagacion->llamadas().isEmpty());
+        } else {
+            QVERIFY2(e.mensajes().isEmpty(), qPrintable(e.mensajes().join('\n')));
+        }
+        for (const QString& d : despues) {
+            const qsizetype i = d.lastIndexOf('=');
+            QCOMPARE(d.left(i) + " -> " + normal(e.company.scalar(d.left(i))), d.left(i) + " -> " + d.mid(i + 1));
+        }
+    }
+
+    // The window keeps what its save stored: a second change of the same article saves, compared
+    // with the first one's result, not with what the load read.
+    void dosGrabacionesSeguidas() {
+        FrmArtAlta& f = ventana();
+        f.txtField(8)->setText("7790001000017");
+        f.CampoValida(f.txtField(8));
+        for (const QString cajas : {"Descripcion=Martillo de carpintero;desc:IdRubro=Herramientas", "Precio=15000",
+                                     "desc:IdRubro=Herramientas y ferreteria;Costo=6000"}) {
+            llenar(f, cajas);
+            f.AltaArticulos();
+            QVERIFY2(!f.HayError && e.mensajes().isEmpty(), qPrintable(cajas + ": " + e.mensajes().join('\n')));
+        }
+        const QString mar = fit("MAR001", 25);
+        comprobar(QString("SELECT DESCRIPCION, COSTO FROM V_MA_ARTICULOS WHERE IDARTICULO = '%1'").arg(mar),
+                  "d=Martillo de carpintero;c=6000");
+        comprobar(QString("SELECT PRECIO1 FROM V_MA_Precios WHERE IdArticulo = '%1' AND TIPOLISTA = 'V'").arg(mar), "p=15000");
+        comprobar("SELECT DESCRIPCION FROM V_TA_Rubros WHERE IDRubro = '   1'", "d=Herramientas y ferreteria");
     }
 
     // Typed in the window and saved with F2: found again by its barcode.

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
+#include "platform/variant.h"
 #include <QDate>
 #include <QElapsedTimer>
 #include <QHash>
@@ -54,10 +55,9 @@ QString columnasCosto(const QString& alias) {
     return c.join(QStringLiteral(", "));
 }
 
-// The banner a run shows while it writes: opened for each pass, its bar counting rows 1 to 31 then
-// again from 1. It is drawn (and the window's events let through) at most every 40 ms: drawing
-// each of thousands of rows would cost more than the rows themselves, and the eye sees no
-// difference.
+// The banner a run shows while it writes: opened for each pass, its bar moved by each statement
+// (1 to 31, then again from 1) and the last article written shown. It is drawn (and the window's
+// events let through) at most every 40 ms.
 class Avance {
 public:
     ~Avance() { cerrar(); }
@@ -87,8 +87,8 @@ private:
 };
 
 // One run over a supplier: the settings checked before anything is written, the three reads (the
-// articles, their sale-list rows, the cost-list rows with their article), then the writes, once
-// per article or list row. Each step answers false with the error's text kept.
+// articles, their sale-list rows, the cost-list rows with their article), then the writes, one
+// set statement for each kind of row. Each step answers false with the error's text kept.
 class Repreciado {
 public:
     Repreciado(const RepreciosProveedor& p, db::Connection& c)
@@ -111,20 +111,18 @@ public:
 
     bool leerFilas() {
         {
-            auto rs = m_c.executeBound(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") +
-                                           columnasCosto(QStringLiteral("A")) +
-                                           QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"),
-                                       {m_p.proveedor});
+            auto rs = leerBloqueando(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") +
+                                         columnasCosto(QStringLiteral("A")) +
+                                         QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
                 m_articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
         }
         if (m_p.respetarMKUP) {
-            auto rs = m_c.executeBound(
+            auto rs = leerBloqueando(
                 QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
                                " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
-                {m_p.proveedor});
+                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"));
             if (refusado() || !rs) return errorBase();
             const Util& u = *session().gUtil;
             for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
@@ -134,11 +132,12 @@ public:
             }
         }
         {
-            auto rs = m_c.executeBound(
-                QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") + columnasCosto(QStringLiteral("P")) +
-                    QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                                   " WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
-                {m_p.proveedor});
+            // (The article's columns by their own reads: a row lock cannot take a missing article.)
+            auto rs = leerBloqueando(
+                QStringLiteral("SELECT P.idlista, (SELECT A.PorcSeguro FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), "
+                               "(SELECT A.Impuestos FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), ") +
+                columnasCosto(QStringLiteral("P")) +
+                QStringLiteral(" FROM V_MA_Precios P WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
                 m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
@@ -146,28 +145,20 @@ public:
         return true;
     }
 
-    // Each article's cost and price of the class, its history row, and its sale lists moved to
-    // the new cost plus their mark-up where the price changes by more than a unit.
+    // Each article's cost and discounts, its history row, and its sale lists moved to the new cost
+    // plus their mark-up where the price changes by more than a unit. The costs are worked out
+    // here, row by row in the order read (the cost arithmetic carries a value from one row to the
+    // next); the writes go in sets of rows, a few statements for the whole supplier. The class
+    // price the cost comes from is not written: under the reads' locks it is still as read.
     bool grabarArticulos() {
-        const QString sqlArticulo = QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = ?, ") + precioClase() +
-                                    QStringLiteral(" = ?, dto1 = ?, dto2 = ?, dto3 = ? WHERE IDARTICULO = ?");
-        const QString sqlHistorico = QStringLiteral(
-            "INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO,"
-            " OBSERVACIONES) VALUES (?, ?, ?, ?, ?, ?)");
-        const QString sqlVenta = QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = ?"
-                                                " WHERE IdArticulo = ? AND TIPOLISTA = 'V' AND idlista = ?");
-        if (!m_articulos.empty()) m_avance.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
+        if (m_articulos.empty()) return true;
+        m_avance.abrir(QStringLiteral("Actualizando costos por descuento en proveedor"));
+        std::vector<Escrito> articulos, ventas;
+        articulos.reserve(m_articulos.size());
         for (const Articulo& a : m_articulos) {
-            m_avance.mostrar(a.id);
             const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
                                                                m_hoy);
-            const QVariant pc = dobleDe(a.fila.Precio[size_t(m_clase - 1)]);
-            m_c.executeBoundKept(sqlArticulo, {dobleDe(costo), pc, d1, d2, d3, a.id});
-            if (refusado()) return errorBase();
-            ++m_cuenta.articulos;
-            m_c.executeBoundKept(sqlHistorico, {m_ahora, a.id, a.unidad, dobleDe(costo), session().gUsuarioLogeado, m_obs});
-            if (refusado()) return errorBase();
-            ++m_cuenta.historicos;
+            articulos.push_back({a.id, a.unidad, costo});
             for (const Venta& v : m_ventas.value(session().gUtil->textOf(a.id))) {
                 if (v.utilidad <= 0) continue;
                 const bool aplicaIva = v.conIva && !v.exento;
@@ -179,32 +170,28 @@ public:
                 const Moneda precio = costos::CalPorcUtilidad(costo, v.utilidad, v.precio4, false, aplicaIva, tasa, 0);
                 const Moneda diferencia = precio > v.precio4 ? precio - v.precio4 : v.precio4 - precio;
                 if (diferencia <= kMonedaUnidad || precio <= 0) continue;
-                m_c.executeBoundKept(sqlVenta, {dobleDe(precio), a.id, v.lista});
-                if (refusado()) return errorBase();
-                ++m_cuenta.preciosVenta;
+                ventas.push_back({a.id, v.lista, precio});
             }
         }
+        const bool ok = escribir(Escritura::Articulos, articulos) && escribir(Escritura::Historicos, articulos) &&
+                        escribir(Escritura::Ventas, ventas);
         m_avance.cerrar();
-        return true;
+        return ok;
     }
 
     // The supplier's cost-list rows, each re-costed on the new discounts.
     bool grabarListas() {
-        const QString sqlLista = QStringLiteral("UPDATE V_MA_Precios SET COSTO = ?, ") + precioClase() +
-                                 QStringLiteral(
-                                     " = ?, dto1 = ?, dto2 = ?, dto3 = ?"
-                                     " WHERE IdArticulo = ? AND idlista = ? AND CUENTAPROVEEDOR = ? AND TIPOLISTA = 'C'");
-        if (!m_listas.empty()) m_avance.abrir(QStringLiteral("Actualizando Datos"));
-        for (const FilaLista& l : m_listas) {
-            m_avance.mostrar(l.id);
-            const Moneda costo = costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
-                                                               m_hoy);
-            m_c.executeBoundKept(sqlLista, {dobleDe(costo), dobleDe(l.fila.Precio[size_t(m_clase - 1)]), d1, d2, d3, l.id,
-                                            l.lista, m_p.proveedor});
-            if (refusado()) return errorBase();
-            ++m_cuenta.listasCosto;
-        }
-        return true;
+        if (m_listas.empty()) return true;
+        m_avance.abrir(QStringLiteral("Actualizando Datos"));
+        std::vector<Escrito> listas;
+        listas.reserve(m_listas.size());
+        for (const FilaLista& l : m_listas)
+            listas.push_back({l.id, l.lista,
+                              costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
+                                                            m_hoy)});
+        const bool ok = escribir(Escritura::Listas, listas);
+        m_avance.cerrar();
+        return ok;
     }
 
 private:
@@ -216,6 +203,132 @@ private:
         QVariant id, lista;
         FilaCosto fila;
     };
+    // One row to write: its article, its list (sale and cost lists; the unit for the history) and
+    // its new amount.
+    struct Escrito {
+        QVariant id, lista;
+        Moneda importe = 0;
+    };
+
+    // On PostgreSQL the rows a run reads stay locked until the caller's transaction ends: what the
+    // run writes back from them is not changed by another workstation in between. (SQLite writes
+    // one transaction at a time: the caller's save already holds the database, and a read made
+    // before another's commit cannot be written after it.)
+    // (The statement is the backend's once rewritten, with the lock clause the rewriter has no word for.)
+    std::unique_ptr<db::Recordset> leerBloqueando(const QString& sql) {
+        m_c.errors().clear();
+        if (m_c.backend() != db::Backend::PostgreSQL) return m_c.executeBound(sql, {m_p.proveedor});
+        const QStringList nativo = m_c.rewrite(sql);
+        if (nativo.size() != 1) {
+            db::Error e;
+            e.description = QStringLiteral("No se pudo preparar la lectura de costos.");
+            m_c.errors().add(e);
+            return nullptr;
+        }
+        return m_c.executeSingle(nativo.first() + QStringLiteral(" FOR UPDATE"), {m_p.proveedor}, false);
+    }
+
+    // The run's writes: one statement of each kind for all its rows, the rows handed over whole
+    // as one bound value (PostgreSQL unnests arrays, SQLite walks a JSON text). Thousands of
+    // statements of one row each cost a server round trip and a plan each.
+    enum class Escritura { Articulos, Historicos, Ventas, Listas };
+
+    static QString sentencia(Escritura e, bool pg) {
+        switch (e) {
+        case Escritura::Articulos:
+            return pg ? QStringLiteral("UPDATE \"V_MA_ARTICULOS\" a SET \"COSTO\" = v.c, \"DTO1\" = ?, \"DTO2\" = ?, "
+                                       "\"DTO3\" = ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
+                                       "WHERE a.\"IDARTICULO\" = v.id")
+                      : QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = j.value ->> 2, dto1 = ?, dto2 = ?, dto3 = ? "
+                                       "FROM json_each(?) j WHERE IDARTICULO = j.value ->> 0");
+        case Escritura::Historicos:
+            return pg ? QStringLiteral("INSERT INTO \"V_MV_PRECIOSHIS\" (\"FECHAHORA\", \"IDARTICULO\", \"IDUNIDAD\", "
+                                       "\"COSTO\", \"USUARIO\", \"OBSERVACIONES\") SELECT CAST(? AS timestamp(3)), v.id, v.l, "
+                                       "v.c, ?, ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c)")
+                      : QStringLiteral("INSERT INTO V_MV_PRECIOSHIS (FECHAHORA, IDARTICULO, IDUNIDAD, COSTO, USUARIO, "
+                                       "OBSERVACIONES) SELECT ?, j.value ->> 0, j.value ->> 1, j.value ->> 2, ?, ? "
+                                       "FROM json_each(?) j");
+        case Escritura::Ventas:
+            return pg ? QStringLiteral("UPDATE \"V_MA_PRECIOS\" p SET \"DESDETRIGGER\" = 1, \"PRECIO4\" = v.c "
+                                       "FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
+                                       "WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'V'")
+                      : QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = j.value ->> 2 FROM json_each(?) j "
+                                       "WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 AND TIPOLISTA = 'V'");
+        case Escritura::Listas:
+            return pg ? QStringLiteral("UPDATE \"V_MA_PRECIOS\" p SET \"COSTO\" = v.c, \"DTO1\" = ?, \"DTO2\" = ?, "
+                                       "\"DTO3\" = ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
+                                       "WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'C' "
+                                       "AND p.\"CUENTAPROVEEDOR\" = ?")
+                      : QStringLiteral("UPDATE V_MA_Precios SET COSTO = j.value ->> 2, dto1 = ?, dto2 = ?, dto3 = ? "
+                                       "FROM json_each(?) j WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 "
+                                       "AND TIPOLISTA = 'C' AND CUENTAPROVEEDOR = ?");
+        }
+        return {};
+    }
+
+    // A text as an element of a PostgreSQL array or a JSON string: quoted, its quotes and
+    // backslashes escaped (and, for JSON, the control characters).
+    static void citar(QString& out, const QString& texto, bool json) {
+        out += QLatin1Char('"');
+        for (const QChar ch : texto) {
+            if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) out += QLatin1Char('\\');
+            if (json && ch.unicode() < 0x20) {
+                out += QStringLiteral("\\u%1").arg(int(ch.unicode()), 4, 16, QLatin1Char('0'));
+                continue;
+            }
+            out += ch;
+        }
+        out += QLatin1Char('"');
+    }
+
+    // One set write of the rows; the rows it wrote are counted. Nothing to write, nothing sent.
+    bool escribir(Escritura e, const std::vector<Escrito>& filas) {
+        if (filas.empty()) return true;
+        const bool pg = m_c.backend() == db::Backend::PostgreSQL;
+        const Util& u = *session().gUtil;
+        QString ids, listas, importes, json;
+        for (const Escrito& f : filas) {
+            const QString importe = literalMoneda(f.importe);
+            if (pg) {
+                if (!ids.isEmpty()) ids += QLatin1Char(','), listas += QLatin1Char(','), importes += QLatin1Char(',');
+                citar(ids, u.textOf(f.id), false);
+                if (isNullValue(f.lista)) listas += QStringLiteral("NULL");
+                else citar(listas, u.textOf(f.lista), false);
+                importes += importe;
+            } else {
+                json += json.isEmpty() ? QStringLiteral("[[") : QStringLiteral(",[");
+                citar(json, u.textOf(f.id), true);
+                json += QLatin1Char(',');
+                if (isNullValue(f.lista)) json += QStringLiteral("null");
+                else citar(json, u.textOf(f.lista), true);
+                json += QLatin1Char(',') + importe + QLatin1Char(']');
+            }
+        }
+        QVariantList filasLigadas;
+        if (pg) filasLigadas = {QLatin1Char('{') + ids + QLatin1Char('}'), QLatin1Char('{') + listas + QLatin1Char('}'),
+                                QLatin1Char('{') + importes + QLatin1Char('}')};
+        else filasLigadas = {json + QLatin1Char(']')};
+        QVariantList valores;
+        int* escritas = nullptr;
+        switch (e) {
+        case Escritura::Articulos: valores = QVariantList{d1, d2, d3} + filasLigadas, escritas = &m_cuenta.articulos; break;
+        case Escritura::Historicos:
+            valores = QVariantList{m_ahora, session().gUsuarioLogeado, m_obs} + filasLigadas;
+            escritas = &m_cuenta.historicos;
+            break;
+        case Escritura::Ventas: valores = filasLigadas, escritas = &m_cuenta.preciosVenta; break;
+        case Escritura::Listas:
+            valores = QVariantList{d1, d2, d3} + filasLigadas + QVariantList{m_p.proveedor};
+            escritas = &m_cuenta.listasCosto;
+            break;
+        }
+        m_avance.mostrar(filas.back().id);
+        m_c.errors().clear();
+        const auto rs = m_c.executeSingle(sentencia(e, pg), valores, false);
+        if (refusado()) return errorBase();
+        *escritas += int(rs ? rs->recordsAffected() : 0);
+        return true;
+    }
 
     bool falla(const QString& texto) {
         m_error = texto;
