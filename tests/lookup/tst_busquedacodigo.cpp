@@ -290,6 +290,23 @@ private slots:
         QCOMPARE(h.elegidos, QList<QString>({codigo}));
     }
 
+    // A whole code typed and Tab: the code is taken as Enter takes it (the host goes on to its
+    // next box); a text that is no code goes into the list, as above.
+    void tabConUnCodigoEntero() {
+        cuenta("110301000001", "Responsable Inscripto");
+        cuenta("110301000002", "Responsable Monotributo");
+        tvtest::HostBusqueda h;
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("MA_CUENTAS"));
+        h.b->show();
+        h.b->TxtBusqueda->setFocus();
+        h.tipear("110301000002");
+        QTest::keyClick(h.b->TxtBusqueda, Qt::Key_Tab);
+        QCOMPARE(h.elegidos, QList<QString>({"110301000002"}));
+    }
+
     // Enter in the box: the typed text, unless quick add is offered, the list is empty and more
     // than four characters were typed; then the operator is asked.
     void reglaDelEnter() {
