@@ -93,7 +93,13 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         }
         return true;
     };
-    if (!texto.isEmpty()) {
+    if (texto.isEmpty()) {
+        // The box emptied and Enter: the clerk searches for nothing, so the rows the earlier
+        // searches left out come back, as "Recargar" brings them.
+        FiltroBusqueda.clear();
+        FiltroValores.clear();
+        m_busquedaSinIndice = false;
+    } else {
         if (indiceCampo > 0 && indiceCampo < CboFiltroCampo.size()) {
             const int k = indiceCampo - 1;
             const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(k) + QLatin1Char('|'));
