@@ -651,7 +651,8 @@ void Lib_FrmCons3::AceptarBusqueda(int k) {
     QComboBox* caja = k >= 0 && k < CmbSearch.size() ? CmbSearch.at(k) : nullptr;
     const QString texto = caja ? caja->currentText() : QString();
     const QTreeWidgetItem* elegida = ListView1->currentItem();
-    if (CheckBoxes || texto.trimmed().isEmpty() || (elegida && elegida->isSelected())) {
+    // A list filled by its caller (the option menus) has no query to ask.
+    if (CheckBoxes || texto.trimmed().isEmpty() || (elegida && elegida->isSelected()) || sql.trimmed().isEmpty()) {
         CmdAceptar_Click();
         return;
     }

@@ -599,6 +599,13 @@ private slots:
         resp.lista = [](Lib_FrmCons3& f) { f.CmdAceptar_Click(); };
         gConsulta().CheckOpciones("Marcar", nullptr, {"1Uno", "0Dos"});
         QCOMPARE(*gConsulta().Valores, QStringList{"Uno"});
+        // A text no option begins with and Enter: nothing chosen, and no query to ask.
+        resp.lista = [](Lib_FrmCons3& f) {
+            f.CmbSearch.at(0)->setEditText("x");
+            f.AceptarBusqueda(0);
+        };
+        QCOMPARE(gConsulta().MenuOpciones("Elegir", {"Uno", "Dos"}), QString());
+        QCOMPARE(msgbox::shown().size(), 0);
     }
 
     // ---- the tree window ----
