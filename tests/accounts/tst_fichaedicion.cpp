@@ -630,10 +630,14 @@ private slots:
         ficha->show();
         QVERIFY(QTest::qWaitForWindowActive(ficha.get()));
         ficha->UtilLum1_click("NUEVO");
+        ficha->CampoValida(ficha->txt(0)); // the code proposed, confirmed
         msgbox::clearShown();
         auto* caja = qobject_cast<QLineEdit*>(ficha->caja(campo));
-        QVERIFY(caja);
+        QVERIFY(caja && caja->isEnabled());
         ficha->enfocarCaja(caja);
+        // What the new card queued (its code box's focus) goes first.
+        QTest::qWait(100);
+        QApplication::setActiveWindow(ficha.get());
         caja->setFocus();
         QTRY_VERIFY(caja->hasFocus());
         QLabel* detalle = nullptr;

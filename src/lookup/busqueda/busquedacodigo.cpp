@@ -612,10 +612,12 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event) {
                 TxtBusqueda_KeyPress(k);
                 return true;
             }
-            // A whole code typed ("1" in a table of codes) and Tab: the code is taken as Enter
-            // takes it, and the host goes on to its next box with the code's description shown.
-            // Any other text goes on into the list, to choose a line there.
-            if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier && Calendar->isHidden() && codigoEscrito()) {
+            // A whole code typed ("1" in a table of codes) and Tab pressed: the code is taken as
+            // Enter takes it, and the host goes on to its next box with the code's description
+            // shown. Any other text goes on into the list, to choose a line there; so does the
+            // Tab a window posts itself to move on (it is no key of the clerk's).
+            if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier && k->spontaneous() && Calendar->isHidden() &&
+                codigoEscrito()) {
                 ObtieneCodigo(true);
                 return true;
             }
