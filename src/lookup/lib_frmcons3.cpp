@@ -647,6 +647,44 @@ void Lib_FrmCons3::NuevaBusquedaF5(int k) {
     Form_Load();
 }
 
+void Lib_FrmCons3::AceptarBusqueda(int k) {
+    QComboBox* caja = k >= 0 && k < CmbSearch.size() ? CmbSearch.at(k) : nullptr;
+    const QString texto = caja ? caja->currentText() : QString();
+    const QTreeWidgetItem* elegida = ListView1->currentItem();
+    // A list filled by its caller (the option menus) has no query to ask.
+    if (CheckBoxes || texto.trimmed().isEmpty() || (elegida && elegida->isSelected()) || sql.trimmed().isEmpty()) {
+        CmdAceptar_Click();
+        return;
+    }
+    // No row read so far begins with the text (it may lie beyond the rows the query brings): the
+    // server is asked, the same condition F5 adds.
+    const QString antes = sql;
+    NuevaBusquedaF5(k);
+    const int halladas = ListView1->topLevelItemCount();
+    if (halladas == 0) {
+        sql = antes;
+        Form_Load();
+        // The text stays in its box and, as after a search that found nothing, no row is chosen.
+        caja->blockSignals(true);
+        caja->setEditText(texto);
+        caja->blockSignals(false);
+        ListView1->setCurrentItem(nullptr);
+        ListView1->clearSelection();
+        caja->setFocus();
+        MsgBox(QStringLiteral("No se encontró \"") + texto.trimmed() + QStringLiteral("\" en la consulta."), vbInformation,
+               QStringLiteral("Consulta..."));
+        return;
+    }
+    QTreeWidgetItem* primera = ListView1->topLevelItem(0);
+    ListView1->setCurrentItem(primera);
+    primera->setSelected(true);
+    if (halladas == 1 && !m_masFilas) {
+        CmdAceptar_Click();
+        return;
+    }
+    ListView1->setFocus();
+}
+
 void Lib_FrmCons3::CmdNueva_Click() {
     sql = m_primera;
     Form_Load();
@@ -798,7 +836,7 @@ bool Lib_FrmCons3::teclaLista(QKeyEvent* k) {
         if (CheckBoxes) return false; // the list ticks the item itself
         break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: CmdAceptar_Click(); return true;
+    case Qt::Key_Enter: AceptarBusqueda(m_activa); return true;
     case Qt::Key_Insert:
         if (!UsaCantidades) return false;
         if (mods == Qt::ShiftModifier) {
@@ -849,7 +887,7 @@ bool Lib_FrmCons3::eventFilter(QObject* o, QEvent* e) {
         } else if (e->type() == QEvent::FocusOut) {
             c->setStyleSheet(QString());
         } else if (e->type() == QEvent::KeyPress) {
-            const TeclasBusqueda teclas{[this, k] { NuevaBusquedaF5(k); }, ListView1, [this] { CmdAceptar_Click(); },
+            const TeclasBusqueda teclas{[this, k] { NuevaBusquedaF5(k); }, ListView1, [this, k] { AceptarBusqueda(k); },
                                         [this] { CmdCancelar_Click(); }};
             if (atenderTeclaBusqueda(static_cast<QKeyEvent*>(e), teclas)) return true;
         }

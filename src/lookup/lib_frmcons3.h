@@ -101,6 +101,10 @@ public:
     void CmdTodos_Click();
     void CmdNuevo_Click();
     void NuevaBusquedaF5(int k);
+    // Enter in search box k: the row the type-ahead chose; with none, the typed text is looked up
+    // on the server as F5 does. One row found is taken; several stay listed with the first chosen;
+    // none is told and the window stays as it was, the text kept.
+    void AceptarBusqueda(int k);
     void ListView1_ColumnClick(int column);
     bool ReportarFaltante(); // F12
 

@@ -259,6 +259,8 @@ private:
     };
     // Host and port by the account's server kind and the key "email_puerto".
     DestinoSmtp destinoSmtp() const;
+    // What the sending account lacks, naming the setting that supplies it; empty when nothing.
+    QString ajusteFaltante() const;
     void EnviarDesdeOutLook();
     bool m_enviando = false;
     void Form_Load();

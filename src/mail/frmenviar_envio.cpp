@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -72,12 +73,19 @@ private:
     bool m_activa = false;
 };
 
-// Cleans a text line by line: the control characters go, the line breaks stay (a plain-text body
-// flattened to one line would be unreadable).
+// The lines of a text, whatever ends them: CR LF, or a lone LF or CR (a body a caller or another
+// program of the suite wrote).
+QStringList lineas(const QString& texto) {
+    static const QRegularExpression fin(QStringLiteral("\r\n|\r|\n"));
+    return texto.split(fin);
+}
+
+// Cleans a text line by line: the control characters go, the line breaks stay, as CR LF (a
+// plain-text body flattened to one line would be unreadable).
 QString limpiarLineas(const Util& u, const QString& texto) {
-    QStringList lineas = texto.split(QStringLiteral("\r\n"));
-    for (QString& l : lineas) l = u.cleanText(l);
-    return lineas.join(QStringLiteral("\r\n"));
+    QStringList l = lineas(texto);
+    for (QString& x : l) x = u.cleanText(x);
+    return l.join(QStringLiteral("\r\n"));
 }
 
 } // namespace
@@ -109,6 +117,17 @@ FrmEnviar::DestinoSmtp FrmEnviar::destinoSmtp() const {
         r.puerto = puerto;
     }
     return r;
+}
+
+QString FrmEnviar::ajusteFaltante() const {
+    if (MailUsuario.trimmed().isEmpty()) return FaltaUsuarioCorreo();
+    const QString usuario = MailUsuario.trimmed();
+    if (!destinoSmtp().host.trimmed().isEmpty()) return QString();
+    // The built-in sender's host is the installation's, in the suite INI.
+    if (igualTexto(usuario, ajusteCorreo("Remitente")) || igualTexto(usuario, ajusteCorreo("RemitenteAlternativo")))
+        return QStringLiteral("Falta el servidor de correo saliente: configúrelo en ZK412qm.INI, sección [Email], clave "
+                              "Servidor.");
+    return FaltaServidorCorreo(QStringLiteral("eMail_OtroServer"));
 }
 
 // One routine for the whole send: every check may stop it with the window left open for
@@ -155,6 +174,9 @@ bool FrmEnviar::EnviarPyMail() {
             QString e, c, n;
             GrabarContacto(e, c, n);
         }
+        // The account as its settings stand now: one changed while the window was open (after a
+        // stop for a missing one, say) counts for this send.
+        CargarCuentaMail();
         const DestinoSmtp servidor = destinoSmtp();
 
         if (CfgEsSi(Cfg(QStringLiteral("eMail_Outlook")))) {
@@ -192,10 +214,10 @@ bool FrmEnviar::EnviarPyMail() {
         const QString de = texto(QStringLiteral("De"));
         const QString deConfigurado = Cfg(QStringLiteral("email_de")).trimmed();
         if (de.contains(QLatin1Char('@'))) {
-            correo->Remitente = MailUsuario;
+            correo->Remitente = DireccionRemitente(MailUsuario, de);
             correo->ResponderA = de;
         } else if (!deConfigurado.isEmpty()) {
-            correo->Remitente = MailUsuario;
+            correo->Remitente = DireccionRemitente(MailUsuario, deConfigurado);
             correo->ResponderA = deConfigurado;
         } else {
             avisar(QStringLiteral("Por favor escriba el Email De, y vuelva a intentar"), vbInformation);
@@ -232,7 +254,8 @@ bool FrmEnviar::EnviarPyMail() {
         }
 
         correo->Motivo = comoMotivo(texto(QStringLiteral("Asunto")));
-        QString copia = mensaje;
+        // Every line break as CR LF, so that each one becomes a <BR> of the HTML body.
+        QString copia = lineas(mensaje).join(QStringLiteral("\r\n"));
         QString html = eMailAux::TextoAHtml(copia);
         const std::pair<const char*, const char*> vocales[] = {{"á", "a"}, {"é", "e"}, {"í", "i"}, {"ó", "o"}, {"ú", "u"}};
         for (const auto& [acento, vocal] : vocales)
@@ -295,7 +318,7 @@ bool FrmEnviar::EnviarPyMail() {
             break;
         case RaVedir::ErrFaltanDatos:
             titulo = QStringLiteral("Error al enviar correo");
-            texto = QStringLiteral("Faltan Datos. Verifique su Configuracion");
+            texto = AvisoFaltanDatos(ajusteFaltante());
             break;
         case int(0x80040211u):
             titulo = QStringLiteral(" No se envió el correo ");

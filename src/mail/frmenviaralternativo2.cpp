@@ -533,6 +533,15 @@ QString pictureLocal(const QString& carpeta, const QString& fuente) {
 
 } // namespace
 
+QString FrmEnviarAlternativo2::ajusteFaltante() const {
+    if (MailUsuario.trimmed().isEmpty()) return FaltaUsuarioCorreo();
+    if (igualTexto(MailServidor, QStringLiteral("Otro"))) return FaltaServidorCorreo(QStringLiteral("eMail_OtroServer"));
+    if (igualTexto(MailServidor, QStringLiteral("Hotmail")) || igualTexto(MailServidor, QStringLiteral("Gmail")))
+        return QString();
+    return QStringLiteral("Falta el tipo de servidor de correo (Gmail, Hotmail u Otro): configúrelo en su usuario o en "
+                          "el ajuste email_server.");
+}
+
 bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
     FrmEnviarAlternativo2Ventana& v = *m_ventana;
     v.cmdSend->setEnabled(false);
@@ -562,8 +571,7 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
                     MsgBox(QStringLiteral(" No hay conexión a internet. Proceso cancelado."), vbCritical,
                            QStringLiteral("Error al enviar correo"));
                 else if (n == RaVedir::ErrFaltanDatos)
-                    MsgBox(QStringLiteral("Faltan Datos. Verifique su Configuracion"), vbCritical,
-                           QStringLiteral("Error al enviar correo"));
+                    MsgBox(AvisoFaltanDatos(ajusteFaltante()), vbCritical, QStringLiteral("Error al enviar correo"));
                 else if (n == kErrLogin)
                     MsgBox(QStringLiteral("La dirección de correo y/o la contraseña") + QStringLiteral("\r\n") +
                                QStringLiteral("no son correctas."),
@@ -605,7 +613,7 @@ bool FrmEnviarAlternativo2::enviarMensaje(RaVedir& correo) {
             correo.Crear();
             for (const QString& d : texto(QStringLiteral("Para")).split(QLatin1Char(';'))) correo.AgregarDestinatario(d);
             if (!MailUsuario.isEmpty()) {
-                correo.Remitente = MailUsuario.trimmed();
+                correo.Remitente = DireccionRemitente(MailUsuario, texto(QStringLiteral("De")));
                 correo.NombreRemitente = MailNombre;
             } else {
                 correo.Remitente = texto(QStringLiteral("De")).trimmed();

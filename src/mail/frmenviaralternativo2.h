@@ -109,6 +109,8 @@ private:
     void Form_Load();
     void Form_Unload();
     void CargarCuentaMail();
+    // What the sending account lacks, naming the setting that supplies it; empty when nothing.
+    QString ajusteFaltante() const;
     // The text box of a field: De, Para, Asunto or Mensaje.
     QWidget* cajaDeCampo(const QString& DataField);
     // One message to what the Para box holds, on the send's one connection; false when Abort was

@@ -90,6 +90,24 @@ QString HostServicioPublico(const QString& tipo) {
     return hotmail ? QStringLiteral("smtp-mail.outlook.com") : QStringLiteral("smtp.gmail.com");
 }
 
+QString AvisoFaltanDatos(const QString& falta) {
+    const QString aviso = QStringLiteral("Faltan Datos. Verifique su Configuracion");
+    return falta.isEmpty() ? aviso : aviso + QStringLiteral("\r\n") + falta;
+}
+
+QString FaltaUsuarioCorreo() {
+    return QStringLiteral("Falta el usuario de la cuenta de correo: configúrelo en su usuario o en el ajuste email_usuario.");
+}
+
+QString FaltaServidorCorreo(const QString& ajuste) {
+    return QStringLiteral("Falta el servidor de correo saliente: configúrelo en su usuario o en el ajuste ") + ajuste +
+           QLatin1Char('.');
+}
+
+QString DireccionRemitente(const QString& usuario, const QString& direccion) {
+    return usuario.contains(QLatin1Char('@')) ? usuario.trimmed() : direccion.trimmed();
+}
+
 QString AvisoDireccionNoValida(const QString& direccion) {
     return QStringLiteral("La dirección de correo \"") + direccionVisible(direccion) +
            QStringLiteral("\" no es válida: tiene caracteres que una dirección no admite (saltos de línea, blancos, "

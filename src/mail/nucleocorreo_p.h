@@ -45,6 +45,18 @@ QString ConsultarDestinatarios();
 // none; empty for any other kind.
 QString HostServicioPublico(const QString& tipo);
 
+// The stop of a send whose account lacks its server or its user: "Faltan Datos. Verifique su
+// Configuracion" and, on a line of its own, what is missing and the setting that holds it.
+QString AvisoFaltanDatos(const QString& falta);
+// What a mail form tells of a missing user or server ("Falta ..."), naming the setting.
+QString FaltaUsuarioCorreo();
+QString FaltaServidorCorreo(const QString& ajuste);
+
+// The address a message goes out from (envelope and From): the account's user when it is an
+// address; a login that is none ("clerk") leaves the sender's address to `direccion` (the De box,
+// the setting "email_de").
+QString DireccionRemitente(const QString& usuario, const QString& direccion);
+
 // The message that refuses an address holding line breaks or other control characters, the
 // address shown with those characters made visible.
 QString AvisoDireccionNoValida(const QString& direccion);

@@ -4,9 +4,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
 namespace tv {
 namespace dialogoarchivos {
@@ -118,6 +122,21 @@ public:
     }
 };
 
+// The dialog within the screen and its list of files with every column whole (name, size, type,
+// date): on a 1024 x 768 screen the default widths cut the size and the type.
+void ajustarAPantalla(QFileDialog& d) {
+    if (auto* lista = d.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* h = lista->header();
+        h->setStretchLastSection(false);
+        h->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < h->count(); ++c) h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    const QScreen* pantalla = d.screen() ? d.screen() : QGuiApplication::primaryScreen();
+    if (!pantalla) return;
+    const QRect libre = pantalla->availableGeometry();
+    d.resize(qMin(qMax(d.width(), 800), libre.width() * 9 / 10), qMin(qMax(d.height(), 480), libre.height() * 8 / 10));
+}
+
 EleccionArchivos mostrar(dialogoarchivos::Pedido p) {
     using namespace dialogoarchivos;
     // A miss answers as a cancel.
@@ -135,6 +154,7 @@ EleccionArchivos mostrar(dialogoarchivos::Pedido p) {
         d.setAcceptMode(QFileDialog::AcceptOpen);
         d.setFileMode(p.tipo == Tipo::AbrirVarios ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     }
+    ajustarAPantalla(d);
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return EleccionArchivos::cancelado();
     const QStringList elegidos = d.selectedFiles();
     ultimaCarpeta() = QFileInfo(elegidos.first()).absolutePath();

@@ -317,15 +317,15 @@ private slots:
     }
 
     // Accepted, the quick entry window's boxes come back to the card (country fixed to 1, the
-    // document type the quick entry holds, its trade name as the contact); cancelled, nothing
-    // changes.
+    // document type the quick entry holds, its trade name as the contact, the address's number
+    // in its own box); cancelled, nothing changes.
     // clang-format off
     void quickEntryBack_data() {
         QTest::addColumn<bool>("aceptar");
         QTest::addColumn<QStringList>("cajas");  // RAZON_SOCIAL, CALLE, CPOSTAL, LOCALIDAD, NUMERO_DOCUMENTO, IVA,
                                                  // PROVINCIA, CONTACTO, PAIS, DOCUMENTO_TIPO, FAX, MAIL
         QTest::newRow("accepted") << true
-            << QStringList{"Padron SA", "Rivadavia 900", "1002", "CABA", "30-70000000-1", "1", "2", "Padroncito", "1", "80",
+            << QStringList{"Padron SA", "Rivadavia", "1002", "CABA", "30-70000000-1", "1", "2", "Padroncito", "1", "80",
                            "", "padron@x.com"};
         QTest::newRow("cancelled") << false
             << QStringList{"D'Angelo SA", "Av. Colon 120", "7000", "Tandil", "20-12.3 4/5\\6", "1", "1", "Juan", "2", "80",

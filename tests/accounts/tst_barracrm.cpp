@@ -27,7 +27,11 @@ public:
     bool aceptar = false;
     QString numero;
     QString tipo; // the document type box, empty: left blank
+    QString calle; // the address box as accepted; null: left as it came
+    QString calleVista; // the address box as it came from the card
     bool FrmCliEventual(bool, bool, CajasVentana& txtFields) override {
+        calleVista = txtFields.value("CALLE");
+        if (!calle.isNull()) txtFields["CALLE"] = calle;
         if (!aceptar) return false;
         txtFields["CONTACTO"] = "Padron SA";
         txtFields["NUMERO_DOCUMENTO"] = numero;
@@ -156,6 +160,38 @@ private slots:
         QCOMPARE(f.textoDe("NUMERO_DOCUMENTO"), copiado ? numero : QString("20-1"));
         QCOMPARE(f.textoDe("RAZON_SOCIAL"), QString(copiado ? "Padron SA" : "Nueva SA"));
         QCOMPARE(f.textoDe("DOCUMENTO_TIPO"), copiado ? tipoCopiado : QString("80"));
+    }
+
+    // The quick entry has one address box: the card's street and number go into it together and
+    // come back apart; an address the quick entry left alone comes back as it was.
+    // clang-format off
+    void domicilioIdaYVuelta_data() {
+        QTest::addColumn<QString>("devuelto");   // null: left as it came
+        QTest::addColumn<QString>("calle");
+        QTest::addColumn<QString>("numero");
+        QTest::newRow("left alone") << QString() << "Colón" << "4770";
+        QTest::newRow("the register's address") << "AV SIEMPRE VIVA 742" << "AV SIEMPRE VIVA" << "742";
+        QTest::newRow("a number with a letter") << "Mitre 1250B" << "Mitre" << "1250B";
+        QTest::newRow("without a number") << "Ruta Provincial S/N" << "Ruta Provincial S/N" << "";
+        QTest::newRow("a long last word stays in the street") << "Ruta 2 Km 40500000" << "Ruta 2 Km 40500000" << "";
+    }
+    // clang-format on
+    void domicilioIdaYVuelta() {
+        QFETCH(QString, devuelto);
+        QFETCH(QString, calle);
+        QFETCH(QString, numero);
+        company.exec("INSERT INTO TA_TIPODOCUMENTO (Codigo, Descripcion) VALUES ('1', 'CUIT')");
+        ventanas->aceptar = true;
+        ventanas->numero = "20-12345679-4";
+        ventanas->tipo = "1";
+        ventanas->calle = devuelto;
+        FrmMaClientes& f = abrir();
+        f.ponerTexto("CALLE", "Colón");
+        f.ponerTexto("NUMERO", "4770");
+        emit f.TbarCRM->findChild<QAction*>("TomaDatosInscripcion")->trigger();
+        QCOMPARE(ventanas->calleVista, QString("Colón 4770"));
+        QCOMPARE(f.textoDe("CALLE"), calle);
+        QCOMPARE(f.textoDe("NUMERO"), numero);
     }
 
     // Each button of the hidden bars, with the tool tip it shows: what it starts.

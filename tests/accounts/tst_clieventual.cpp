@@ -538,6 +538,35 @@ private slots:
         QCOMPARE(w.lblDetalle(1)->text(), QString("Cordoba"));
     }
 
+    // A condition typed over the one shown (the look-up opens under the box) and Tab: its
+    // description shows, as with Enter, and the focus goes on.
+    // clang-format off
+    void codigoYTab_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("descripcion");
+        QTest::newRow("3") << "3" << "Consumidor Final";
+        QTest::newRow("6") << "6" << "Monotributo";
+    }
+    // clang-format on
+    void codigoYTab() {
+        QFETCH(QString, codigo);
+        QFETCH(QString, descripcion);
+        FrmCliEventual& w = abrir(true);
+        QApplication::setActiveWindow(&w);
+        QLineEdit* iva = w.caja("IVA");
+        iva->setText("1");
+        iva->setFocus();
+        QTRY_VERIFY(iva->hasFocus());
+        iva->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), codigo.at(0).toLatin1());
+        QVERIFY(!w.BusquedaCodigo1->isHidden());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_VERIFY(w.BusquedaCodigo1->isHidden());
+        QCOMPARE(iva->text(), codigo);
+        QCOMPARE(w.lblDetalle(3)->text(), descripcion);
+        QTRY_VERIFY(!iva->hasFocus());
+    }
+
     // F5: the consult list of the document numbers, the code table of a coded box, nothing elsewhere.
     // clang-format off
     void consultar_data() {

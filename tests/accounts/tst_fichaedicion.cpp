@@ -609,6 +609,54 @@ private slots:
         QVERIFY(!b->isAncestorOf(ficha->focusWidget()));
     }
 
+    // A new account: a whole code typed in a coded box (the look-up opens under it) and Tab take
+    // the code as Enter does: its description shows and the focus goes on.
+    // clang-format off
+    void codigoYTabEnUnaCuentaNueva_data() {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("descripcion");
+        QTest::newRow("Tipo Doc") << "DOCUMENTO_TIPO" << "80" << "Cuit";
+        QTest::newRow("Cond. IVA") << "IVA" << "1" << "Responsable Inscripto";
+    }
+    // clang-format on
+    void codigoYTabEnUnaCuentaNueva() {
+        QFETCH(QString, campo);
+        QFETCH(QString, codigo);
+        QFETCH(QString, descripcion);
+        company.exec("DELETE FROM TA_CONDIVA");
+        company.exec("INSERT INTO TA_CONDIVA (CODIGO, DESCRIPCION) VALUES ('   1', 'Responsable Inscripto')");
+        ficha.abrir(true);
+        ficha->show();
+        QVERIFY(QTest::qWaitForWindowActive(ficha.get()));
+        ficha->UtilLum1_click("NUEVO");
+        ficha->CampoValida(ficha->txt(0)); // the code proposed, confirmed
+        msgbox::clearShown();
+        auto* caja = qobject_cast<QLineEdit*>(ficha->caja(campo));
+        QVERIFY(caja && caja->isEnabled());
+        ficha->enfocarCaja(caja);
+        // What the new card queued (its code box's focus) goes first.
+        QTest::qWait(100);
+        QApplication::setActiveWindow(ficha.get());
+        caja->setFocus();
+        QTRY_VERIFY(caja->hasFocus());
+        QLabel* detalle = nullptr;
+        for (QWidget* w : ficha->lblDetalle().elementos())
+            if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) detalle = qobject_cast<QLabel*>(w);
+        QVERIFY(detalle);
+        // Each key where the focus stands, as the clerk's keys go: the first one opens the look-up.
+        for (const QChar c : codigo) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        BusquedaCodigo* b = ficha->BusquedaCodigo1;
+        QVERIFY(b && !b->isHidden());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QVERIFY(b->isHidden());
+        QCOMPARE(caja->text().trimmed(), codigo);
+        QCOMPARE(detalle->text(), descripcion);
+        QVERIFY(ficha->focusWidget() != caja);
+        QCOMPARE(mensajes(), QStringList());
+    }
+
     void archivoDeSucursales() {
         QString sql;
         int mala = 0;

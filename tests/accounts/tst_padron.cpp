@@ -267,31 +267,33 @@ private slots:
             return QStringList{"Escrito", "", "Calle 1", "Lugar", "", "", "1", "1", numero};
         };
         const QString atencion = "64|Atencion|";
+        // A look-up that fails leaves the boxes as typed, each description naming its code.
+        const QString ri = "Responsable Inscripto";
         const QStringList acme{"ACME SA", "Escrito", "AV SIEMPRE VIVA 742", "MONTE GRANDE", "1842", "1", "1", "1", "20123456786"};
 
         QTest::newRow("no certificate") << "sin Certificado.crt" << true << "20-12345678-6" << tecleadas("20-12345678-6")
-                                        << "..." << atencion + kSinCertificado << kSinCertificado
+                                        << ri << atencion + kSinCertificado << kSinCertificado
                                         << QStringList() << 0 << "";
         const QString sinClave = "La ruta de la clave privada (.key) informada es incorrecta, verifiquelo y vuelva a intentarlo";
         QTest::newRow("no key") << "sin CPrivada.key" << true << "20-12345678-6" << tecleadas("20-12345678-6")
-                                << "..." << atencion + sinClave << sinClave << QStringList() << 0 << "";
+                                << ri << atencion + sinClave << sinClave << QStringList() << 0 << "";
         const QString sinCa = "La ruta informada del certificado de la autoridad certificante(.crt) es incorrecta, verifiquelo "
                               "y vuelva a intentarlo";
         QTest::newRow("no authority (default file)") << "sin afip_ca_info.crt" << true << "20-12345678-6"
-                                                     << tecleadas("20-12345678-6") << "..."
+                                                     << tecleadas("20-12345678-6") << ri
                                                      << atencion + sinCa << sinCa << QStringList() << 0 << "";
         QTest::newRow("authority setting names a missing file")
             << "rutaCertificadoAutCertificanteFE" << true << "20-12345678-6" << tecleadas("20-12345678-6")
-            << "..." << atencion + sinCa << sinCa << QStringList() << 0 << "";
+            << ri << atencion + sinCa << sinCa << QStringList() << 0 << "";
         QTest::newRow("key others may read")
-            << "clave legible" << true << "20-12345678-6" << tecleadas("20-12345678-6") << "..."
+            << "clave legible" << true << "20-12345678-6" << tecleadas("20-12345678-6") << ri
             << "18| - consultaPadronContribuyentesAFIP Aviso al operador!!! - 2 |Ha ocurrido el Siguiente Error (70) El archivo "
                "de clave privada*"
             << "No se pudo consultar el padrón ARCA." << QStringList() << 0 << "";
         const QString sinCuit = "No está configurado el CUIT de la empresa (CuitSistemas) y el certificado no nombra uno: "
                                 "configurelo y vuelva a intentarlo";
         QTest::newRow("no firm CUIT anywhere") << "sin cuit" << true << "20-12345678-6" << tecleadas("20-12345678-6")
-                                               << "..." << atencion + sinCuit << sinCuit << QStringList()
+                                               << ri << atencion + sinCuit << sinCuit << QStringList()
                                                << 0 << "";
         QTest::newRow("bad check digit") << "" << true << "20-12345678-0" << tecleadas("20-12345678-0")
                                          << "Responsable Inscripto" << "" << "El Cuit Informado no es válido!"
@@ -312,13 +314,13 @@ private slots:
             << "Exento" << "" << "..." << QStringList{"30500000003 por 30700000008"} << 1 << "";
         const QString noExiste = "ARCA no pudo consultar el CUIT: No existe persona con ese Id";
         QTest::newRow("not in the register: the boxes stay as typed")
-            << "" << true << "27-11111111-7" << tecleadas("27-11111111-7") << "..." << "16||" + noExiste << noExiste
+            << "" << true << "27-11111111-7" << tecleadas("27-11111111-7") << ri << "16||" + noExiste << noExiste
             << QStringList{"27111111117 por 30700000008"} << 1 << "";
-        QTest::newRow("malformed answer") << "" << true << "30-70000000-8" << tecleadas("30-70000000-8") << "..."
+        QTest::newRow("malformed answer") << "" << true << "30-70000000-8" << tecleadas("30-70000000-8") << ri
                                           << "16||ARCA no pudo consultar el CUIT: La respuesta del padrón no es válida*"
                                           << "ARCA no pudo consultar el CUIT: La respuesta del padrón no es válida*"
                                           << QStringList{"30700000008 por 30700000008"} << 1 << "";
-        QTest::newRow("register down") << "padron caido" << true << "20-12345678-6" << tecleadas("20-12345678-6") << "..."
+        QTest::newRow("register down") << "padron caido" << true << "20-12345678-6" << tecleadas("20-12345678-6") << ri
                                        << "16||No se pudo conectar al padrón ARCA." << "No se pudo conectar al padrón ARCA."
                                        << QStringList() << 1 << "";
         QTest::newRow("supplier already stored") << "proveedor" << false << "20123456786" << acme << "Responsable Inscripto"

@@ -90,15 +90,18 @@ void TstLauncher::programaDeLaCarpeta() {
     QCOMPARE(t.passwordSesion(), tv::marcaPasswordGuardada());
 }
 
+// A program that is not installed here is said so plainly: no error box offering Retry, no
+// "not implemented" afterwards.
 void TstLauncher::programaInexistente() {
-    QString comando = "SHELL:noexiste.exe", parametro;
+    QString comando = "SHELL:TORBANEX", parametro = "1";
     qint64 resultado = 0;
     tv::MenuExes(comando, parametro, resultado);
     QCOMPARE(resultado, qint64(0));
-    const QStringList m = mensajes();
-    QCOMPARE(m.size(), 2);
-    QVERIFY(m[0].startsWith("Ha ocurrido el Siguiente Error ("));
-    QCOMPARE(m[1], QString("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"));
+    QCOMPARE(mensajes(), QStringList{"No se pudo iniciar el programa " + m_dir.filePath("TORBANEX") +
+                                     "\r\nNo está instalado en este equipo: verifique que esté instalado en la carpeta del "
+                                     "sistema."});
+    QCOMPARE(tv::msgbox::shown().first().title, QString("Atencion"));
+    QCOMPARE(tv::msgbox::shown().first().style, int(tv::vbCritical));
 }
 
 void TstLauncher::edgeAusente() {

@@ -878,7 +878,7 @@ private slots:
     }
 
     // A search on a date column compares the whole day typed as dd/mm/yyyy; a text that is no
-    // date asks for one and changes nothing.
+    // date asks for one and changes nothing; an empty one takes the search away.
     void dateSearch() {
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
@@ -899,6 +899,10 @@ private slots:
         QCOMPARE(e.CantRegistros, qint32(expected.size()));
         QCOMPARE(gridtest::gridColumn(e, "ID"), expected);
         QCOMPARE(e.MsFlexGrid->TextMatrix(1, 1), QString("03/01/2024"));
+        // The box emptied and Enter: every row again, as "Recargar" shows them.
+        e.BuscarTexto(QString(), fecha);
+        QCOMPARE(e.CantRegistros, 53);
+        QVERIFY(e.FiltroBusqueda.trimmed().isEmpty());
         // A quote in the text is a quote, not the end of a literal.
         e.Actualizar();
         e.BuscarTexto("O'Brien", 0);

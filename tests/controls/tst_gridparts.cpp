@@ -128,6 +128,9 @@ private slots:
         QTest::newRow("multiple, two columns") << 2 << QList<int>{1, 2} << QList<int>{1, 1} << " Order by [A] Asc , [B] Asc ";
         QTest::newRow("alias becomes its expression") << 1 << QList<int>{3} << QList<int>{1} << " Order by [CODIGO] Asc ";
         QTest::newRow("natural") << 1 << QList<int>{1} << QList<int>{0} << " Order by X ";
+        // The first column (marks, row numbers) is no field: the order stays as it was.
+        QTest::newRow("the first column, nothing before") << 1 << QList<int>{0} << QList<int>{2} << " Order by X ";
+        QTest::newRow("the first column after another") << 1 << QList<int>{1, 0} << QList<int>{1, 2} << " Order by [A] Asc ";
     }
     // clang-format on
     void armarOrden() {

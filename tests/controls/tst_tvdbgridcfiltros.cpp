@@ -298,9 +298,17 @@ private slots:
         QCOMPARE(m.TextMatrix(4, ant).trimmed(), QString("1,650.25"));
         QCOMPARE(m.backColorAt(4, imp), qint64(0xFFFF));
         QCOMPARE(g.LblTotalReg()->text(), QString("Total Reg: 3"));
+        // Ordered descending by a column of this view before the next one is chosen.
+        g.MsFlexGrid()->setCol(imp);
+        QWidget* desc = g.findChild<QWidget*>("ImgOrdenDesc");
+        QVERIFY(desc);
+        QTest::mouseClick(desc, Qt::LeftButton);
 
         elegir(g, "Facturacion Automatica por Cliente");
         QCOMPARE(g.pCamposTotalizar, QString("abono,otros,total"));
+        // The order line names a field of the view, never the marks' column.
+        for (const QLabel* l : g.findChildren<QLabel*>())
+            if (l->text().startsWith(" Orden:")) QVERIFY2(!l->text().contains("[q]"), qPrintable(l->text()));
         QCOMPARE(m.Rows(), 4); // two customers and the totals row
         const int total = g.IndexColGrid("TOTAL"), abono = g.IndexColGrid("ABONO"), otros = g.IndexColGrid("OTROS");
         QVERIFY(total > 0 && abono > 0 && otros > 0);

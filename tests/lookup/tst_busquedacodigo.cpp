@@ -246,6 +246,20 @@ private slots:
         QCOMPARE(h.elegidos.size(), 3);
     }
 
+private:
+    // The accounts' look-up up on its host, two accounts to find, the focus in its box.
+    void dosCuentasALaVista(tvtest::HostBusqueda& h) {
+        cuenta("110301000001", "Responsable Inscripto");
+        cuenta("110301000002", "Responsable Monotributo");
+        h.form->show();
+        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
+        h.b->setGConnString(session().gDB->gConnString);
+        QVERIFY(h.b->BusquedaDisponible("MA_CUENTAS"));
+        h.b->show();
+        h.b->TxtBusqueda->setFocus();
+    }
+
+private slots:
     // A line reached with the keyboard is chosen like one clicked: its code, whichever way the
     // choice is confirmed (Tab into the list stands on the first line without a click).
     // clang-format off
@@ -267,15 +281,8 @@ private slots:
         QFETCH(bool, bajar);
         QFETCH(QString, confirma);
         QFETCH(QString, codigo);
-        cuenta("110301000001", "Responsable Inscripto");
-        cuenta("110301000002", "Responsable Monotributo");
         tvtest::HostBusqueda h;
-        h.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(h.form.get()));
-        h.b->setGConnString(session().gDB->gConnString);
-        QVERIFY(h.b->BusquedaDisponible("MA_CUENTAS"));
-        h.b->show();
-        h.b->TxtBusqueda->setFocus();
+        dosCuentasALaVista(h);
         h.tipear("1103");
         QCOMPARE(h.b->LstBusqueda->count(), 2);
         QTest::keyClick(h.b->TxtBusqueda, Qt::Key(llegada));
@@ -288,6 +295,16 @@ private slots:
         if (confirma == "enter") QTest::keyClick(h.b->LstBusqueda, Qt::Key_Return);
         else QTest::mouseClick(h.b->IMGOK, Qt::LeftButton);
         QCOMPARE(h.elegidos, QList<QString>({codigo}));
+    }
+
+    // A whole code typed and Tab: the code is taken as Enter takes it (the host goes on to its
+    // next box); a text that is no code goes into the list, as above.
+    void tabConUnCodigoEntero() {
+        tvtest::HostBusqueda h;
+        dosCuentasALaVista(h);
+        h.tipear("110301000002");
+        QTest::keyClick(h.b->TxtBusqueda, Qt::Key_Tab);
+        QCOMPARE(h.elegidos, QList<QString>({"110301000002"}));
     }
 
     // Enter in the box: the typed text, unless quick add is offered, the list is empty and more

@@ -1,5 +1,6 @@
 // The consult service, its windows and the look-up query builders on a company database.
 #include "common/config_fixture.h"
+#include "data/programa.h"
 #include "lookup/archivos.h"
 #include "lookup/consultas.h"
 #include "lookup/lib_clscons3.h"
@@ -223,10 +224,12 @@ private slots:
     }
 
     // A name beyond the rows the query brings (its TOP) is not in the list: the search selects
-    // nothing and Enter takes nothing, never the row an earlier text found; F5 asks the server
-    // and finds it.
-    void searchThatFindsNothingChoosesNothing() {
+    // nothing, never the row an earlier text found. Enter then asks the server as F5 does: one
+    // row found is taken, several stay listed with the first chosen, none is told and the window
+    // stays as it was, the text kept for the clerk to correct.
+    void searchBeyondTheListAsksTheServer() {
         vendedoresDePaginas();
+        QVERIFY(company.exec("INSERT INTO V_TA_VENDEDORES (IDVENDEDOR, NOMBRE) VALUES ('V300', 'Vendedor 200 Ponce')"));
         Lib_ClsCons3& c = gConsulta();
         const QString sql = "SELECT TOP 150 NOMBRE, IDVENDEDOR FROM V_TA_VENDEDORES ORDER BY NOMBRE";
         resp.enPantalla = [](Lib_FrmCons3& f) {
@@ -237,20 +240,56 @@ private slots:
             QVERIFY(!f.ListView1->currentItem());
             QVERIFY(f.ListView1->selectedItems().isEmpty());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        };
-        c.CampoDevuelto = "IDVENDEDOR";
-        c.ConsultaSearch(sql);
-        QCOMPARE(c.ValorDevuelto.toString(), QString());
-
-        resp.enPantalla = [](Lib_FrmCons3& f) {
-            QTest::keyClicks(QApplication::focusWidget(), "vendedor 079");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+            QVERIFY(f.isVisible());
             QCOMPARE(filas(f.ListView1), (QStringList{"Vendedor 079", "Vendedor 079"}));
+            QCOMPARE(f.ListView1->selectedItems().value(0), f.ListView1->topLevelItem(0));
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.ListView1));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         };
         c.CampoDevuelto = "IDVENDEDOR";
         c.ConsultaSearch(sql);
         QCOMPARE(c.ValorDevuelto.toString(), QString("V079"));
+
+        resp.enPantalla = [](Lib_FrmCons3&) {
+            QTest::keyClicks(QApplication::focusWidget(), "vendedor 200");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        c.CampoDevuelto = "IDVENDEDOR";
+        c.ConsultaSearch(sql);
+        QCOMPARE(c.ValorDevuelto.toString(), QString("V300"));
+        QCOMPARE(msgbox::shown().size(), 0);
+
+        resp.enPantalla = [](Lib_FrmCons3& f) {
+            QTest::keyClicks(QApplication::focusWidget(), "vendedor 7");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(f.isVisible());
+            QCOMPARE(msgbox::shown().size(), 1);
+            QCOMPARE(msgbox::shown().first().prompt, QString("No se encontró \"vendedor 7\" en la consulta."));
+            QCOMPARE(filas(f.ListView1).value(0), QString("Vendedor 000")); // the query it had
+            QCOMPARE(f.CmbSearch.at(0)->currentText(), QString("vendedor 7"));
+            QVERIFY(f.ListView1->selectedItems().isEmpty());
+            // A corrected text finds on the server, from the query the window had.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+            QTest::keyClicks(QApplication::focusWidget(), "200");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        };
+        c.CampoDevuelto = "IDVENDEDOR";
+        msgbox::clearShown();
+        c.ConsultaSearch(sql);
+        QCOMPARE(c.ValorDevuelto.toString(), QString("V300"));
+    }
+
+    // "Nuevo" starts the program that keeps the table; one not installed here is said so plainly.
+    void newRecordProgramNotInstalled() {
+        setCarpetaPrograma(dir.path());
+        auto volver = qScopeGuard([] { setCarpetaPrograma(QString()); });
+        resp.lista = [](Lib_FrmCons3& f) { f.CmdNuevo_Click(); };
+        gConsulta().ConsultaSearch("SELECT RAZON_SOCIAL, CODIGO FROM VT_CLIENTES");
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt,
+                 "No se pudo iniciar el programa " + QDir(dir.path()).filePath("TORBANEX") +
+                     "\r\nNo está instalado en este equipo: verifique que esté instalado en la carpeta del sistema.");
+        QCOMPARE(msgbox::shown().first().title, QString("Atencion"));
     }
 
     void cancelLeavesNoValues() {
@@ -560,6 +599,13 @@ private slots:
         resp.lista = [](Lib_FrmCons3& f) { f.CmdAceptar_Click(); };
         gConsulta().CheckOpciones("Marcar", nullptr, {"1Uno", "0Dos"});
         QCOMPARE(*gConsulta().Valores, QStringList{"Uno"});
+        // A text no option begins with and Enter: nothing chosen, and no query to ask.
+        resp.lista = [](Lib_FrmCons3& f) {
+            f.CmbSearch.at(0)->setEditText("x");
+            f.AceptarBusqueda(0);
+        };
+        QCOMPARE(gConsulta().MenuOpciones("Elegir", {"Uno", "Dos"}), QString());
+        QCOMPARE(msgbox::shown().size(), 0);
     }
 
     // ---- the tree window ----

@@ -274,7 +274,10 @@ private slots:
             {"elegido en la consulta con CR", noValida("beta@beta.example[CR]x"), aviso, true, 0, {}},
             {"De con salto de línea", noValida("ventas@empresa.example[CR][LF]Bcc: otro@cliente.example"), aviso, true, 0, {}},
             {"cuenta con un control", noValida("ventas@empresa.example[1B]"), aviso, true, 0, {}},
-            {"sin servidor", "Faltan Datos. Verifique su Configuracion", errorEnvio, true, 0, {}},
+            {"sin servidor",
+             "Faltan Datos. Verifique su Configuracion\r\nFalta el servidor de correo saliente: configúrelo en su usuario o en "
+             "el ajuste eMail_OtroServer.",
+             errorEnvio, true, 0, {}},
         };
         for (const auto& c : casos)
             for (bool silencioso : {false, true})
@@ -340,6 +343,95 @@ private slots:
         QCOMPARE(ms.size(), recibidos);
         if (recibidos) QCOMPARE(ms.first().cabecera("Reply-To"), kDe.toUtf8());
         QCOMPARE(filasEnvio(), filas);
+    }
+
+    // What the clerk typed arrives as typed: the saved body and the lines typed under it, each on
+    // its own line in the text and in the HTML; From carries an address although the account's
+    // login is none (the server still sees the login).
+    void mensajeComoSeEscribio() {
+        cuenta("Otro", "clerk", ServidorSmtp::clave, "127.0.0.1");
+        company.cfg("email_puerto", QString::number(smtp.puerto()));
+        GrabaDfg("UM_ADMIN" + nombreEjecutable().trimmed(), QString(), "Demo Comercial S.A.\r\nHola, le enviamos la factura.",
+                 false, "DATOS", true, false);
+        F().pSilencioso = true;
+        FrmEnviar& f = F();
+        f.EnvioManual = true;
+        f.setTexto("De", kDe);
+        f.setTexto("Para", "uno@cliente.example");
+        f.setTexto("Asunto", "Factura");
+        f.Show(false);
+        auto* caja = qobject_cast<QPlainTextEdit*>(F().txtFields(3));
+        QVERIFY(caja);
+        QCOMPARE(caja->toPlainText(), QString("Demo Comercial S.A.\nHola, le enviamos la factura."));
+        caja->setFocus();
+        caja->moveCursor(QTextCursor::End);
+        QTest::keyClick(caja, Qt::Key_Return);
+        QTest::keyClicks(caja, "Saludos");
+        QTest::keyClick(caja, Qt::Key_Return);
+        QTest::keyClicks(caja, "Texto de prueba");
+        F().cmdSend_Click();
+
+        const auto ms = smtp.mensajes();
+        QCOMPARE(ms.size(), 1);
+        const tvtest::MensajeSmtp& m = ms.first();
+        const QString lineas = "Demo Comercial S.A.\r\nHola, le enviamos la factura.\r\nSaludos\r\nTexto de prueba";
+        QCOMPARE(QString::fromUtf8(m.parte("text/plain")), lineas);
+        QCOMPARE(QString::fromUtf8(m.parte("text/html")),
+                 QString("<HTML><BODY>Demo Comercial S.A.<BR>Hola, le enviamos la factura.<BR>Saludos<BR>Texto de prueba"
+                         "</BODY></HTML>"));
+        QCOMPARE(m.login, QString("clerk"));
+        QCOMPARE(m.de, kDe);
+        QCOMPARE(m.cabecera("From"), kDe.toUtf8());
+        QCOMPARE(m.cabecera("Reply-To"), kDe.toUtf8());
+        QCOMPARE(CfgAux("UM_ADMIN" + nombreEjecutable()), lineas);
+    }
+
+    // A stop for a missing setting names it; the setting put right while the window stays open
+    // counts at the next send.
+    // clang-format off
+    void ajusteFaltante_data() {
+        QTest::addColumn<QString>("usuario");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("falta");
+        QTest::newRow("sin servidor") << kDe << "" << "Falta el servidor de correo saliente: configúrelo en su usuario o en el ajuste eMail_OtroServer.";
+        QTest::newRow("sin usuario ni remitente de la suite") << "" << "127.0.0.1" << "Falta el usuario de la cuenta de correo: configúrelo en su usuario o en el ajuste email_usuario.";
+    }
+    // clang-format on
+    void ajusteFaltante() {
+        QFETCH(QString, usuario);
+        QFETCH(QString, servidor);
+        QFETCH(QString, falta);
+        // Without a sender of the suite's own the settings alone decide.
+        QFile ini(dir.filePath("ZK412qm.INI"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray antes = ini.readAll();
+        ini.close();
+        auto restaurar = qScopeGuard([&] {
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(antes);
+            ini.close();
+        });
+        QVERIFY(session().gIni->writeValue("ZK412qm.INI", "Email", "Remitente", QString()));
+        company.cfg("eMail_Server", "Otro");
+        company.cfg("email_usuario", usuario);
+        company.cfg("email_password", ServidorSmtp::clave);
+        company.cfg("eMail_OtroServer", servidor);
+        company.cfg("email_puerto", QString::number(smtp.puerto()));
+        componer(kDe, "uno@cliente.example", "Aviso", "Texto", QString());
+        F().cmdSend_Click();
+        QCOMPARE(msgbox::shown().size(), 1);
+        QCOMPARE(msgbox::shown().first().prompt, "Faltan Datos. Verifique su Configuracion\r\n" + falta);
+        QVERIFY(F().cargado());
+        QCOMPARE(smtp.mensajes().size(), 0);
+
+        // Put right meanwhile, as the configuration program of another workstation would.
+        for (const auto& [clave, valor] : {std::pair{"email_usuario", kDe}, {"eMail_OtroServer", QString("127.0.0.1")}})
+            QVERIFY(company.exec(QString("UPDATE TA_CONFIGURACION SET VALOR = '%1' WHERE CLAVE = '%2'").arg(valor, clave)));
+        msgbox::clearShown();
+        F().cmdSend_Click();
+        for (const msgbox::Shown& v : msgbox::shown()) QVERIFY2(!v.prompt.startsWith("Faltan Datos"), qPrintable(v.prompt));
+        QCOMPARE(smtp.mensajes().size(), 1);
+        QCOMPARE(smtp.mensajes().first().login, kDe);
     }
 
     // "Seleccion Multiple" in Para sends to the addresses chosen in the consult.

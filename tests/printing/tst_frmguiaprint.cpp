@@ -148,7 +148,7 @@ private slots:
         f.txtFields(10)->setText("O'Higgins");
         f.OptDatos(1)->setChecked(true);
         QCOMPARE(f.FormulasDomicilio(),
-                 (QStringList{"Domiciliocli = 'O''Higgins'  & '-' & '11' & ' ' & '12' & ' ' & '13'", "cp_cli= '14' & ' ' & '15'",
+                 (QStringList{"Domiciliocli = 'O''Higgins' & ' ' & '11' & ' ' & '12' & ' ' & '13'", "cp_cli= '14' & ' ' & '15'",
                               "pciacli= '17'", "Telefono= '16' & ' ' & '18'"}));
     }
 
@@ -157,8 +157,8 @@ private slots:
         QTest::addColumn<int>("opcion");
         QTest::addColumn<QStringList>("esperado");
         // A province typed with a row of its own prints its name; one without, as typed.
-        QTest::newRow("main") << 0 << QStringList{"O'Higgins-120 3 B", "7000 Tandil", "Buenos Aires", "4422 15-555"};
-        QTest::newRow("correspondence") << 1 << QStringList{"Colon 9-55 1 A", "1000 Capital", "CF", "4800 15-777"};
+        QTest::newRow("main") << 0 << QStringList{"O'Higgins 120 3 B", "7000 Tandil", "Buenos Aires", "4422 15-555"};
+        QTest::newRow("correspondence") << 1 << QStringList{"Colon 9 55 1 A", "1000 Capital", "CF", "4800 15-777"};
     }
     // clang-format on
     void imprime() {
@@ -218,7 +218,7 @@ private slots:
                  QString());
         p().FinalizarTrabajo(0);
         const QString t = textoPdf(ruta);
-        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano-250") && t.contains("7000 Tandil") &&
+        QVERIFY2(t.contains("Ferreteria Sur") && t.contains("Belgrano 250") && t.contains("7000 Tandil") &&
                      t.contains("Buenos Aires"),
                  qPrintable(t));
     }

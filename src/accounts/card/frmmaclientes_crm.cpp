@@ -18,6 +18,7 @@
 #include "common/text/comparar.h"
 #include <QAction>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QToolBar>
 
 namespace tv {
@@ -59,6 +60,20 @@ const char* const kDesdeCliEventual[][2] = {{"RAZON_SOCIAL", "Contacto"},
                                             {"PAIS", "=1"},
                                             {"FAX", "FAX"},
                                             {"MAIL", "MAIL"}};
+
+// The quick entry has one box for the address: the card's street and number go into it together
+// ("Colón 4770"), and come back apart. A number is the address's last word when it starts with a
+// digit and fits the card's number box; an address without one leaves the number empty.
+QString domicilioJunto(const QString& calle, const QString& numero) {
+    return numero.trimmed().isEmpty() ? calle.trimmed() : calle.trimmed() + QLatin1Char(' ') + numero.trimmed();
+}
+
+std::pair<QString, QString> domicilioPartido(const QString& domicilio) {
+    static const QRegularExpression conNumero(QStringLiteral("^(.*\\S)\\s+(\\d\\S{0,5})$"));
+    const QRegularExpressionMatch m = conNumero.match(domicilio.trimmed());
+    if (m.hasMatch()) return {m.captured(1), m.captured(2)};
+    return {domicilio.trimmed(), QString()};
+}
 
 struct BotonBarra {
     const char* clave;
@@ -110,6 +125,9 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
             CajasVentana cajas;
             for (const auto& par : kHaciaCliEventual)
                 cajas.insert(QString::fromLatin1(par[1]).toUpper(), textoDe(QLatin1String(par[0])));
+            const QString calleAntes = textoDe(QStringLiteral("Calle"));
+            const QString domicilio = domicilioJunto(calleAntes, textoDe(QStringLiteral("NUMERO")));
+            cajas.insert(QStringLiteral("CALLE"), domicilio);
             ServiciosVentanas& v = serviciosVentanas();
             const bool aceptado = v.FrmCliEventual(true, pClientes, cajas);
             if (!v.disponible(QStringLiteral("FrmCliEventual")))
@@ -148,6 +166,16 @@ void FrmMaClientes::TbarCRM_ButtonClick(const QString& Key) {
                            origen.startsWith(QLatin1Char('=')) ? origen.mid(1) : cajas.value(origen.toUpper()));
             }
             ponerTexto(QStringLiteral("DOCUMENTO_TIPO"), tipo);
+            // The address as the card keeps it: street and number apart, both as they were when
+            // the quick entry left the address alone.
+            const QString vuelto = cajas.value(QStringLiteral("CALLE"));
+            if (vuelto.trimmed() == domicilio) {
+                ponerTexto(QStringLiteral("CALLE"), calleAntes);
+            } else {
+                const auto [calle, numero] = domicilioPartido(vuelto);
+                ponerTexto(QStringLiteral("CALLE"), calle);
+                ponerTexto(QStringLiteral("NUMERO"), numero);
+            }
         } else if (es("RiesgoCrediticioBCRA")) {
             FrmRiesgoCrediticioBCRA::Mostrar();
         } else if (es("ConsultaARBA")) {

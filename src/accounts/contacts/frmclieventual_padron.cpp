@@ -171,14 +171,14 @@ void FrmCliEventual::CmdValidaCuit_Click(bool avisar) {
              ModCuitAFIP::consultaPadronContribuyentesAFIP(numero, nombre, calle, localidad, cp, provincia, iva, error, mensaje,
                                                            avisar);
              if (!error) return true;
-             // The query failed and has told the user why: the boxes keep what was typed.
+             // The query failed and has told the user why: the boxes keep what was typed, and
+             // each description still names the code its box holds.
              QPalette pal = LblProceso->palette();
              pal.setColor(QPalette::Window, Qt::white);
              LblProceso->setPalette(pal);
              LblProceso->setAutoFillBackground(true);
              estado(mensaje);
-             for (int i : {0, 3})
-                 if (QLabel* l = lblDetalle(i)) l->setText(QStringLiteral("..."));
+             MostrarDescripciones();
              return false;
          },
          [&] {

@@ -40,21 +40,30 @@ QString hostDelServidor(const QString& servidor) {
     return h;
 }
 
-// Starts a command line (its program taken from the folder given, when one is) followed by the
-// session text, given to the program as one argument so that nothing in it is read by a shell.
-// A program written with the Windows ".exe" is also found without it. The process id, or 0 with *error when it cannot be started.
-qint64 iniciar(const QString& carpeta, const QString& lineaComando, const QString& textoSesion, ErrorInfo* error) {
-    QStringList partes = QProcess::splitCommand(lineaComando.trimmed());
-    if (!partes.isEmpty()) partes.first().prepend(carpeta);
-    if (partes.isEmpty()) {
-        *error = ErrorInfo::make(kArchivoNoEncontrado, QStringLiteral("No se encontró el archivo: ") + lineaComando);
-        return 0;
-    }
-    QString programa = partes.takeFirst();
+// The program a command line starts: its first word, taken from the folder given when there is
+// one. A program written with the Windows ".exe" is also found without it.
+QString programaDe(const QString& carpeta, const QString& lineaComando) {
+    const QStringList partes = QProcess::splitCommand(lineaComando.trimmed());
+    if (partes.isEmpty()) return QString();
+    QString programa = carpeta + partes.first();
     if (!QFileInfo::exists(programa) && programa.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
         const QString sinExe = programa.left(programa.size() - 4);
         if (QFileInfo::exists(sinExe)) programa = sinExe;
     }
+    return programa;
+}
+
+// Starts a command line (its program as programaDe finds it) followed by the session text, given
+// to the program as one argument so that nothing in it is read by a shell. The process id, or 0
+// with *error when it cannot be started.
+qint64 iniciar(const QString& carpeta, const QString& lineaComando, const QString& textoSesion, ErrorInfo* error) {
+    QStringList partes = QProcess::splitCommand(lineaComando.trimmed());
+    if (partes.isEmpty()) {
+        *error = ErrorInfo::make(kArchivoNoEncontrado, QStringLiteral("No se encontró el archivo: ") + lineaComando);
+        return 0;
+    }
+    const QString programa = programaDe(carpeta, lineaComando);
+    partes.removeFirst();
     partes << textoSesion;
     qint64 pid = 0;
     if (!QProcess::startDetached(programa, partes, QString(), &pid) || pid == 0) {
@@ -64,14 +73,23 @@ qint64 iniciar(const QString& carpeta, const QString& lineaComando, const QStrin
     return pid;
 }
 
+// Tells the operator that a program of the suite could not be started, and plainly that it is not
+// installed on this workstation when its file is not there (Retry would change nothing).
+void avisarNoIniciado(const QString& programa) {
+    const bool falta = !QFileInfo::exists(programa);
+    MsgBox(QStringLiteral("No se pudo iniciar el programa ") + programa + QStringLiteral("\r\n") +
+               (falta ? QStringLiteral("No está instalado en este equipo: verifique que esté instalado en la carpeta del sistema.")
+                      : QStringLiteral("Verifique que esté instalado en la carpeta del sistema.")),
+           vbCritical, QStringLiteral("Atencion"));
+}
+
 } // namespace
 
 bool IniciarProgramaSuite(const QString& Programa, const QString& Argumento) {
     ErrorInfo err;
     if (iniciar(carpetaPrograma(), Programa, Argumento, &err) != 0) return true;
-    MsgBox(QStringLiteral("No se pudo iniciar el programa ") + carpetaPrograma() + Programa +
-               QStringLiteral("\r\nVerifique que esté instalado en la carpeta del sistema."),
-           vbCritical, QStringLiteral("Atencion"));
+    const QString programa = programaDe(carpetaPrograma(), Programa);
+    avisarNoIniciado(programa.isEmpty() ? carpetaPrograma() + Programa : programa);
     return false;
 }
 
@@ -123,12 +141,18 @@ void MenuExes(QString& Comando, QString& ParametroAdicional, qint64& Resultado) 
         return;
     }
 
-    // The command as received from here on; a program that cannot be started goes to the error
-    // reporter: Retry starts it again, Ignore goes on, Abort leaves.
+    // The command as received from here on. A program that is not installed here is said so, and
+    // nothing more is done; one that is there but cannot be started goes to the error reporter:
+    // Retry starts it again, Ignore goes on, Abort leaves.
     auto conSinPrefijo = [](const QString& c) {
         return c.left(6).compare(QLatin1String("shell:"), Qt::CaseInsensitive) == 0 ? c.mid(6) : c;
     };
     auto arrancar = [&](const QString& carpeta, const QString& linea) -> bool {
+        const QString programa = programaDe(carpeta, linea);
+        if (!programa.isEmpty() && !QFileInfo::exists(programa)) {
+            avisarNoIniciado(programa);
+            return false;
+        }
         for (;;) {
             ErrorInfo err;
             const qint64 pid = iniciar(carpeta, linea, textoSesion, &err);

@@ -15,10 +15,14 @@ using namespace motor;
 
 void GridEngine::ArmarOrden() {
     ColumnaOrden = MsFlexGrid->Col();
-    if (OrdenSent == 0) {
+    // The first column holds the marks or the row numbers, no field of the query: standing there
+    // (as after a view is loaded) orders by nothing new, and the order stays as it was, the
+    // query's own when there is none yet.
+    const bool porColumna = OrdenSent == 1 || OrdenSent == 2;
+    if (OrdenSent == 0 || (porColumna && ColumnaOrden < 1 && OrderBy.trimmed().isEmpty())) {
         const int o = at(sql, QStringLiteral(" Order by"));
         OrderBy = o >= 0 ? sql.mid(o) : QString();
-    } else if (OrdenSent == 1 || OrdenSent == 2) {
+    } else if (porColumna && ColumnaOrden >= 1) {
         const QString expr = EquiCampo(quoteName(MsFlexGrid->TextMatrix(0, ColumnaOrden)), false);
         const QString dir = OrdenSent == 1 ? QStringLiteral(" Asc ") : QStringLiteral(" Desc ");
         if (Order == 1 || OrderBy.trimmed().isEmpty()) {
@@ -93,7 +97,13 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         }
         return true;
     };
-    if (!texto.isEmpty()) {
+    if (texto.isEmpty()) {
+        // The box emptied and Enter: the clerk searches for nothing, so the rows the earlier
+        // searches left out come back, as "Recargar" brings them.
+        FiltroBusqueda.clear();
+        FiltroValores.clear();
+        m_busquedaSinIndice = false;
+    } else {
         if (indiceCampo > 0 && indiceCampo < CboFiltroCampo.size()) {
             const int k = indiceCampo - 1;
             const bool esFecha = ColumnasFecha.contains(QLatin1Char('|') + QString::number(k) + QLatin1Char('|'));

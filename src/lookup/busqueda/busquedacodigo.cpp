@@ -1,6 +1,7 @@
 // The look-up control: its widgets and geometry, its connection, the search and the list, keys
 // and mouse. The calendar, the table rules and quick add have files of their own.
 #include "lookup/busqueda/busquedacodigo.h"
+#include "common/text/comparar.h"
 #include "lookup/busqueda/busquedacodigo_p.h"
 #include "common/store/config.h"
 #include "data/busquedacuentas.h"
@@ -559,6 +560,15 @@ void BusquedaCodigo::IMGOK_Click() {
     }
 }
 
+bool BusquedaCodigo::codigoEscrito() {
+    const QString escrito = TxtBusqueda->text().trimmed();
+    if (escrito.isEmpty()) return false;
+    esperarBusqueda();
+    for (int i = 0; i < LstBusqueda->count(); ++i)
+        if (igualTexto(codigoDeLinea(LstBusqueda->item(i)).trimmed(), escrito)) return true;
+    return false;
+}
+
 void BusquedaCodigo::ImgX_Click() {
     escribirTexto(QString());
     ObtieneCodigo(true);
@@ -607,6 +617,15 @@ bool BusquedaCodigo::eventFilter(QObject* watched, QEvent* event) {
             }
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 TxtBusqueda_KeyPress(k);
+                return true;
+            }
+            // A whole code typed ("1" in a table of codes) and Tab pressed: the code is taken as
+            // Enter takes it, and the host goes on to its next box with the code's description
+            // shown. Any other text goes on into the list, to choose a line there; so does the
+            // Tab a window posts itself to move on (it is no key of the clerk's).
+            if (k->key() == Qt::Key_Tab && k->modifiers() == Qt::NoModifier && k->spontaneous() && Calendar->isHidden() &&
+                codigoEscrito()) {
+                ObtieneCodigo(true);
                 return true;
             }
             qint16 ascii = 0;

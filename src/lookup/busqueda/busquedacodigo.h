@@ -178,6 +178,8 @@ private:
     void OptDia_DblClick(int index);
     void CmbMes_Click();
     void escribirTexto(const QString& texto);
+    // The box holds a whole code of the list's lines (the search in course waited for).
+    bool codigoEscrito();
     void aplicarResultado();
     void hiloBusqueda();
     void encolar(Trabajo t);

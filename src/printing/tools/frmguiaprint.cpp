@@ -287,16 +287,17 @@ QString FrmGuiaPrint::FormulaSeleccion(const QString& codigos) {
 }
 
 // Each box's text enters as a literal of the formula language, so an apostrophe in a street
-// ("O'Higgins") prints as typed.
+// ("O'Higgins") prints as typed. Street and number are apart by a blank, as the envelope prints
+// them ("Avenida Colon 8884").
 QStringList FrmGuiaPrint::FormulasDomicilio() const {
     auto L = [this](int i) { return LiteralFormula(texto(i)); };
     const QString y = QStringLiteral(" & ' ' & ");
     if (m_optDatos[0]->isChecked())
-        return {QStringLiteral("Domiciliocli= ") + L(0) + QStringLiteral(" & '-' & ") + L(1) + y + L(2) + y + L(3),
+        return {QStringLiteral("Domiciliocli= ") + L(0) + y + L(1) + y + L(2) + y + L(3),
                 QStringLiteral("cp_cli= ") + L(4) + y + L(5), QStringLiteral("pciacli= ") + L(6),
                 QStringLiteral("Telefono= ") + L(8) + y + L(9)};
     if (m_optDatos[1]->isChecked())
-        return {QStringLiteral("Domiciliocli = ") + L(10) + QStringLiteral("  & '-' & ") + L(11) + y + L(12) + y + L(13),
+        return {QStringLiteral("Domiciliocli = ") + L(10) + y + L(11) + y + L(12) + y + L(13),
                 QStringLiteral("cp_cli= ") + L(14) + y + L(15), QStringLiteral("pciacli= ") + L(17),
                 QStringLiteral("Telefono= ") + L(16) + y + L(18)};
     return {QString(), QString(), QString(), QString()};
