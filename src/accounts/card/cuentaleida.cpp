@@ -23,8 +23,9 @@ QList<ClaveFila> filasDeLaCuenta(bool enSucursal) {
     return {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
 }
 
-// Null and missing read alike; otherwise the value, or its text when the two reads typed it apart.
-bool mismoValor(const QVariant& a, const QVariant& b) {
+// Exactly the same stored value: Null and missing read alike; otherwise the value, or its text
+// when the two reads typed it apart (no trailing blanks or letter case ignored, no number rounding).
+bool mismoValorExacto(const QVariant& a, const QVariant& b) {
     const bool na = !a.isValid() || isNullValue(a), nb = !b.isValid() || isNullValue(b);
     if (na || nb) return na == nb;
     return a == b || a.toString() == b.toString();
@@ -77,7 +78,7 @@ QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, co
     if (!antes->existe) return cambiadas;
     for (const QString& c : columnas) {
         const QString k = c.trimmed().toUpper();
-        if (!mismoValor(antes->valores.value(k), ahora->valores.value(k))) cambiadas << c.trimmed();
+        if (!mismoValorExacto(antes->valores.value(k), ahora->valores.value(k))) cambiadas << c.trimmed();
     }
     return cambiadas;
 }
@@ -116,7 +117,8 @@ QString mensajeGrabacionRechazada(const ErrorInfo& error, const db::ErrorList& e
                                "siguen en la ficha.");
     // A value the column cannot take, a required one left empty or a key already used are the
     // typing's, told naming the box; anything else the engine refused is the database's.
-    else if (error.description == motor.description && error.number != 3421 && motor.nativeError != 1010 &&
+    else if (error.description == motor.description && error.number != std::int32_t(db::adoerr::WrongType) &&
+             motor.nativeError != db::nativeerr::ValueNotConverted &&
              motor.nativeError != db::nativeerr::NotNull && motor.nativeError != db::nativeerr::DuplicateKey)
         texto = QStringLiteral("La base de datos no aceptó la grabación: la cuenta no se grabó, nada quedó grabado a "
                                "medias. Los datos siguen en la ficha; Reintentar graba otra vez.");

@@ -8,6 +8,7 @@
 #include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas_p.h"
 #include "accounts/card/cuentaleida_p.h"
+#include "accounts/card/grabacion_p.h"
 #include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"
@@ -42,12 +43,6 @@ namespace tv {
 namespace {
 
 QVariant nulo() { return nullValue(); }
-QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
-QString marcas(int n) {
-    QStringList l;
-    for (int i = 0; i < n; ++i) l << QStringLiteral("?");
-    return l.join(QLatin1Char(','));
-}
 
 // A box that takes a code of a code table. Masks and the look-ups that only help to type a free
 // text (streets, towns, postal codes) are not codes.
@@ -60,144 +55,7 @@ bool cajaDeCodigo(const QWidget* w) {
     return true;
 }
 
-// A value for a column by its type, the way a typed text is stored in the account tables: a
-// short code in the stored code form (leading blanks to the column's width), every other text
-// trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
-// null when the text is no date.
-QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false) {
-    const Util& u = utilSesion();
-    if (DB_Dll::ADOText(c.type)) {
-        const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
-                          : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
-                                                                            : texto.trimmed();
-        return textoONulo(v);
-    }
-    if (DB_Dll::ADONumeric(c.type) || DB_Dll::ADOCurrency(c.type)) return u.numberOf(texto);
-    if (DB_Dll::ADOBoolean(c.type)) return TextoABooleano(texto, true) ? 1 : 0;
-    if (DB_Dll::adodate(c.type)) {
-        const QDateTime d = LeerFecha(texto);
-        if (!d.isValid()) return nulo();
-        return d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
-    }
-    return texto;
-}
-
 } // namespace
-
-// The save's working types, named (not anonymous) because the save's state below, which the card
-// declares, is built on them.
-namespace grabacion {
-
-// The columns to write into one row, in order, the later value of a column replacing the earlier.
-struct Columnas {
-    QStringList nombres;
-    QVariantList valores;
-    void poner(const QString& nombre, const QVariant& v) {
-        for (int i = 0; i < nombres.size(); ++i)
-            if (igualTexto(nombres[i], nombre)) {
-                valores[i] = v;
-                return;
-            }
-        nombres << nombre;
-        valores << v;
-    }
-};
-
-// Why a save stopped: the error, the field being written, and the connection's errors as they
-// stood (the rollback must not lose them before they are shown).
-struct Fallo {
-    ErrorInfo error;
-    QString campo;
-    db::ErrorList errores;
-    // Nobody's error: since the card read the account another workstation changed it, or took
-    // the new account's code.
-    enum Motivo { Error, CuentaCambiada, CodigoUsado } motivo = Error;
-};
-
-class Grabacion {
-public:
-    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
-
-    FrmMaClientes& ficha;
-    db::Connection& cn;
-    std::optional<Fallo> fallo;
-    QList<LlamadaPropagacion> propagar; // handed on after the commit, in this order
-
-    // One statement with bound values; a failure stops the save naming the field being written.
-    bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
-                  std::unique_ptr<db::Recordset>* filas = nullptr) {
-        cn.errors().clear();
-        long n = 0;
-        auto rs = cn.executeBound(sql, params, &n);
-        if (!cn.errors().isEmpty()) {
-            fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
-            return false;
-        }
-        if (afectadas) *afectadas = n;
-        if (filas) *filas = std::move(rs);
-        return true;
-    }
-    // The connection's own error when it has one.
-    bool falloConexion(const QString& texto, const QString& campo) {
-        if (cn.errors().isEmpty()) return fallar(3704, texto, campo);
-        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
-        return false;
-    }
-    bool fallar(std::uint32_t numero, const QString& texto, const QString& campo) {
-        fallo = Fallo{ErrorInfo::make(numero, texto), campo, cn.errors()};
-        return false;
-    }
-    // The columns of a table (cached by the connection). A list that could not be read is not
-    // kept: the next attempt reads it again.
-    const QList<db::ColumnInfo>& columnas(const QString& tabla) {
-        auto it = m_columnas.find(tabla.toUpper());
-        if (it == m_columnas.end() || it->isEmpty()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
-        return *it;
-    }
-    // A box whose column the table lacks; when the columns could not be read at all, the
-    // connection's own error.
-    bool faltaColumna(const QString& tabla, const QString& campo) {
-        if (columnas(tabla).isEmpty() && !cn.errors().isEmpty()) return falloConexion(QString(), campo);
-        return fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
-    }
-    const db::ColumnInfo* columna(const QString& tabla, const QString& nombre) {
-        for (const db::ColumnInfo& c : columnas(tabla))
-            if (igualTexto(c.name, nombre)) return &c;
-        return nullptr;
-    }
-    void propagacion(const QString& tabla, int operacion, const QStringList& claves) {
-        propagar << LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves};
-    }
-
-    // UPDATE of the row with the key; when there is none, INSERT of key and columns. *nueva tells
-    // which ran.
-    bool escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
-                      const QString& campo, bool* nueva) {
-        long n = 0;
-        if (!datos.nombres.isEmpty()) {
-            QStringList set, where;
-            for (const QString& c : datos.nombres) set << c + QStringLiteral(" = ?");
-            for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
-            if (!ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                              QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                          datos.valores + clave.valores, campo, &n))
-                return false;
-        }
-        if (nueva) *nueva = n == 0;
-        if (n > 0) return true;
-        Columnas todo = clave;
-        for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
-        for (int i = 0; i < soloNueva.nombres.size(); ++i) todo.poner(soloNueva.nombres[i], soloNueva.valores[i]);
-        return ejecutar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + todo.nombres.join(QLatin1Char(',')) +
-                            QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
-                        todo.valores, campo);
-    }
-
-private:
-    QHash<QString, QList<db::ColumnInfo>> m_columnas;
-};
-
-} // namespace grabacion
 
 using grabacion::Columnas;
 using grabacion::Fallo;
@@ -453,17 +311,17 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     datos.poner(QStringLiteral("DESCRIPCION"), g.textoCaja(QStringLiteral("Razon_Social")));
     datos.poner(QStringLiteral("MANUAL"), g.textoCaja(QStringLiteral("Manual")));
-    datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
+    datos.poner(QStringLiteral("CuentaPrincipal"), grabacion::textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
     if (!CmbMoneda->isHidden())
         datos.poner(QStringLiteral("Moneda"), utilSesion().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
     Columnas existente = datos;
-    existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
+    existente.poner(QStringLiteral("CODIGOOPCIONAL"), grabacion::textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
     QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
     existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
     existente.poner(QStringLiteral("Dada_De_Baja"), 0);
     nueva.poner(QStringLiteral("Titulo"), 0);
     nueva.poner(QStringLiteral("PideVencimiento"), 1);
-    nueva.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
+    nueva.poner(QStringLiteral("TipoVista"), grabacion::textoONulo(g.tipoVista));
     nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
     nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
     if (!g.sinCambiosAjenos(QStringLiteral("MA_CUENTAS"), existente.nombres)) return false;
@@ -485,7 +343,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
         todo.poner(QStringLiteral("BLOQUEO"), existente.valores[existente.nombres.indexOf(QStringLiteral("BLOQUEO"))]);
         todo.poner(QStringLiteral("Dada_De_Baja"), 0);
         if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (") + todo.nombres.join(QLatin1Char(',')) +
-                            QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                            QStringLiteral(") VALUES (") + grabacion::marcas(int(todo.nombres.size())) + QStringLiteral(")"),
                         todo.valores, QStringLiteral("Razon_Social"))) {
             // Taken by a save of another workstation that had not committed when the code was checked.
             if (ModoAlta && !g.fallo->errores.isEmpty() && g.fallo->errores.first().nativeError == db::nativeerr::DuplicateKey)
@@ -512,13 +370,13 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             continue;
         if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
             if (g.vistaSucursal)
-                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? grabacion::textoONulo(t.trimmed()) : grabacion::textoONulo(t));
             continue;
         }
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         if (igualTextoRecortado(campo, "IDLista") || igualTextoRecortado(campo, "Clase")) {
-            datos.poner(c->name, textoONulo(t.trimmed()));
+            datos.poner(c->name, grabacion::textoONulo(t.trimmed()));
         } else if (igualTextoRecortado(campo, "OBSERVACIONES")) {
             // A leading "*" is how the account keeps "show in the vouchers".
             QString o = t.trimmed();
@@ -527,13 +385,13 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
                 else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
             }
             if (c->definedSize > 0 && o.size() > c->definedSize)
-                return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
-            datos.poner(c->name, textoONulo(o));
+                return g.fallar(db::adoerr::WrongType, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+            datos.poner(c->name, grabacion::textoONulo(o));
         } else {
-            const QVariant v = valorDeColumna(*c, t, cajaDeCodigo(w));
+            const QVariant v = grabacion::valorDeColumna(*c, t, cajaDeCodigo(w));
             // A text longer than its column is refused naming its box, not cut.
             if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
-                return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+                return g.fallar(db::adoerr::WrongType, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
             datos.poner(c->name, v);
         }
     }
@@ -554,10 +412,10 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = QStringLiteral("P_") + nombre;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
-        datos.poner(c->name, valorDeColumna(*c, valor));
+        datos.poner(c->name, grabacion::valorDeColumna(*c, valor));
     }
-    if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
-    if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
+    if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), grabacion::textoONulo(g.tipoVista));
+    if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), grabacion::textoONulo(txtImputacion->text()));
     nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
     bool adicNueva = false;
     if (!g.sinCambiosAjenos(g.tabla, datos.nombres) || !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva))
@@ -608,7 +466,7 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
     }
     if (!conds.isEmpty()) {
         if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
-                            marcas(int(conds.size())) + QStringLiteral(")"),
+                            grabacion::marcas(int(conds.size())) + QStringLiteral(")"),
                         QVariantList{g.codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
             return false;
         if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
@@ -629,7 +487,7 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
         for (int l = 1; l < g.codigo.size(); ++l) prefijos << g.codigo.left(l);
         std::unique_ptr<db::Recordset> grupos;
         if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
-                            marcas(int(prefijos.size())) +
+                            grabacion::marcas(int(prefijos.size())) +
                             QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?) "
                                            "ORDER BY GRUPOUSER"),
                         prefijos + QVariantList{g.codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
@@ -670,11 +528,11 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
     k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(g.nSucursal));
     d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
     d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
-    d.poner(QStringLiteral("TC"), textoONulo(cboTC->currentData().toString().trimmed()));
+    d.poner(QStringLiteral("TC"), grabacion::textoONulo(cboTC->currentData().toString().trimmed()));
     d.poner(QStringLiteral("ACTIVO"), estadoCheck(chkActivo));
     const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
     d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
-    d.poner(QStringLiteral("UNEGOCIO"), textoONulo(un));
+    d.poner(QStringLiteral("UNEGOCIO"), grabacion::textoONulo(un));
     long n = 0;
     QStringList set;
     for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
@@ -743,7 +601,7 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
         for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
             if (!vistas.contains(it.key())) quitar << it.key();
         if (!quitar.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") +
-                                                 marcas(int(quitar.size())) + QStringLiteral(")"),
+                                                 grabacion::marcas(int(quitar.size())) + QStringLiteral(")"),
                                              quitar, QStringLiteral("UltimoMov")))
             return false;
         if (!nuevas.isEmpty() &&
@@ -841,18 +699,18 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
             if (antes.first == a.Ruta.trimmed() && antes.second == a.Observaciones.trimmed()) continue;
             if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?,"
                                            " OBSERVACIONES = ? WHERE Id = ?"),
-                            {a.Ruta.trimmed(), textoONulo(a.Observaciones.trimmed()), id}, QString()))
+                            {a.Ruta.trimmed(), grabacion::textoONulo(a.Observaciones.trimmed()), id}, QString()))
                 return false;
             continue;
         }
-        nuevos << g.codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
+        nuevos << g.codigo << a.Ruta.trimmed() << grabacion::textoONulo(a.Observaciones.trimmed());
         m << QStringLiteral("(?,?,?)");
     }
     QVariantList ids;
     for (auto it = guardados.cbegin(); it != guardados.cend(); ++it)
         if (!vistos.contains(it.key())) ids << it.key();
     if (!ids.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
-                                          marcas(int(ids.size())) + QStringLiteral(")"),
+                                          grabacion::marcas(int(ids.size())) + QStringLiteral(")"),
                                       ids, QString()))
         return false;
     if (!nuevos.isEmpty() &&

@@ -127,7 +127,7 @@ bool leerLiteral(const QString& literal, QVariant* valor) {
 
 // Two values of one column, typed: Null only equals Null; texts ignore trailing blanks and keep
 // letter case; numbers, yes/no and dates compare as such.
-bool mismoValor(const QVariant& a, const QVariant& b) {
+bool mismoValorPorTipo(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     const auto numerico = [](const QVariant& v) {
         switch (v.typeId()) {
@@ -335,7 +335,7 @@ Falla cambio(Llamada& l, db::Recordset& sonda, DB_Dll& g, QList<Escritura>& escr
         if (noSeCompara(col)) continue;
         const QVariant* v = l.fuente->valor(i, col);
         if (!v) return sinColumna(l.tabla, col);
-        if (mismoValor(sonda.value(i), *v)) continue;
+        if (mismoValorPorTipo(sonda.value(i), *v)) continue;
         entradas << nombre(col) + QStringLiteral(" = ?");
         valores << *v;
     }
