@@ -3,6 +3,7 @@
 #include "accounts/card/cuentaleida_p.h"
 #include "common/text/comparar.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
@@ -54,14 +55,15 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             valores << qlonglong(sucursal);
         }
         cn.errors().clear();
-        // Writing the key onto itself takes the row's lock on every backend; the read after it
-        // then sees the last committed row, and nobody changes it before the transaction ends.
-        if (bloquear)
-            cn.executeBoundKept(
-                QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + col + QStringLiteral(" = ") + col + donde, valores);
-        if (!cn.errors().isEmpty()) return std::nullopt;
+        // The lock writes nothing (a write would fire the tables' triggers and leave a new row
+        // version on every save): PostgreSQL's FOR UPDATE reads the last committed row and holds
+        // it until the transaction ends; SQLite's save holds the file's write lock from its BEGIN.
         // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
-        auto rs = cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
+        QList<QPair<QString, int>> clave{{col, 1}};
+        if (k.columnaSucursal) clave.append({QLatin1String(k.columnaSucursal), 1});
+        auto rs = bloquear && cn.backend() == db::Backend::PostgreSQL
+                      ? cn.executeSingle(db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, false)
+                      : cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
         if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
         FilaLeida f{tabla, !rs->eof(), {}};
         if (f.existe)

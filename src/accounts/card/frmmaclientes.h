@@ -46,6 +46,9 @@ struct PiezasFicha;
 namespace grid {
 class TvDbGrid;
 }
+namespace db {
+class ErrorList;
+}
 
 // One related document of the account (path and remarks).
 struct ArchivoRelacionado {
@@ -442,7 +445,9 @@ private:
     // save, the copy failed), made now in the order of their saves; each one made is no longer
     // owed. Nothing without the second database connected.
     void PonerAlDiaSAT();
-    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
+    // The owed row of a copy just made, only while it is the one read before the copy (its
+    // save's mark): a save of the account meanwhile owes a copy of its own.
+    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente, const QString& marca);
 
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
     friend struct BusquedaCampoFicha; // the look-up command's parts (frmmaclientes_edicion.cpp)
@@ -515,6 +520,12 @@ private:
     bool documentosCaben();
     void leerAntesDeGrabar(GrabacionCuenta& g);
     bool grabarEnTransaccion(GrabacionCuenta& g);
+    bool confirmadaSinRespuesta(GrabacionCuenta& g);
+    bool conexionParaGrabar();
+    // A save stopped by a typed value: told naming its box (the column `campo`, or the one the
+    // engine's words name) and what it takes; the focus goes there.
+    void avisarValorNoAdmitido(const QString& campo, const QString& admite, const db::ErrorList& errores);
+    int filaPersonalizada(const QString& columna) const; // the custom fields' grid row of a "P_" column
     bool escribirGrabacion(GrabacionCuenta& g);
     bool grabarBaja(GrabacionCuenta& g);
     void ponerValoresPorDefecto(GrabacionCuenta& g);

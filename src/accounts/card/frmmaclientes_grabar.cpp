@@ -7,6 +7,8 @@
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas_p.h"
+#include "accounts/card/admite_p.h"
+#include "accounts/card/confirmacion_p.h"
 #include "accounts/card/cuentaleida_p.h"
 #include "accounts/card/grabacion_p.h"
 #include "ui/rtf/escritorrtf.h"
@@ -35,6 +37,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
@@ -115,6 +118,9 @@ public:
     QString claveCfg;
     int efcAntes = 0;
     bool cfgEscrita = false;
+    QString marcaSat; // this save's mark on the copy it owes the second database
+    QVariant numeroTransaccion;  // on the server, read before the COMMIT
+    bool desenlaceIgnorado = false; // a lost COMMIT whose outcome the clerk stopped finding out
     const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
     std::optional<CuentaLeida> actual, grabada; // its rows under lock in the transaction; after the writes
 
@@ -162,6 +168,7 @@ void FrmMaClientes::GrabarCuenta() {
             g.leida = m_cuentaLeida.get();
         leerAntesDeGrabar(g);
         if (!grabarEnTransaccion(g)) {
+            if (g.desenlaceIgnorado) return;
             if (repetirTrasFallo(g)) continue;
             return;
         }
@@ -237,11 +244,37 @@ bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
     else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
-    else if (!(ok = g.cn.commitTrans()))
+    else if (g.numeroTransaccion = numeroDeTransaccion(g.cn); !(ok = g.cn.commitTrans())) {
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
+        ok = confirmadaSinRespuesta(g);
+    }
     return ok;
+}
+
+// A COMMIT that failed: one the server refused wrote nothing, but one whose connection was lost
+// may have been written before the link went. The server is asked once it is reached again,
+// before the clerk is told either way; true when the save was written.
+bool FrmMaClientes::confirmadaSinRespuesta(GrabacionCuenta& g) {
+    bool perdida = false;
+    for (const db::Error& e : g.fallo->errores.items()) perdida = perdida || e.nativeError == db::nativeerr::LostConnection;
+    for (;;) {
+        switch (desenlaceDeConfirmacion(bdSesion(), g.numeroTransaccion, perdida)) {
+        case Desenlace::Grabada:
+            g.fallo.reset();
+            MsgBox(mensajeConfirmadaTrasPerderConexion(), vbInformation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+            return true;
+        case Desenlace::NoGrabada: return false; // told as the failure it was: nothing written
+        case Desenlace::Desconocido:
+            if (MsgBox(mensajeConfirmacionDesconocida(), vbRetryCancel | vbExclamation, QStringLiteral("Aviso al Operador")) ==
+                vbRetry)
+                continue;
+            ErrorValidacion = true;
+            g.desenlaceIgnorado = true;
+            return false;
+        }
+    }
 }
 
 // The save's writes, in their order, inside its transaction; false at the first that fails.
@@ -385,13 +418,13 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
                 else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
             }
             if (c->definedSize > 0 && o.size() > c->definedSize)
-                return g.fallar(db::adoerr::WrongType, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+                return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
             datos.poner(c->name, grabacion::textoONulo(o));
         } else {
             const QVariant v = grabacion::valorDeColumna(*c, t, cajaDeCodigo(w));
             // A text longer than its column is refused naming its box, not cut.
             if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
-                return g.fallar(db::adoerr::WrongType, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+                return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
             datos.poner(c->name, v);
         }
     }
@@ -730,10 +763,11 @@ bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
         return g.falloConexion(QStringLiteral("No se pudieron anotar las copias para los puntos de venta"), QString());
     if (!ModoBaja && (ConectadoSAT || !cfg(QStringLiteral("SAT_Servidor")).trimmed().isEmpty())) {
         const QVariantList clave{g.codigo, pClientes ? 1 : 0};
+        g.marcaSat = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave,
                         QString()) ||
-            !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
-                        clave + QVariantList{QDateTime::currentDateTime()}, QString()))
+            !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
+                        clave + QVariantList{QDateTime::currentDateTime(), g.marcaSat}, QString()))
             return false;
     }
     return true;
@@ -761,6 +795,12 @@ bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
     }
     if (f.motivo == Fallo::CuentaCambiada) {
         MsgBox(f.error.description, vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    // A typed value its column does not take: named with what its box takes. Retry would only
+    // repeat it.
+    if (const bool previsto = f.error.number == std::int32_t(db::adoerr::WrongType); previsto || rechazoDeValor(f.errores)) {
+        avisarValorNoAdmitido(f.campo, previsto ? f.error.description : QString(), previsto ? db::ErrorList() : f.errores);
         return false;
     }
     // The ways a save stops that are nobody's typing: said plainly, with what became of the
@@ -845,7 +885,7 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
     if (!ModoBaja && ConectadoSAT &&
         intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
                  QStringLiteral("La copia en la segunda base de datos"))) {
-        QuitarCopiaPendienteSAT(g.codigo, pClientes);
+        QuitarCopiaPendienteSAT(g.codigo, pClientes, g.marcaSat);
         PonerAlDiaSAT();
     }
     if (!ModoBaja) grabarImagen(g.codigo);

@@ -1,6 +1,7 @@
 // The card save's write layer: bound statements inside the save's transaction, a failure kept with
 // the field being written.
 #include "accounts/card/grabacion_p.h"
+#include "accounts/card/admite_p.h"
 #include "common/text/comparar.h"
 #include "common/text/fechas.h"
 #include "common/text/helpers.h"
@@ -98,6 +99,12 @@ void Grabacion::propagacion(const QString& tabla, int operacion, const QStringLi
 
 bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
                              const QString& campo, bool* nueva) {
+    // A value its column cannot take stops the save naming that column, before the engine: a
+    // server refuses it without naming it, and SQLite would keep a number beyond its digits.
+    for (const Columnas* cs : {&datos, &soloNueva})
+        for (int i = 0; i < cs->nombres.size(); ++i)
+            if (const db::ColumnInfo* c = columna(tabla, cs->nombres[i]); c && !cabeEnColumna(*c, cs->valores[i]))
+                return fallar(db::adoerr::WrongType, queAdmite(*c), cs->nombres[i]);
     long n = 0;
     if (!datos.nombres.isEmpty()) {
         QStringList set, where;
