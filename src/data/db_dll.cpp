@@ -164,7 +164,8 @@ bool DB_Dll::ConexionDisponible(const QString& Rutina) {
     for (;;) {
         c.errors().clear();
         if (c.state() == 1 && !c.lost()) {
-            // The server may be gone without the connection knowing yet.
+            // A file is not lost; a server may be gone without the connection knowing yet.
+            if (c.backend() != db::Backend::PostgreSQL) return true;
             c.executeBoundKept(QStringLiteral("SELECT 1"), {});
             if (c.errors().isEmpty() || !conexionPerdida()) {
                 c.errors().clear();

@@ -59,7 +59,8 @@ bool cabeEnColumna(const db::ColumnInfo& c, const QVariant& v) {
 
 QString queAdmite(const db::ColumnInfo& c) {
     if (esTexto(c.type))
-        return c.definedSize > 0 ? QStringLiteral("un texto de hasta %1 caracteres").arg(c.definedSize) : QStringLiteral("un texto");
+        return c.definedSize > 0 ? QStringLiteral("un texto de hasta %1 caracteres").arg(c.definedSize)
+                                 : QStringLiteral("un texto");
     double menor = 0, mayor = 0;
     if (rangoEntero(c.type, &menor, &mayor))
         return QStringLiteral("un número entero entre %1 y %2").arg(qlonglong(menor)).arg(qlonglong(mayor));
@@ -78,8 +79,7 @@ QString queAdmite(const db::ColumnInfo& c) {
 }
 
 bool rechazoDeValor(const db::ErrorList& errores) {
-    for (const db::Error& e : errores.items())
-        switch (e.nativeError) {
+    for (const db::Error& e : errores.items()) switch (e.nativeError) {
         case db::nativeerr::Conversion:
         case db::nativeerr::Truncation:
         case db::nativeerr::Overflow:

@@ -41,7 +41,7 @@ int FrmMaClientes::filaPersonalizada(const QString& columna) const {
 
 void FrmMaClientes::avisarValorNoAdmitido(const QString& campo, const QString& admite, const db::ErrorList& errores) {
     const QString tabla = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTASSUC")
-                                                                               : QStringLiteral("MA_CUENTASADIC");
+                                                                             : QStringLiteral("MA_CUENTASADIC");
     const QString detalle = errores.isEmpty() ? QString() : errores.first().description;
     QString columna = campo, queToma = admite;
     if (!errores.isEmpty()) {
@@ -60,7 +60,9 @@ void FrmMaClientes::avisarValorNoAdmitido(const QString& campo, const QString& a
                 if (igualTexto(c.name, columna)) queToma = queAdmite(c);
     }
     const int fila = filaPersonalizada(columna);
-    const QString nombre = fila > 0 ? celda(MSFlexGrid5, fila, 0).trimmed() : columna.isEmpty() ? QStringLiteral("la ficha") : columna;
+    const QString nombre = fila > 0            ? celda(MSFlexGrid5, fila, 0).trimmed()
+                           : columna.isEmpty() ? QStringLiteral("la ficha")
+                                               : columna;
     MsgBox(mensajeValorNoAdmitido(nombre, queToma, detalle), vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
     if (fila > 0) {
         MSFlexGrid5->setCurrentCell(fila, 1);

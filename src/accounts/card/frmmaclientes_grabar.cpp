@@ -118,9 +118,9 @@ public:
     QString claveCfg;
     int efcAntes = 0;
     bool cfgEscrita = false;
-    QString marcaSat; // this save's mark on the copy it owes the second database
-    QVariant numeroTransaccion;  // on the server, read before the COMMIT
-    bool desenlaceIgnorado = false; // a lost COMMIT whose outcome the clerk stopped finding out
+    QString marcaSat;                           // this save's mark on the copy it owes the second database
+    QVariant numeroTransaccion;                 // on the server, read before the COMMIT
+    bool desenlaceIgnorado = false;             // a lost COMMIT whose outcome the clerk stopped finding out
     const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
     std::optional<CuentaLeida> actual, grabada; // its rows under lock in the transaction; after the writes
 
@@ -766,8 +766,9 @@ bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
         g.marcaSat = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave,
                         QString()) ||
-            !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
-                        clave + QVariantList{QDateTime::currentDateTime(), g.marcaSat}, QString()))
+            !g.ejecutar(
+                QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
+                clave + QVariantList{QDateTime::currentDateTime(), g.marcaSat}, QString()))
             return false;
     }
     return true;

@@ -106,7 +106,8 @@ bool saldarCopiasDebidas(const QList<CopiaDebida>& hechas) {
             marcasPuntos << QStringLiteral("?");
         }
         // Only the pending flags of the points' table are ever recorded.
-        if (d.pendiente.startsWith(QLatin1String("PEND_"), Qt::CaseInsensitive) && !columnas.contains(d.pendiente, Qt::CaseInsensitive)) {
+        if (d.pendiente.startsWith(QLatin1String("PEND_"), Qt::CaseInsensitive) &&
+            !columnas.contains(d.pendiente, Qt::CaseInsensitive)) {
             columnas << d.pendiente;
             marcasColumnas << QStringLiteral("?");
         }
@@ -137,11 +138,12 @@ bool saldarCopiasDebidas(const QList<CopiaDebida>& hechas) {
                                               "c.TPV = p.TPV AND c.PENDIENTE = p.COLUMNA))"),
                            valoresPuntos + QVariantList{col}});
     if (!columnas.isEmpty())
-        sentencias.append({QStringLiteral("DELETE FROM TV_TPV_PENDIENTES_PROPIOS WHERE TPV IN ") + enPuntos +
-                               QStringLiteral(" AND COLUMNA IN (") + marcasColumnas.join(QLatin1Char(',')) +
-                               QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM TV_COPIAS_TPV_PENDIENTES c WHERE c.TPV = "
-                                              "TV_TPV_PENDIENTES_PROPIOS.TPV AND c.PENDIENTE = TV_TPV_PENDIENTES_PROPIOS.COLUMNA)"),
-                           valoresPuntos + QVariantList(columnas.cbegin(), columnas.cend())});
+        sentencias.append(
+            {QStringLiteral("DELETE FROM TV_TPV_PENDIENTES_PROPIOS WHERE TPV IN ") + enPuntos +
+                 QStringLiteral(" AND COLUMNA IN (") + marcasColumnas.join(QLatin1Char(',')) +
+                 QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM TV_COPIAS_TPV_PENDIENTES c WHERE c.TPV = "
+                                "TV_TPV_PENDIENTES_PROPIOS.TPV AND c.PENDIENTE = TV_TPV_PENDIENTES_PROPIOS.COLUMNA)"),
+             valoresPuntos + QVariantList(columnas.cbegin(), columnas.cend())});
     c.errors().clear();
     // Removing the rows and lowering the flags go together: a flag down while rows stay would
     // hide them from the suite's resync. Inside a caller's transaction they go with it; in one of
