@@ -122,10 +122,27 @@ public:
     bool sinCambiosAjenos(const QString& tabla, const QStringList& columnas) {
         if (!leida || !actual) return true;
         const QStringList c = columnasCambiadas(leida->fila(tabla), actual->fila(tabla), columnas);
-        if (c.isEmpty()) return true;
-        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada(c)), QString(), {}, Fallo::CuentaCambiada};
+        return c.isEmpty() || cambioAjeno(tabla, c);
+    }
+    // The same for a row of a table of several rows per account, by its key.
+    bool sinCambiosAjenos(const QString& tabla, const QVariant& id, const QStringList& columnas, const QString& titulo) {
+        if (!leida || !actual) return true;
+        if (mismasColumnas(leida->fila(tabla, id), actual->fila(tabla, id), columnas)) return true;
+        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({titulo})), QString(), {}, Fallo::CuentaCambiada};
         return false;
     }
+    // Stops the save: another workstation changed these columns of the table.
+    bool cambioAjeno(const QString& tabla, const QStringList& columnas) {
+        QStringList titulos;
+        for (const QString& c : columnas) titulos << ficha.tituloDeColumna(tabla, c);
+        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada(titulos)), QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    }
+    // Whether the card read the account (a change of one it showed): only then is a box as it was
+    // shown a value the clerk left alone.
+    bool mostrada() const { return leida != nullptr; }
+    // Boxes that show what the card read, untouched: their column keeps its stored value.
+    bool intacta(std::initializer_list<const QWidget*> cajas) const { return mostrada() && ficha.sinTocar(cajas); }
 
     // A box's text, or the default the save gives it.
     QString valorCaja(QWidget* w) const {
@@ -205,7 +222,10 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
         if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(g.codigo, nullptr, nullptr, g.tipoVista);
         // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
         // to the customer for the log's text.
-        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
+        // Only when the clerk changed it: a release another workstation gave or withdrew since the
+        // card read the account stays as it was made.
+        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked &&
+            !g.intacta({ChkLiberar})) {
             const short liberado = FacturarCptesImpagos();
             g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
             g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
@@ -260,7 +280,13 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
     g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, true);
     if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
-    const FilaLeida* propia = g.actual->fila(g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS"));
+    const QString tablaPropia = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS");
+    const FilaLeida* propia = g.actual->fila(tablaPropia);
+    // Removed by another program since the card read it: written, it would come back unasked.
+    if (g.leida && g.leida->fila(tablaPropia) && g.leida->fila(tablaPropia)->existe && (!propia || !propia->existe)) {
+        g.fallo = Fallo{ErrorInfo::make(5, mensajeCuentaBorrada()), QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    }
     if (!ModoAlta || !propia || !propia->existe) return true;
     g.fallo = g.vistaSucursal ? Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({})), QString(), {}, Fallo::CuentaCambiada}
                               : Fallo{ErrorInfo::make(5, QString()), QStringLiteral("CODIGO"), {}, Fallo::CodigoUsado};
@@ -317,6 +343,17 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     Columnas existente = datos;
     existente.poner(QStringLiteral("CODIGOOPCIONAL"), grabacion::textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
     QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
+    // What the clerk left as shown is not written: the stored value stays as it was read (a list
+    // shown empty, a blank box read from a Null, would otherwise write a value nobody chose).
+    QStringList intactas;
+    for (const auto& [columna, w] : std::initializer_list<std::pair<const char*, const QWidget*>>{
+             {"DESCRIPCION", caja(QStringLiteral("Razon_Social"))},
+             {"MANUAL", caja(QStringLiteral("Manual"))},
+             {"CuentaPrincipal", caja(QStringLiteral("CuentaPrincipal"))},
+             {"Moneda", CmbMoneda},
+             {"CODIGOOPCIONAL", caja(QStringLiteral("CODIGOOPCIONAL"))},
+             {"BLOQUEO", bloqueo}})
+        if (w && g.intacta({w})) intactas << QLatin1String(columna);
     existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
     existente.poner(QStringLiteral("Dada_De_Baja"), 0);
     nueva.poner(QStringLiteral("Titulo"), 0);
@@ -329,11 +366,12 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     // account is inserted, never updated: its code was found free under lock.
     long n = 0;
     if (!ModoAlta) {
+        const Columnas cambiadas = existente.sin(intactas);
         QStringList set;
-        for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
+        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
         if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
                             QStringLiteral(" WHERE CODIGO = ?"),
-                        existente.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
+                        cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
             return false;
     }
     if (n == 0) {
@@ -360,9 +398,12 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     Columnas clave, datos, nueva;
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     if (g.vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(g.nSucursal));
+    QStringList intactas;
     for (QWidget* w : txtFields().elementos()) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
+        // A box given its default by this save counts as typed.
+        if (!g.defaults.contains(campo.toUpper()) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
         if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") ||
             igualTextoRecortado(campo, "CODIGO") || igualTextoRecortado(campo, "CODIGOOPCIONAL") ||
@@ -404,7 +445,9 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
+        if (g.intacta({w})) intactas << c->name;
     }
+    const bool personalizadosIntactos = g.intacta({MSFlexGrid5});
     for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
         const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
         const QString valor = celda(MSFlexGrid5, r, 1);
@@ -413,12 +456,19 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, grabacion::valorDeColumna(*c, valor));
+        if (personalizadosIntactos) intactas << c->name;
     }
     if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), grabacion::textoONulo(g.tipoVista));
-    if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), grabacion::textoONulo(txtImputacion->text()));
+    if (!g.vistaSucursal) {
+        datos.poner(QStringLiteral("CodigoImputacion"), grabacion::textoONulo(txtImputacion->text()));
+        if (g.intacta({txtImputacion})) intactas << QStringLiteral("CodigoImputacion");
+    }
+    // The observations are written from their box and the "show in the vouchers" check together.
+    if (!g.intacta({ChkVerEnCpte})) intactas.removeAll(QStringLiteral("OBSERVACIONES"));
     nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
     bool adicNueva = false;
-    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) || !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva))
+    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) ||
+        !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva, intactas))
         return false;
     if (!g.vistaSucursal) {
         g.altaFinal = adicNueva;
@@ -447,21 +497,64 @@ bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
     // The supplier's note is kept on every save; a customer's only when its row is made.
     if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
     else n.poner(QStringLiteral("NOTA"), nota);
+    QStringList intactas;
+    if (g.intacta({CmbConcepto})) intactas << QStringLiteral("concepto");
+    if (g.intacta({Opt00, Opt01, Opt02})) intactas << QStringLiteral("situacionib");
+    if (g.intacta({OptSi, OptNo})) intactas << QStringLiteral("convenio");
+    if (g.intacta({RtxtObsNota})) intactas << QStringLiteral("NOTA");
     return g.sinCambiosAjenos(QStringLiteral("MA_CUENTASOBS"), d.nombres) &&
-           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva);
+           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva, intactas);
 }
 
-// A supplier's purchase conditions: one delete and one insert of the grid's rows.
+// A supplier's purchase conditions, row by row: of a row the card read, the discounts the clerk
+// changed (another workstation's change of one of them stops the save, of the others stays); a
+// row not there is made. An account the card did not read has its rows made again.
 bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
+    const QString tabla = QStringLiteral("C_PROVEEDORES_CCOMPRA");
     QVariantList conds, filas;
     QStringList valores;
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
         const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
         if (cond.isEmpty()) continue;
         const QString k = utilSesion().fitTo(cond, 4);
+        QVariantList dtos;
+        bool enBlanco = true;
+        for (int c = 3; c <= 7; ++c) {
+            dtos << utilSesion().numberOf(celda(MSFlexGrid1, r, c));
+            enBlanco = enBlanco && celda(MSFlexGrid1, r, c).trimmed().isEmpty();
+        }
+        if (g.mostrada()) {
+            const FilaLeida* antes = g.leida->fila(tabla, k);
+            const FilaLeida* ahora = g.actual ? g.actual->fila(tabla, k) : nullptr;
+            const QString titulo = QStringLiteral("Condiciones: ") + (celda(MSFlexGrid1, r, 1).trimmed().isEmpty()
+                                                                          ? cond
+                                                                          : celda(MSFlexGrid1, r, 1).trimmed());
+            if (antes) {
+                grabacion::Columnas cambiadas;
+                for (int i = 0; i < 5; ++i) {
+                    const QString columna = QStringLiteral("PORDTO%1").arg(i + 1);
+                    const double leido = utilSesion().numberOf(utilSesion().textOf(antes->valores.value(columna)));
+                    if (qAbs(leido - dtos[i].toDouble()) > 1e-9) cambiadas.poner(columna, dtos[i]);
+                }
+                if (cambiadas.nombres.isEmpty()) continue;
+                if (!g.sinCambiosAjenos(tabla, k, cambiadas.nombres, titulo)) return false;
+                QStringList set;
+                for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
+                if (!g.ejecutar(QStringLiteral("UPDATE C_PROVEEDORES_CCOMPRA SET ") + set.join(QStringLiteral(", ")) +
+                                    QStringLiteral(" WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA = ?"),
+                                cambiadas.valores + QVariantList{g.codigo, k}, QStringLiteral("IDCOND_Cpra_Vta")))
+                    return false;
+                continue;
+            }
+            if (ahora) {
+                // Made by another workstation since the card read the account: kept, unless the
+                // clerk typed discounts of its own for it.
+                if (enBlanco) continue;
+                return g.sinCambiosAjenos(tabla, k, {}, titulo);
+            }
+        }
         conds << k;
-        filas << g.codigo << k;
-        for (int c = 3; c <= 7; ++c) filas << utilSesion().numberOf(celda(MSFlexGrid1, r, c));
+        filas << g.codigo << k << dtos;
         valores << QStringLiteral("(?,?,?,?,?,?,?)");
     }
     if (!conds.isEmpty()) {
@@ -520,8 +613,18 @@ bool FrmMaClientes::actualizarCostosGrabando(GrabacionCuenta& g) {
     return true;
 }
 
-// A customer's automatic invoicing: the header, then the lines by difference.
+// A customer's automatic invoicing: the header, then the lines by difference. Of an account the
+// card read, only what the clerk changed is written: the list's raise of a line, a line it added,
+// the last movement the invoicing recorded stay as they are; another workstation's change of
+// what the clerk changed stops the save.
 bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
+    bool hayCabecera = false, cabeceraNueva = false;
+    return grabarCabeceraCptesAuto(g, hayCabecera, cabeceraNueva) &&
+           (!hayCabecera || grabarLineasCptesAuto(g, cabeceraNueva));
+}
+
+bool FrmMaClientes::grabarCabeceraCptesAuto(GrabacionCuenta& g, bool& hayCabecera, bool& cabeceraNueva) {
+    const QString tabla = QStringLiteral("MA_CUENTAS_AUTOCPTES");
     const QString un = cboUnegocio->currentText().left(4);
     Columnas k, d;
     k.poner(QStringLiteral("CUENTA"), g.codigo);
@@ -533,84 +636,144 @@ bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
     const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
     d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
     d.poner(QStringLiteral("UNEGOCIO"), grabacion::textoONulo(un));
+    QStringList intactas;
+    for (const auto& [columna, w] : std::initializer_list<std::pair<const char*, const QWidget*>>{{"CONCEPTO", txtConcepto},
+                                                                                                   {"PERIODICIDAD", cboPeriodicidad},
+                                                                                                   {"TC", cboTC},
+                                                                                                   {"ACTIVO", chkActivo},
+                                                                                                   {"FechaUltMov", TxtUltimoMov},
+                                                                                                   {"UNEGOCIO", cboUnegocio}})
+        if (g.intacta({w})) intactas << QLatin1String(columna);
+    const Columnas cambiadas = d.sin(intactas);
+    if (!g.sinCambiosAjenos(tabla, cambiadas.nombres)) return false;
+    QStringList where;
+    for (const QString& c : k.nombres) where << c + QStringLiteral(" = ?");
     long n = 0;
-    QStringList set;
-    for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
-    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                    d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
-        return false;
-    bool hayCabecera = n > 0;
+    if (!cambiadas.nombres.isEmpty()) {
+        QStringList set;
+        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
+        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                        cambiadas.valores + k.valores, QStringLiteral("UltimoMov"), &n))
+            return false;
+    } else {
+        std::unique_ptr<db::Recordset> rs;
+        if (!g.ejecutar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_AUTOCPTES WHERE ") + where.join(QStringLiteral(" AND ")),
+                        k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
+            return false;
+        n = rs && rs->isOpen() && !rs->eof() ? long(rs->value(0).toLongLong()) : 0;
+    }
+    hayCabecera = n > 0;
     if (!hayCabecera && tabCptesUsado()) {
-        if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
-            return false;
-        hayCabecera = true;
+        if (!g.escribirFila(tabla, k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr)) return false;
+        hayCabecera = cabeceraNueva = true;
     }
-    if (hayCabecera) {
-        struct Linea {
-            QVariant id;
-            QString detalle;
-            double importe;
-            long cuota, cuotas;
-        };
-        QHash<qlonglong, Linea> guardadas;
-        if (n > 0) {
-            std::unique_ptr<db::Recordset> rs;
-            if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
-                                           " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                            k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
+    return true;
+}
+
+namespace {
+
+// One line of the automatic invoicing as the grid or a read holds it.
+struct LineaCpteAuto {
+    QString detalle;
+    double importe = 0;
+    long cuota = 0, cuotas = 0;
+    bool operator==(const LineaCpteAuto& o) const {
+        return detalle == o.detalle && qFuzzyCompare(1.0 + importe, 1.0 + o.importe) && cuota == o.cuota && cuotas == o.cuotas;
+    }
+};
+
+LineaCpteAuto lineaLeida(const FilaLeida& f) {
+    const Util& u = utilSesion();
+    return {u.textOf(f.valores.value(QStringLiteral("DETALLE"))),
+            u.numberOf(u.textOf(f.valores.value(QStringLiteral("IMPORTE")))),
+            long(u.numberOf(u.textOf(f.valores.value(QStringLiteral("NROULTIMACUOTA"))))),
+            long(u.numberOf(u.textOf(f.valores.value(QStringLiteral("CUOTAS")))))};
+}
+
+const QStringList& columnasLinea() {
+    static const QStringList c{QStringLiteral("DETALLE"), QStringLiteral("IMPORTE"), QStringLiteral("NroUltimaCuota"),
+                               QStringLiteral("Cuotas")};
+    return c;
+}
+
+} // namespace
+
+// The lines: one the card read and the clerk changed is updated in place (its raise history
+// stays), one the clerk removed deleted, one typed inserted. What the card did not read (an
+// account it did not show) is compared with the lines as stored now.
+bool FrmMaClientes::grabarLineasCptesAuto(GrabacionCuenta& g, bool cabeceraNueva) {
+    const QString tabla = QStringLiteral("MA_CUENTAS_AUTOCPTESDET");
+    const QVariantList clave{g.codigo, qlonglong(g.nSucursal)};
+    // The lines to compare the grid with, by id: as the card read them, or as stored now.
+    QHash<qlonglong, LineaCpteAuto> base;
+    if (g.mostrada()) {
+        for (const FilaLeida* f : g.leida->filasDe(tabla)) base.insert(f->id.toLongLong(), lineaLeida(*f));
+    } else if (!cabeceraNueva) {
+        std::unique_ptr<db::Recordset> rs;
+        if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
+                                       " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
+                        clave, QStringLiteral("UltimoMov"), nullptr, &rs))
+            return false;
+        const Util& u = utilSesion();
+        if (rs && rs->isOpen())
+            for (; !rs->eof(); rs->moveNext())
+                base.insert(rs->value(0).toLongLong(),
+                            LineaCpteAuto{u.textOf(rs->value(1)), u.numberOf(u.textOf(rs->value(2))),
+                                          long(u.numberOf(u.textOf(rs->value(3)))), long(u.numberOf(u.textOf(rs->value(4))))});
+    }
+    // A line the clerk changes or removes must be as the card read it.
+    auto comoSeLeyo = [&](qlonglong id, const QString& detalle) {
+        return g.sinCambiosAjenos(tabla, id, columnasLinea(), QStringLiteral("Cptes-Automaticos: ") + detalle.trimmed());
+    };
+    QVariantList nuevas;
+    QStringList marcasNuevas;
+    QSet<qlonglong> vistas;
+    for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
+        const QString detalle = celda(MSFlexGrid3, r, 0);
+        if (detalle.trimmed().isEmpty()) continue;
+        const LineaCpteAuto l{detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
+                              long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))),
+                              long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
+        const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
+        const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
+        if (nid >= 0 && base.contains(nid) && !vistas.contains(nid)) {
+            vistas.insert(nid);
+            if (base[nid] == l) continue;
+            if (!comoSeLeyo(nid, base[nid].detalle)) return false;
+            if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
+                                           " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
+                            {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid}, QStringLiteral("UltimoMov")))
                 return false;
-            if (rs && rs->isOpen())
-                for (; !rs->eof(); rs->moveNext())
-                    guardadas.insert(rs->value(0).toLongLong(),
-                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)),
-                                           utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
-                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(3)))),
-                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(4))))});
+        } else if (const FilaLeida* ahora = nid >= 0 && g.mostrada() && g.actual ? g.actual->fila(tabla, nid) : nullptr) {
+            // Shown, though added after the copy was read: kept as it stands unless the clerk changed it.
+            if (lineaLeida(*ahora) == l) continue;
+            return g.sinCambiosAjenos(tabla, nid, columnasLinea(), QStringLiteral("Cptes-Automaticos: ") + detalle.trimmed());
+        } else {
+            nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas) << qlonglong(g.nSucursal);
+            marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
         }
-        QVariantList nuevas;
-        QStringList marcasNuevas;
-        QSet<qlonglong> vistas;
-        for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
-            const QString detalle = celda(MSFlexGrid3, r, 0);
-            if (detalle.trimmed().isEmpty()) continue;
-            const Linea l{QVariant(), detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
-            const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
-            const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
-            if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
-                vistas.insert(nid);
-                const Linea& o = guardadas[nid];
-                if (o.detalle == l.detalle && qFuzzyCompare(1.0 + o.importe, 1.0 + l.importe) && o.cuota == l.cuota &&
-                    o.cuotas == l.cuotas)
-                    continue;
-                // Updated in place: the raise history of the line stays.
-                if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
-                                               " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
-                                {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid},
-                                QStringLiteral("UltimoMov")))
-                    return false;
-            } else {
-                nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas)
-                       << qlonglong(g.nSucursal);
-                marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
-            }
-        }
-        QVariantList quitar;
-        for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
-            if (!vistas.contains(it.key())) quitar << it.key();
-        if (!quitar.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") +
-                                                 grabacion::marcas(int(quitar.size())) + QStringLiteral(")"),
-                                             quitar, QStringLiteral("UltimoMov")))
-            return false;
-        if (!nuevas.isEmpty() &&
-            !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
-                                       "SUCURSALCUENTA) VALUES ") +
-                            marcasNuevas.join(QLatin1Char(',')),
-                        nuevas, QStringLiteral("UltimoMov")))
-            return false;
     }
+    QVariantList quitar;
+    for (auto it = base.cbegin(); it != base.cend(); ++it) {
+        if (vistas.contains(it.key())) continue;
+        if (g.mostrada()) {
+            // Removed here and already gone there: nothing left to do.
+            if (!g.actual || !g.actual->fila(tabla, it.key())) continue;
+            if (!comoSeLeyo(it.key(), it.value().detalle)) return false;
+        }
+        quitar << it.key();
+    }
+    if (!quitar.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") +
+                                             grabacion::marcas(int(quitar.size())) + QStringLiteral(")"),
+                                         quitar, QStringLiteral("UltimoMov")))
+        return false;
+    if (!nuevas.isEmpty() &&
+        !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
+                                   "SUCURSALCUENTA) VALUES ") +
+                        marcasNuevas.join(QLatin1Char(',')),
+                    nuevas, QStringLiteral("UltimoMov")))
+        return false;
     return true;
 }
 
@@ -655,9 +818,12 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
     return true;
 }
 
-// The automatic-invoicing voucher setting, only when it changed.
+// The automatic-invoicing voucher setting, only when the clerk changed it (and nobody else did
+// since the card read it).
 bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
     const int ahora = estadoCheck(ChkEfc);
+    if (g.intacta({ChkEfc})) return true;
+    if (!g.sinCambiosAjenos(QStringLiteral("TA_CONFIGURACION"), {QStringLiteral("VALOR")})) return false;
     if (g.efcAntes != ahora) {
         long n = 0;
         if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
@@ -672,9 +838,11 @@ bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
     return true;
 }
 
-// Related documents, only when they were read for this account: each entry keeps its stored row (a
-// changed comment updates it, the budget columns stay), an entry added since the read is inserted,
-// a removed or missing one deleted.
+// Related documents, only when they were read for this account: each entry keeps its stored row
+// (a changed comment updates it, the budget columns stay), an entry added since the read is
+// inserted, one the clerk removed deleted. A document another workstation added, changed or
+// removed since the card read them stays as it left it; its change of one the clerk changed or
+// removed stops the save.
 bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
     std::unique_ptr<db::Recordset> rs;
     if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
@@ -686,6 +854,14 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
         for (; !rs->eof(); rs->moveNext())
             guardados.insert(rs->value(0).toLongLong(),
                              qMakePair(utilSesion().textOf(rs->value(1)).trimmed(), utilSesion().textOf(rs->value(2)).trimmed()));
+    // A document the clerk changes or removes is as the card read it.
+    auto comoSeLeyo = [&](qlonglong id) {
+        if (guardados.value(id) == m_documentosLeidos.value(id) && guardados.contains(id)) return true;
+        g.fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({QStringLiteral("Documentos: ") +
+                                                                  QFileInfo(m_documentosLeidos.value(id).first).fileName()})),
+                        QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    };
     QSet<qlonglong> vistos;
     QVariantList nuevos;
     QStringList m;
@@ -693,10 +869,10 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
         const ArchivoRelacionado& a = ArchivosRelacionados[i];
         if (a.Ruta.trimmed().isEmpty()) continue;
         const qlonglong id = a.Id.isValid() && !isNullValue(a.Id) ? a.Id.toLongLong() : -1;
-        if (id >= 0 && guardados.contains(id) && !vistos.contains(id)) {
+        if (id >= 0 && m_documentosLeidos.contains(id) && !vistos.contains(id)) {
             vistos.insert(id);
-            const auto& antes = guardados[id];
-            if (antes.first == a.Ruta.trimmed() && antes.second == a.Observaciones.trimmed()) continue;
+            if (m_documentosLeidos[id] == qMakePair(a.Ruta.trimmed(), a.Observaciones.trimmed())) continue;
+            if (!comoSeLeyo(id)) return false;
             if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?,"
                                            " OBSERVACIONES = ? WHERE Id = ?"),
                             {a.Ruta.trimmed(), grabacion::textoONulo(a.Observaciones.trimmed()), id}, QString()))
@@ -707,8 +883,11 @@ bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
         m << QStringLiteral("(?,?,?)");
     }
     QVariantList ids;
-    for (auto it = guardados.cbegin(); it != guardados.cend(); ++it)
-        if (!vistos.contains(it.key())) ids << it.key();
+    for (auto it = m_documentosLeidos.cbegin(); it != m_documentosLeidos.cend(); ++it) {
+        if (vistos.contains(it.key()) || !guardados.contains(it.key())) continue; // kept, or gone already
+        if (!comoSeLeyo(it.key())) return false;
+        ids << it.key();
+    }
     if (!ids.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
                                           grabacion::marcas(int(ids.size())) + QStringLiteral(")"),
                                       ids, QString()))
@@ -811,6 +990,11 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
         CargarComprobantesRelacionados();
     }
     if (AlertasCargadas && !ModoBaja) CargarAlertas();
+    if (!ModoBaja) {
+        // The invoicing lines with the ids of those just made: saved again, they are not made twice.
+        if (pClientes) mostrarFacturacionAutomatica();
+        tomarLoMostrado();
+    }
     emit CuentaGrabada(g.codigo);
 }
 
