@@ -8,6 +8,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
+#include <QCheckBox>
 
 namespace tv::grabacion {
 
@@ -45,6 +46,14 @@ void Columnas::poner(const QString& nombre, const QVariant& v) {
         }
     nombres << nombre;
     valores << v;
+}
+
+int estadoCheck(const QCheckBox* c) {
+    switch (c->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    default: return 2;
+    }
 }
 
 Columnas Columnas::sin(const QStringList& quitar) const {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
+
 namespace tv {
 
 class FrmMaClientes;
@@ -35,6 +37,9 @@ QString marcas(int n);
 // trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
 // null when the text is no date.
 QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false);
+
+// A check box as the account tables store it: 0, 1, or 2 when greyed.
+int estadoCheck(const QCheckBox* c);
 
 // The columns to write into one row, in order, the later value of a column replacing the earlier.
 struct Columnas {
