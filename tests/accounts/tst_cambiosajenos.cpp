@@ -3,10 +3,12 @@
 // changing a discount, the voucher setting, the release or a document, another program removing
 // the account. What the clerk did not change is written as it was read (that is, left alone); a
 // change of what the clerk changed is reported by the card's captions, never undone.
+#include "accounts/card/celdas_p.h"
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/propagacion.h"
 #include "common/business/cuit.h"
 #include "common/config_fixture.h"
+#include "filas_bd.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "support/ficha_fixture.h"
@@ -20,15 +22,6 @@
 
 using namespace tv;
 
-namespace {
-
-void celda(QTableWidget* g, int f, int c, const QString& t) {
-    if (!g->item(f, c)) g->setItem(f, c, new QTableWidgetItem);
-    g->item(f, c)->setText(t);
-}
-
-} // namespace
-
 class TstCambiosAjenos : public QObject {
     Q_OBJECT
     tvtest::CompanyDb company;
@@ -37,20 +30,7 @@ class TstCambiosAjenos : public QObject {
     QList<msgbox::Shown> avisos;
     std::function<void(const msgbox::Shown&)> alAvisar; // what happens elsewhere while a box waits
 
-    // Numbers print alike on both backends; Null as NULL.
-    QStringList filas(const QString& sql) {
-        QStringList out;
-        for (const auto& r : company.rows(sql)) {
-            QStringList c;
-            for (const QVariant& v : r) {
-                bool ok = false;
-                const double d = v.toString().toDouble(&ok);
-                c << (v.isNull() ? QString("NULL") : ok && v.typeId() != QMetaType::QString ? QString::number(d) : v.toString());
-            }
-            out << c.join('|');
-        }
-        return out;
-    }
+    QStringList filas(const QString& sql) { return ::filas(session().gDB->gCnn(), sql); }
     QString uno(const QString& sql) { return filas(sql).value(0); }
     bool fuera(const QString& sql) {
         const bool ok = otra->exec(sql);
@@ -160,11 +140,11 @@ private slots:
         const QString lineas = "SELECT DETALLE, IMPORTE FROM MA_CUENTAS_AUTOCPTESDET ORDER BY DETALLE";
         QTest::newRow("line raised there, the same line changed here")
             << true << "UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, IMPORTE = 1100 WHERE DETALLE = 'Abono'"
-            << F([](FrmMaClientes& f) { celda(f.MSFlexGrid3, 1, 1, "1500"); })
+            << F([](FrmMaClientes& f) { ponerCelda(f.MSFlexGrid3, 1, 1, "1500"); })
             << "Cptes-Automaticos: Abono" << lineas << QStringList{"Abono|1100", "Soporte|200"};
         QTest::newRow("line raised there, another line changed here")
             << true << "UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, IMPORTE = 1100 WHERE DETALLE = 'Abono'"
-            << F([](FrmMaClientes& f) { celda(f.MSFlexGrid3, 2, 1, "250"); })
+            << F([](FrmMaClientes& f) { ponerCelda(f.MSFlexGrid3, 2, 1, "250"); })
             << "" << lineas << QStringList{"Abono|1100", "Soporte|250"};
         QTest::newRow("line removed there, kept here")
             << true << "DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Soporte'" << calle
@@ -195,17 +175,17 @@ private slots:
             << calle << "" << "SELECT Usuario, Fecha FROM MA_CLAVEPIN" << QStringList{"OTRO|NULL"};
         QTest::newRow("discount there, another condition here")
             << false << "UPDATE C_PROVEEDORES_CCOMPRA SET PORDTO1 = 7 WHERE IDCOND_CPRA_VTA = '   1'"
-            << F([](FrmMaClientes& f) { celda(f.MSFlexGrid1, 2, 3, "12"); })
+            << F([](FrmMaClientes& f) { ponerCelda(f.MSFlexGrid1, 2, 3, "12"); })
             << "" << "SELECT IDCOND_CPRA_VTA, PORDTO1, PORDTO2 FROM C_PROVEEDORES_CCOMPRA ORDER BY IDCOND_CPRA_VTA"
             << QStringList{"   1|7|0", "   2|12|1"};
         QTest::newRow("discount there, another discount of the condition here")
             << false << "UPDATE C_PROVEEDORES_CCOMPRA SET PORDTO1 = 11 WHERE IDCOND_CPRA_VTA = '   2'"
-            << F([](FrmMaClientes& f) { celda(f.MSFlexGrid1, 2, 4, "3"); })
+            << F([](FrmMaClientes& f) { ponerCelda(f.MSFlexGrid1, 2, 4, "3"); })
             << "" << "SELECT IDCOND_CPRA_VTA, PORDTO1, PORDTO2 FROM C_PROVEEDORES_CCOMPRA ORDER BY IDCOND_CPRA_VTA"
             << QStringList{"   1|5|0", "   2|11|3"};
         QTest::newRow("discount there and here")
             << false << "UPDATE C_PROVEEDORES_CCOMPRA SET PORDTO1 = 11 WHERE IDCOND_CPRA_VTA = '   2'"
-            << F([](FrmMaClientes& f) { celda(f.MSFlexGrid1, 2, 3, "12"); })
+            << F([](FrmMaClientes& f) { ponerCelda(f.MSFlexGrid1, 2, 3, "12"); })
             << "Condiciones: A 30 dias" << "SELECT IDCOND_CPRA_VTA, PORDTO1, PORDTO2 FROM C_PROVEEDORES_CCOMPRA ORDER BY IDCOND_CPRA_VTA"
             << QStringList{"   1|5|0", "   2|11|1"};
         QTest::newRow("document added there, documents read here")
