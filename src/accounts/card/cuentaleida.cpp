@@ -15,13 +15,30 @@ namespace {
 struct ClaveFila {
     const char* tabla;
     const char* columnaCodigo;
-    const char* columnaSucursal; // null: keyed by the code alone
+    const char* columnaSucursal;  // null: keyed by the code alone
+    const char* columnaId = nullptr; // several rows per account, each by this column
+    const char* prefijo = "";        // the key column holds this text before the code
 };
 
 // The rows the card shows and the save writes, by kind of card.
 QList<ClaveFila> filasDeLaCuenta(bool enSucursal) {
-    if (enSucursal) return {{"MA_CUENTASSUC", "CODIGO", "SUCURSAL"}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
-    return {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
+    QList<ClaveFila> l;
+    if (enSucursal) l = {{"MA_CUENTASSUC", "CODIGO", "SUCURSAL"}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
+    else l = {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
+    l << ClaveFila{"MA_CUENTAS_AUTOCPTES", "CUENTA", "SUCURSALCUENTA"}
+      << ClaveFila{"MA_CUENTAS_AUTOCPTESDET", "CUENTA", "SUCURSALCUENTA", "Id"}
+      << ClaveFila{"C_PROVEEDORES_CCOMPRA", "IDPROVEEDOR", nullptr, "IDCOND_CPRA_VTA"}
+      << ClaveFila{"TA_CONFIGURACION", "CLAVE", nullptr, nullptr, "AUTOEFC_"};
+    return l;
+}
+
+// A row's key as the rows are found by it: numbers as numbers, texts in upper case.
+QVariant claveDeFila(const QVariant& v) {
+    if (!v.isValid() || isNullValue(v)) return {};
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (ok && v.typeId() != QMetaType::QString) return n;
+    return v.toString().toUpper();
 }
 
 // Exactly the same stored value: Null and missing read alike; otherwise the value, or its text
@@ -40,6 +57,20 @@ const FilaLeida* CuentaLeida::fila(const QString& tabla) const {
     return nullptr;
 }
 
+const FilaLeida* CuentaLeida::fila(const QString& tabla, const QVariant& id) const {
+    const QVariant k = claveDeFila(id);
+    for (const FilaLeida& f : filas)
+        if (f.existe && igualTexto(f.tabla, tabla) && f.id == k) return &f;
+    return nullptr;
+}
+
+QList<const FilaLeida*> CuentaLeida::filasDe(const QString& tabla) const {
+    QList<const FilaLeida*> l;
+    for (const FilaLeida& f : filas)
+        if (f.existe && igualTexto(f.tabla, tabla)) l << &f;
+    return l;
+}
+
 bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
     return enSucursal == enS && igualTexto(codigo, c.trimmed()) && (!enS || sucursal == s);
 }
@@ -49,7 +80,7 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
     for (const ClaveFila& k : filasDeLaCuenta(enSucursal)) {
         const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
         QString donde = QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?");
-        QVariantList valores{c.codigo};
+        QVariantList valores{QLatin1String(k.prefijo) + c.codigo};
         if (k.columnaSucursal) {
             donde += QStringLiteral(" AND ") + QLatin1String(k.columnaSucursal) + QStringLiteral(" = ?");
             valores << qlonglong(sucursal);
@@ -65,10 +96,19 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
                       ? cn.executeSingle(db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, false)
                       : cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
         if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
-        FilaLeida f{tabla, !rs->eof(), {}};
-        if (f.existe)
+        if (!k.columnaId) {
+            FilaLeida f{tabla, !rs->eof(), {}, {}};
+            if (f.existe)
+                for (int i = 0; i < rs->fieldCount(); ++i) f.valores.insert(rs->columns().at(i).name.toUpper(), rs->value(i));
+            c.filas << f;
+            continue;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            FilaLeida f{tabla, true, {}, {}};
             for (int i = 0; i < rs->fieldCount(); ++i) f.valores.insert(rs->columns().at(i).name.toUpper(), rs->value(i));
-        c.filas << f;
+            f.id = claveDeFila(f.valores.value(QString::fromLatin1(k.columnaId).toUpper()));
+            c.filas << f;
+        }
     }
     return c;
 }
@@ -85,17 +125,37 @@ QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, co
     return cambiadas;
 }
 
-QString mensajeCuentaCambiada(const QStringList& columnas) {
+bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas) {
+    const bool hayAntes = antes && antes->existe, hayAhora = ahora && ahora->existe;
+    if (hayAntes != hayAhora) return false;
+    if (!hayAntes) return true;
+    for (const QString& c : columnas) {
+        const QString k = c.trimmed().toUpper();
+        if (!mismoValorExacto(antes->valores.value(k), ahora->valores.value(k))) return false;
+    }
+    return true;
+}
+
+QString mensajeCuentaCambiada(const QStringList& campos) {
     QString cuales;
-    if (!columnas.isEmpty()) {
+    QStringList unicos;
+    for (const QString& c : campos)
+        if (!c.trimmed().isEmpty() && !unicos.contains(c.trimmed(), Qt::CaseInsensitive)) unicos << c.trimmed();
+    if (!unicos.isEmpty()) {
         constexpr int kNombrados = 6;
-        cuales = QStringLiteral(" (") + columnas.mid(0, kNombrados).join(QStringLiteral(", ")) +
-                 (columnas.size() > kNombrados ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
+        cuales = QStringLiteral(" (") + unicos.mid(0, kNombrados).join(QStringLiteral(", ")) +
+                 (unicos.size() > kNombrados ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
     }
     return QStringLiteral("Otra estación de trabajo modificó esta cuenta desde que se abrió en la ficha") + cuales +
            QStringLiteral(".\r\n\r\nLa cuenta no se grabó, para no borrar esos cambios; nada quedó grabado a medias. "
                           "Lo escrito sigue en la ficha: vuelva a abrir la cuenta para ver sus datos actuales y repita "
                           "su cambio.");
+}
+
+QString mensajeCuentaBorrada() {
+    return QStringLiteral("Otro programa borró esta cuenta desde que se abrió en la ficha.\r\n\r\nLa cuenta no se grabó, "
+                          "para no volver a crearla sin saberlo; no se escribió nada. Lo escrito sigue en la ficha: si la "
+                          "cuenta debe existir, désela de alta de nuevo.");
 }
 
 QString mensajeCodigoUsado() {

@@ -60,9 +60,7 @@ void FrmMaClientes::avisarValorNoAdmitido(const QString& campo, const QString& a
                 if (igualTexto(c.name, columna)) queToma = queAdmite(c);
     }
     const int fila = filaPersonalizada(columna);
-    const QString nombre = fila > 0            ? celda(MSFlexGrid5, fila, 0).trimmed()
-                           : columna.isEmpty() ? QStringLiteral("la ficha")
-                                               : columna;
+    const QString nombre = columna.isEmpty() ? QStringLiteral("la ficha") : tituloDeColumna(tabla, columna);
     MsgBox(mensajeValorNoAdmitido(nombre, queToma, detalle), vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
     if (fila > 0) {
         MSFlexGrid5->setCurrentCell(fila, 1);

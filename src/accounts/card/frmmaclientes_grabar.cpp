@@ -11,6 +11,7 @@
 #include "accounts/card/confirmacion_p.h"
 #include "accounts/card/cuentaleida_p.h"
 #include "accounts/card/grabacion_p.h"
+#include "accounts/card/grabacioncuenta_p.h"
 #include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"
@@ -45,8 +46,6 @@ namespace tv {
 
 namespace {
 
-QVariant nulo() { return nullValue(); }
-
 // A box that takes a code of a code table. Masks and the look-ups that only help to type a free
 // text (streets, towns, postal codes) are not codes.
 bool cajaDeCodigo(const QWidget* w) {
@@ -60,10 +59,6 @@ bool cajaDeCodigo(const QWidget* w) {
 
 } // namespace
 
-using grabacion::Columnas;
-using grabacion::Fallo;
-using grabacion::Grabacion;
-
 // What the card's automatic-invoicing tab holds beyond its cleared state.
 bool FrmMaClientes::tabCptesUsado() const {
     if (!txtConcepto->text().trimmed().isEmpty() || !TxtUltimoMov->text().trimmed().isEmpty()) return true;
@@ -72,77 +67,6 @@ bool FrmMaClientes::tabCptesUsado() const {
         if (!celda(MSFlexGrid3, r, 0).trimmed().isEmpty()) return true;
     return false;
 }
-
-namespace {
-
-int estadoCheck(const QCheckBox* c) {
-    switch (c->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    default: return 2;
-    }
-}
-
-} // namespace
-
-// One save of the card: what its steps share, what it read before its transaction, and what it
-// hands on after the commit.
-class GrabacionCuenta : public Grabacion {
-public:
-    GrabacionCuenta(FrmMaClientes& f, const QString& caja, long sucursal, bool enSucursal, bool documentos)
-        : Grabacion(f),
-          codigoCaja(caja),
-          codigo(caja.trimmed()),
-          claveProp(DB_Dll::SQLValue(codigo)),
-          nSucursal(sucursal),
-          vistaSucursal(enSucursal),
-          escribirDocumentos(documentos),
-          altaFinal(f.ModoAlta),
-          modifFinal(f.ModoModificacion) {}
-
-    const QString codigoCaja; // the code box as typed
-    const QString codigo;     // the same, trimmed
-    const QString claveProp;  // the propagation's key: the trimmed code, as a literal
-    const long nSucursal;
-    const bool vistaSucursal; // a branch of the account is written, not the account
-    const bool escribirDocumentos;
-    bool altaFinal, modifFinal;       // what the save turned out to be
-    QHash<QString, QString> defaults; // boxes given their default, shown after the commit
-    bool obsNueva = false;
-    // Read before the transaction.
-    QString tabla; // the additional record's table (or the branches')
-    QString tipoVista;
-    bool retirar = false, otorgar = false; // the release for invoicing, withdrawn or granted
-    QString vendedor, nombreVendedor;
-    QDateTime ahoraLiberacion;
-    QString claveCfg;
-    int efcAntes = 0;
-    bool cfgEscrita = false;
-    QString marcaSat;                           // this save's mark on the copy it owes the second database
-    QVariant numeroTransaccion;                 // on the server, read before the COMMIT
-    bool desenlaceIgnorado = false;             // a lost COMMIT whose outcome the clerk stopped finding out
-    const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
-    std::optional<CuentaLeida> actual, grabada; // its rows under lock in the transaction; after the writes
-
-    // The columns about to be written are as the card read them; otherwise the save stops.
-    bool sinCambiosAjenos(const QString& tabla, const QStringList& columnas) {
-        if (!leida || !actual) return true;
-        const QStringList c = columnasCambiadas(leida->fila(tabla), actual->fila(tabla), columnas);
-        if (c.isEmpty()) return true;
-        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada(c)), QString(), {}, Fallo::CuentaCambiada};
-        return false;
-    }
-
-    // A box's text, or the default the save gives it.
-    QString valorCaja(QWidget* w) const {
-        const QString d = defaults.value(dataField(w).toUpper());
-        return d.isNull() ? textoControl(w) : d;
-    }
-    QString textoCaja(const QString& campo) const {
-        QWidget* w = ficha.caja(campo);
-        return w ? valorCaja(w) : QString();
-    }
-};
 
 // ---- the save ------------------------------------------------------------------------------------
 
@@ -212,7 +136,10 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
         if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(g.codigo, nullptr, nullptr, g.tipoVista);
         // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
         // to the customer for the log's text.
-        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
+        // Only when the clerk changed it: a release another workstation gave or withdrew since the
+        // card read the account stays as it was made.
+        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked &&
+            !g.intacta({ChkLiberar})) {
             const short liberado = FacturarCptesImpagos();
             g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
             g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
@@ -293,7 +220,13 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
     g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, true);
     if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
-    const FilaLeida* propia = g.actual->fila(g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS"));
+    const QString tablaPropia = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS");
+    const FilaLeida* propia = g.actual->fila(tablaPropia);
+    // Removed by another program since the card read it: written, it would come back unasked.
+    if (g.leida && g.leida->fila(tablaPropia) && g.leida->fila(tablaPropia)->existe && (!propia || !propia->existe)) {
+        g.fallo = Fallo{ErrorInfo::make(5, mensajeCuentaBorrada()), QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    }
     if (!ModoAlta || !propia || !propia->existe) return true;
     g.fallo = g.vistaSucursal ? Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({})), QString(), {}, Fallo::CuentaCambiada}
                               : Fallo{ErrorInfo::make(5, QString()), QStringLiteral("CODIGO"), {}, Fallo::CodigoUsado};
@@ -350,6 +283,17 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     Columnas existente = datos;
     existente.poner(QStringLiteral("CODIGOOPCIONAL"), grabacion::textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
     QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
+    // What the clerk left as shown is not written: the stored value stays as it was read (a list
+    // shown empty, a blank box read from a Null, would otherwise write a value nobody chose).
+    QStringList intactas;
+    for (const auto& [columna, w] : std::initializer_list<std::pair<const char*, const QWidget*>>{
+             {"DESCRIPCION", caja(QStringLiteral("Razon_Social"))},
+             {"MANUAL", caja(QStringLiteral("Manual"))},
+             {"CuentaPrincipal", caja(QStringLiteral("CuentaPrincipal"))},
+             {"Moneda", CmbMoneda},
+             {"CODIGOOPCIONAL", caja(QStringLiteral("CODIGOOPCIONAL"))},
+             {"BLOQUEO", bloqueo}})
+        if (w && g.intacta({w})) intactas << QLatin1String(columna);
     existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
     existente.poner(QStringLiteral("Dada_De_Baja"), 0);
     nueva.poner(QStringLiteral("Titulo"), 0);
@@ -362,11 +306,12 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     // account is inserted, never updated: its code was found free under lock.
     long n = 0;
     if (!ModoAlta) {
+        const Columnas cambiadas = existente.sin(intactas);
         QStringList set;
-        for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
+        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
         if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
                             QStringLiteral(" WHERE CODIGO = ?"),
-                        existente.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
+                        cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
             return false;
     }
     if (n == 0) {
@@ -393,9 +338,12 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     Columnas clave, datos, nueva;
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     if (g.vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(g.nSucursal));
+    QStringList intactas;
     for (QWidget* w : txtFields().elementos()) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
+        // A box given its default by this save counts as typed.
+        if (!g.defaults.contains(campo.toUpper()) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
         if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") ||
             igualTextoRecortado(campo, "CODIGO") || igualTextoRecortado(campo, "CODIGOOPCIONAL") ||
@@ -436,8 +384,10 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             continue;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
-        datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
+        datos.poner(c->name, grabacion::estadoCheck(static_cast<QCheckBox*>(w)));
+        if (g.intacta({w})) intactas << c->name;
     }
+    const bool personalizadosIntactos = g.intacta({MSFlexGrid5});
     for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
         const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
         const QString valor = celda(MSFlexGrid5, r, 1);
@@ -446,12 +396,19 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         datos.poner(c->name, grabacion::valorDeColumna(*c, valor));
+        if (personalizadosIntactos) intactas << c->name;
     }
     if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), grabacion::textoONulo(g.tipoVista));
-    if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), grabacion::textoONulo(txtImputacion->text()));
+    if (!g.vistaSucursal) {
+        datos.poner(QStringLiteral("CodigoImputacion"), grabacion::textoONulo(txtImputacion->text()));
+        if (g.intacta({txtImputacion})) intactas << QStringLiteral("CodigoImputacion");
+    }
+    // The observations are written from their box and the "show in the vouchers" check together.
+    if (!g.intacta({ChkVerEnCpte})) intactas.removeAll(QStringLiteral("OBSERVACIONES"));
     nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
     bool adicNueva = false;
-    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) || !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva))
+    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) ||
+        !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva, intactas))
         return false;
     if (!g.vistaSucursal) {
         g.altaFinal = adicNueva;
@@ -480,35 +437,13 @@ bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
     // The supplier's note is kept on every save; a customer's only when its row is made.
     if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
     else n.poner(QStringLiteral("NOTA"), nota);
+    QStringList intactas;
+    if (g.intacta({CmbConcepto})) intactas << QStringLiteral("concepto");
+    if (g.intacta({Opt00, Opt01, Opt02})) intactas << QStringLiteral("situacionib");
+    if (g.intacta({OptSi, OptNo})) intactas << QStringLiteral("convenio");
+    if (g.intacta({RtxtObsNota})) intactas << QStringLiteral("NOTA");
     return g.sinCambiosAjenos(QStringLiteral("MA_CUENTASOBS"), d.nombres) &&
-           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva);
-}
-
-// A supplier's purchase conditions: one delete and one insert of the grid's rows.
-bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
-    QVariantList conds, filas;
-    QStringList valores;
-    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
-        const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
-        if (cond.isEmpty()) continue;
-        const QString k = utilSesion().fitTo(cond, 4);
-        conds << k;
-        filas << g.codigo << k;
-        for (int c = 3; c <= 7; ++c) filas << utilSesion().numberOf(celda(MSFlexGrid1, r, c));
-        valores << QStringLiteral("(?,?,?,?,?,?,?)");
-    }
-    if (!conds.isEmpty()) {
-        if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
-                            grabacion::marcas(int(conds.size())) + QStringLiteral(")"),
-                        QVariantList{g.codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
-            return false;
-        if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
-                                       "PorDto3,PorDto4,PorDto5) VALUES ") +
-                            valores.join(QLatin1Char(',')),
-                        filas, QStringLiteral("IDCOND_Cpra_Vta")))
-            return false;
-    }
-    return true;
+           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva, intactas);
 }
 
 // A new account inherits the user groups of the accounts its code begins with. In the groups'
@@ -553,100 +488,6 @@ bool FrmMaClientes::actualizarCostosGrabando(GrabacionCuenta& g) {
     return true;
 }
 
-// A customer's automatic invoicing: the header, then the lines by difference.
-bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
-    const QString un = cboUnegocio->currentText().left(4);
-    Columnas k, d;
-    k.poner(QStringLiteral("CUENTA"), g.codigo);
-    k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(g.nSucursal));
-    d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
-    d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
-    d.poner(QStringLiteral("TC"), grabacion::textoONulo(cboTC->currentData().toString().trimmed()));
-    d.poner(QStringLiteral("ACTIVO"), estadoCheck(chkActivo));
-    const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
-    d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
-    d.poner(QStringLiteral("UNEGOCIO"), grabacion::textoONulo(un));
-    long n = 0;
-    QStringList set;
-    for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
-    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                    d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
-        return false;
-    bool hayCabecera = n > 0;
-    if (!hayCabecera && tabCptesUsado()) {
-        if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
-            return false;
-        hayCabecera = true;
-    }
-    if (hayCabecera) {
-        struct Linea {
-            QVariant id;
-            QString detalle;
-            double importe;
-            long cuota, cuotas;
-        };
-        QHash<qlonglong, Linea> guardadas;
-        if (n > 0) {
-            std::unique_ptr<db::Recordset> rs;
-            if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
-                                           " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                            k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
-                return false;
-            if (rs && rs->isOpen())
-                for (; !rs->eof(); rs->moveNext())
-                    guardadas.insert(rs->value(0).toLongLong(),
-                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)),
-                                           utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
-                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(3)))),
-                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(4))))});
-        }
-        QVariantList nuevas;
-        QStringList marcasNuevas;
-        QSet<qlonglong> vistas;
-        for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
-            const QString detalle = celda(MSFlexGrid3, r, 0);
-            if (detalle.trimmed().isEmpty()) continue;
-            const Linea l{QVariant(), detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
-            const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
-            const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
-            if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
-                vistas.insert(nid);
-                const Linea& o = guardadas[nid];
-                if (o.detalle == l.detalle && qFuzzyCompare(1.0 + o.importe, 1.0 + l.importe) && o.cuota == l.cuota &&
-                    o.cuotas == l.cuotas)
-                    continue;
-                // Updated in place: the raise history of the line stays.
-                if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
-                                               " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
-                                {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid},
-                                QStringLiteral("UltimoMov")))
-                    return false;
-            } else {
-                nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas)
-                       << qlonglong(g.nSucursal);
-                marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
-            }
-        }
-        QVariantList quitar;
-        for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
-            if (!vistas.contains(it.key())) quitar << it.key();
-        if (!quitar.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") +
-                                                 grabacion::marcas(int(quitar.size())) + QStringLiteral(")"),
-                                             quitar, QStringLiteral("UltimoMov")))
-            return false;
-        if (!nuevas.isEmpty() &&
-            !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
-                                       "SUCURSALCUENTA) VALUES ") +
-                            marcasNuevas.join(QLatin1Char(',')),
-                        nuevas, QStringLiteral("UltimoMov")))
-            return false;
-    }
-    return true;
-}
-
 // The action log, and the release for invoicing with overdue vouchers when it changed.
 bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
     const QString descripcion = g.codigoCaja + QLatin1Char(' ') + texto(1);
@@ -688,9 +529,12 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
     return true;
 }
 
-// The automatic-invoicing voucher setting, only when it changed.
+// The automatic-invoicing voucher setting, only when the clerk changed it (and nobody else did
+// since the card read it).
 bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
-    const int ahora = estadoCheck(ChkEfc);
+    const int ahora = grabacion::estadoCheck(ChkEfc);
+    if (g.intacta({ChkEfc})) return true;
+    if (!g.sinCambiosAjenos(QStringLiteral("TA_CONFIGURACION"), {QStringLiteral("VALOR")})) return false;
     if (g.efcAntes != ahora) {
         long n = 0;
         if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
@@ -702,55 +546,6 @@ bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
             return false;
         g.cfgEscrita = true;
     }
-    return true;
-}
-
-// Related documents, only when they were read for this account: each entry keeps its stored row (a
-// changed comment updates it, the budget columns stay), an entry added since the read is inserted,
-// a removed or missing one deleted.
-bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
-    std::unique_ptr<db::Recordset> rs;
-    if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
-                                   " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0)"),
-                    {g.codigo}, QString(), nullptr, &rs))
-        return false;
-    QHash<qlonglong, QPair<QString, QString>> guardados;
-    if (rs && rs->isOpen())
-        for (; !rs->eof(); rs->moveNext())
-            guardados.insert(rs->value(0).toLongLong(),
-                             qMakePair(utilSesion().textOf(rs->value(1)).trimmed(), utilSesion().textOf(rs->value(2)).trimmed()));
-    QSet<qlonglong> vistos;
-    QVariantList nuevos;
-    QStringList m;
-    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
-        const ArchivoRelacionado& a = ArchivosRelacionados[i];
-        if (a.Ruta.trimmed().isEmpty()) continue;
-        const qlonglong id = a.Id.isValid() && !isNullValue(a.Id) ? a.Id.toLongLong() : -1;
-        if (id >= 0 && guardados.contains(id) && !vistos.contains(id)) {
-            vistos.insert(id);
-            const auto& antes = guardados[id];
-            if (antes.first == a.Ruta.trimmed() && antes.second == a.Observaciones.trimmed()) continue;
-            if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?,"
-                                           " OBSERVACIONES = ? WHERE Id = ?"),
-                            {a.Ruta.trimmed(), grabacion::textoONulo(a.Observaciones.trimmed()), id}, QString()))
-                return false;
-            continue;
-        }
-        nuevos << g.codigo << a.Ruta.trimmed() << grabacion::textoONulo(a.Observaciones.trimmed());
-        m << QStringLiteral("(?,?,?)");
-    }
-    QVariantList ids;
-    for (auto it = guardados.cbegin(); it != guardados.cend(); ++it)
-        if (!vistos.contains(it.key())) ids << it.key();
-    if (!ids.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
-                                          grabacion::marcas(int(ids.size())) + QStringLiteral(")"),
-                                      ids, QString()))
-        return false;
-    if (!nuevos.isEmpty() &&
-        !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA,RUTA_ARCHIVO,OBSERVACIONES) VALUES ") +
-                        m.join(QLatin1Char(',')),
-                    nuevos, QString()))
-        return false;
     return true;
 }
 
@@ -852,6 +647,11 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
         CargarComprobantesRelacionados();
     }
     if (AlertasCargadas && !ModoBaja) CargarAlertas();
+    if (!ModoBaja) {
+        // The invoicing lines with the ids of those just made: saved again, they are not made twice.
+        if (pClientes) mostrarFacturacionAutomatica();
+        tomarLoMostrado();
+    }
     emit CuentaGrabada(g.codigo);
 }
 

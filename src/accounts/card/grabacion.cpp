@@ -9,6 +9,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
+#include <QCheckBox>
 
 namespace tv::grabacion {
 
@@ -46,6 +47,21 @@ void Columnas::poner(const QString& nombre, const QVariant& v) {
         }
     nombres << nombre;
     valores << v;
+}
+
+int estadoCheck(const QCheckBox* c) {
+    switch (c->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    default: return 2;
+    }
+}
+
+Columnas Columnas::sin(const QStringList& quitar) const {
+    Columnas c;
+    for (int i = 0; i < nombres.size(); ++i)
+        if (!quitar.contains(nombres[i], Qt::CaseInsensitive)) c.poner(nombres[i], valores[i]);
+    return c;
 }
 
 Grabacion::Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
@@ -98,22 +114,32 @@ void Grabacion::propagacion(const QString& tabla, int operacion, const QStringLi
 }
 
 bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
-                             const QString& campo, bool* nueva) {
+                             const QString& campo, bool* nueva, const QStringList& intactas) {
+    long n = 0;
+    const Columnas cambiadas = datos.sin(intactas);
     // A value its column cannot take stops the save naming that column, before the engine: a
     // server refuses it without naming it, and SQLite would keep a number beyond its digits.
-    for (const Columnas* cs : {&datos, &soloNueva})
+    for (const Columnas* cs : {&cambiadas, &soloNueva})
         for (int i = 0; i < cs->nombres.size(); ++i)
             if (const db::ColumnInfo* c = columna(tabla, cs->nombres[i]); c && !cabeEnColumna(*c, cs->valores[i]))
                 return fallar(db::adoerr::WrongType, queAdmite(*c), cs->nombres[i]);
-    long n = 0;
-    if (!datos.nombres.isEmpty()) {
-        QStringList set, where;
-        for (const QString& c : datos.nombres) set << c + QStringLiteral(" = ?");
-        for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
+    QStringList where;
+    for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
+    if (!cambiadas.nombres.isEmpty()) {
+        QStringList set;
+        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
         if (!ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
                           QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                      datos.valores + clave.valores, campo, &n))
+                      cambiadas.valores + clave.valores, campo, &n))
             return false;
+    } else if (!datos.nombres.isEmpty()) {
+        // Nothing of the row to change: whether it is there decides if one is made.
+        std::unique_ptr<db::Recordset> rs;
+        if (!ejecutar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE ") +
+                          where.join(QStringLiteral(" AND ")),
+                      clave.valores, campo, nullptr, &rs))
+            return false;
+        n = rs && rs->isOpen() && !rs->eof() ? long(rs->value(0).toLongLong()) : 0;
     }
     if (nueva) *nueva = n == 0;
     if (n > 0) return true;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
+
 namespace tv {
 
 class FrmMaClientes;
@@ -36,11 +38,16 @@ QString marcas(int n);
 // null when the text is no date.
 QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false);
 
+// A check box as the account tables store it: 0, 1, or 2 when greyed.
+int estadoCheck(const QCheckBox* c);
+
 // The columns to write into one row, in order, the later value of a column replacing the earlier.
 struct Columnas {
     QStringList nombres;
     QVariantList valores;
     void poner(const QString& nombre, const QVariant& v);
+    // The same without the columns named.
+    Columnas sin(const QStringList& quitar) const;
 };
 
 // Why a save stopped: the error, the field being written, and the connection's errors as they
@@ -79,9 +86,10 @@ public:
     void propagacion(const QString& tabla, int operacion, const QStringList& claves);
 
     // UPDATE of the row with the key; when there is none, INSERT of key and columns. *nueva tells
-    // which ran.
+    // which ran. The columns named intactas (as they were read) are left out of the UPDATE, the
+    // INSERT takes them all.
     bool escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
-                      const QString& campo, bool* nueva);
+                      const QString& campo, bool* nueva, const QStringList& intactas = {});
 
 private:
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
