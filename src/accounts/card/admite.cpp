@@ -1,25 +1,12 @@
 #include "accounts/card/admite_p.h"
+#include "data/db_dll.h"
 #include "platform/db/errors.h"
+#include "platform/variant.h"
 #include <cmath>
-#include <limits>
 
 namespace tv {
 
 namespace {
-
-bool esNumero(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Long:
-    case QMetaType::Short: return true;
-    default: return false;
-    }
-}
 
 // The bounds of a whole-number column, when it is one.
 bool rangoEntero(int tipo, double* menor, double* mayor) {
@@ -33,17 +20,13 @@ bool rangoEntero(int tipo, double* menor, double* mayor) {
     }
 }
 
-bool esTexto(int t) {
-    return t == db::adtype::BSTR || t == db::adtype::Char || t == db::adtype::WChar || t == db::adtype::VarChar ||
-           t == db::adtype::LongVarChar || t == db::adtype::VarWChar || t == db::adtype::LongVarWChar;
-}
-
 } // namespace
 
 bool cabeEnColumna(const db::ColumnInfo& c, const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return true;
-    if (esTexto(c.type)) return v.typeId() != QMetaType::QString || c.definedSize <= 0 || v.toString().size() <= c.definedSize;
-    if (!esNumero(v)) return true;
+    if (!v.isValid() || isNullValue(v)) return true;
+    if (DB_Dll::ADOText(c.type))
+        return v.typeId() != QMetaType::QString || c.definedSize <= 0 || v.toString().size() <= c.definedSize;
+    if (!esTipoNumerico(v)) return true;
     const double x = v.toDouble();
     if (!std::isfinite(x)) return false;
     double menor = 0, mayor = 0;
@@ -58,7 +41,7 @@ bool cabeEnColumna(const db::ColumnInfo& c, const QVariant& v) {
 }
 
 QString queAdmite(const db::ColumnInfo& c) {
-    if (esTexto(c.type))
+    if (DB_Dll::ADOText(c.type))
         return c.definedSize > 0 ? QStringLiteral("un texto de hasta %1 caracteres").arg(c.definedSize)
                                  : QStringLiteral("un texto");
     double menor = 0, mayor = 0;
@@ -73,8 +56,7 @@ QString queAdmite(const db::ColumnInfo& c) {
     }
     if (c.type == db::adtype::Currency) return QStringLiteral("un importe de hasta 15 enteros y 4 decimales");
     if (c.type == db::adtype::Single || c.type == db::adtype::Double) return QStringLiteral("un número");
-    if (c.type == db::adtype::Date || c.type == db::adtype::DBDate || c.type == db::adtype::DBTimeStamp)
-        return QStringLiteral("una fecha");
+    if (DB_Dll::adodate(c.type)) return QStringLiteral("una fecha");
     return {};
 }
 
