@@ -51,10 +51,13 @@ GO
 -- The saved accounts whose copy into the second database is still owed: the card's save writes
 -- the row in its own transaction and removes it once the copy is made, so a copy cut short (the
 -- program ended, the second database failing) is made at the card's next save or load.
+-- MARCA tells the saves apart: a copy removes the row it saw, never a newer save's of the same
+-- account that its copy may have read too early.
 CREATE TABLE TV_COPIAS_SAT_PENDIENTES (
     CODIGO   varchar(30) NOT NULL,
     CLIENTE  smallint    NOT NULL,
     FECHA    datetime    NULL,
+    MARCA    varchar(40) NULL,
     PRIMARY KEY (CODIGO, CLIENTE)
 )
 GO

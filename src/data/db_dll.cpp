@@ -157,6 +157,28 @@ bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
     }
 }
 
+bool DB_Dll::ConexionDisponible(const QString& Rutina) {
+    db::Connection& c = gCnn();
+    if (c.transactionLevel() > 0) return true; // the transaction's owner tells its own failures
+    int repeats = 0;
+    for (;;) {
+        c.errors().clear();
+        if (c.state() == 1 && !c.lost()) {
+            // A file is not lost; a server may be gone without the connection knowing yet.
+            if (c.backend() != db::Backend::PostgreSQL) return true;
+            c.executeBoundKept(QStringLiteral("SELECT 1"), {});
+            if (c.errors().isEmpty() || !conexionPerdida()) {
+                c.errors().clear();
+                return true;
+            }
+        }
+        const int a = ManejarErrorConexion(db::adoerr::Unspecified, IntentosAsegurarConexion, Rutina);
+        if (a == 1 && ++repeats <= 3) continue;
+        if (a == 2) requestEndProgram(kFinConexionPerdida); // kept going: the command stops here
+        return false;
+    }
+}
+
 bool DB_Dll::isOracle() const { return gConnString.contains(QLatin1String("ORACLE"), CI); }
 
 // ---- opening ----------------------------------------------------------------------------------

@@ -200,6 +200,11 @@ public:
     bool IniciarTransaccion(const QString& Rutina = QString());
     // A transaction is open on the main connection.
     bool transaccionAbierta() const;
+    // Before a command whose reads would take a missing answer for missing data (a card's
+    // checks and save): the main connection answers, opened again without asking when the server
+    // is back (a restart), or the operator is asked once, as any statement asks. False when it
+    // is not there after that (the operator kept the work): the command stops before it reads.
+    bool ConexionDisponible(const QString& Rutina);
 
     // The error log file TratamientoErrores writes to.
     QString rutaLogErrores() const;

@@ -1,6 +1,7 @@
 // A stored row as read, read again under lock, and the columns changed in between.
 #include "data/filaleida.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 
@@ -18,18 +19,20 @@ FilaLeida filaDeRecordset(const QString& tabla, const db::Recordset& rs) {
 std::optional<FilaLeida> leerFila(db::Connection& cn, const QString& tabla, const QStringList& columnasClave,
                                   const QVariantList& clave, bool bloquear) {
     QStringList condiciones;
-    for (const QString& c : columnasClave) condiciones << c + QStringLiteral(" = ?");
+    QList<QPair<QString, int>> porColumna;
+    for (const QString& c : columnasClave) {
+        condiciones << c + QStringLiteral(" = ?");
+        porColumna.append({c, 1});
+    }
     const QString donde = QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     cn.errors().clear();
-    // Writing the key onto itself takes the row's lock on every backend; the read after it then
-    // sees the last committed row, and nobody changes it before the transaction ends.
-    if (bloquear && !columnasClave.isEmpty())
-        cn.executeBoundKept(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + columnasClave.first() +
-                                QStringLiteral(" = ") + columnasClave.first() + donde,
-                            clave);
-    if (!cn.errors().isEmpty()) return std::nullopt;
+    // The lock writes nothing (a write would fire the table's triggers and leave a new row version):
+    // PostgreSQL's FOR UPDATE reads the last committed row and holds it until the transaction ends;
+    // on SQLite every transaction holds the file's write lock from its BEGIN.
     // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
-    auto rs = cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, clave);
+    auto rs = bloquear && cn.backend() == db::Backend::PostgreSQL && !columnasClave.isEmpty()
+                  ? cn.executeSingle(db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, porColumna), clave, false)
+                  : cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, clave);
     if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
     FilaLeida leida = filaDeRecordset(tabla, *rs);
     leida.columnasClave = columnasClave;

@@ -15,13 +15,15 @@ class Connection;
 class Recordset;
 } // namespace db
 
-// One row by its key: whether it was there and its columns' values (names in upper case).
+// One row by its key: whether it was there and its columns' values (names in upper case). A row
+// of a table that holds several per account carries its own key in id (upper case when a text).
 struct FilaLeida {
     QString tabla;
     QStringList columnasClave;
     QVariantList clave;
     bool existe = false;
     QHash<QString, QVariant> valores;
+    QVariant id;
 
     QVariant valor(const QString& columna) const { return valores.value(columna.trimmed().toUpper()); }
 };

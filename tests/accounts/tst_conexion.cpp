@@ -15,47 +15,24 @@
 #include "lookup/lib_clscons3.h"
 #include "platform/db/connection.h"
 #include "platform/msgbox.h"
+#include "platform/process.h"
 #include "support/testdb.h"
 #include "support/tvtest.h"
 #include "ui/fields/dll_texto.h"
 #include "common/business/cuit.h"
 #include "support/ficha_fixture.h"
+#include "al_ver_el_cartel.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTimer>
 #include <functional>
 
 using namespace tv;
 
 namespace {
-
-// Acts once when the banner shows up for a wait: the test's stand-in for the clerk, driven by
-// the banner's own events, never by the clock.
-class AlVerElCartel : public QObject {
-public:
-    std::function<void(Lbf_CtrlDisplay*)> accion;
-    int vecesVisto = 0;
-    AlVerElCartel() { qApp->installEventFilter(this); }
-    ~AlVerElCartel() override { qApp->removeEventFilter(this); }
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Show)
-            if (auto* w = qobject_cast<Lbf_CtrlDisplay*>(o);
-                w && w->windowModality() == Qt::ApplicationModal && !m_vistos.contains(w)) {
-                m_vistos << w;
-                ++vecesVisto;
-                // On the banner's next pass of events, as a click would come.
-                QTimer::singleShot(0, w, [this, w] {
-                    if (accion) accion(w);
-                });
-            }
-        return false;
-    }
-private:
-    QList<QPointer<Lbf_CtrlDisplay>> m_vistos;
-};
 
 int pidDe(db::Connection& c) {
     auto rs = c.execute("SELECT pg_backend_pid()");
@@ -165,7 +142,7 @@ private slots:
         const int pid = tvtest::backend() == db::Backend::PostgreSQL ? pidDe(cn) : 0;
         retener();
 
-        AlVerElCartel cartel;
+        tvtest::AlVerElCartel cartel;
         cartel.accion = [&](Lbf_CtrlDisplay* w) {
             if (!matar) {
                 QTest::mouseClick(w->CmdDisplayCancelar, Qt::LeftButton);
@@ -246,6 +223,9 @@ private slots:
         QString error;
         QVERIFY2(db::ensureSuiteSchema(db.gCnn(), &error), qPrintable(error));
         filasDeLaEmpresa([this](const QString& sql) { QVERIFY2(cn().exec(sql), qPrintable(sql)); });
+        // The sale condition a saved account is given, for a card of it opened and saved again.
+        QVERIFY(cn().exec("INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, Descripcion, CantidadDias, HABILITADOPARA) VALUES "
+                          "('   1', 'Contado', 0, '')"));
         session().gUsuarioLogeado = "ADMIN";
         gConsulta().gRutaMascaraConsultas = RutaMascaraConsultas();
         CrearConsultasDefault();
@@ -268,6 +248,8 @@ private slots:
     void cleanup() {
         ficha.cerrar();
         msgbox::stopScripting();
+        setEndProgramGuard({});
+        setEndProgramHandler({});
         if (srv && !srv->isRunning()) srv->start();
     }
 
@@ -298,6 +280,107 @@ private slots:
         QCOMPARE(uno(cn(), "SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '" + codigo + "'"), QString("Rivadavia"));
     }
 
+    // The server goes away with the card open and is still away when the clerk saves (a server's
+    // by nature: a SQLite file has none to lose). The clerk is asked once, "No" to reconnecting
+    // and "No" to leaving the work; the save stops there, the card stays on the account with
+    // what was typed, and once the server is back Grabar saves it.
+    void fichaConElServidorCaido() {
+        ficha.abrirCuenta("110301000002");
+        ficha->show();
+        // As the list installs it: the program's end waits for the card's answer.
+        setEndProgramGuard([this] { return ficha->AbandonarCarga(); });
+        setEndProgramHandler([](int status) { throw ProgramEnded{status}; });
+        setTextoControl(ficha->caja("CALLE"), "Lavalle");
+        QVERIFY(srv->stop());
+        QStringList avisos;
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            avisos << s.prompt;
+            return int(vbNo);
+        });
+        ficha->UtilLum1_click("GRABAR");
+        QCOMPARE(avisos.size(), 2);
+        QVERIFY2(avisos.at(0).contains(QString::fromUtf8("SE PERDIÓ LA CONEXION")), qPrintable(avisos.at(0)));
+        QVERIFY2(avisos.at(1).contains("abandonar la carga"), qPrintable(avisos.at(1)));
+        QVERIFY(ficha->ModoModificacion);
+        QVERIFY(!ficha->ModoAlta);
+        QCOMPARE(ficha->texto(0).trimmed(), QString("110301000002"));
+        QCOMPARE(ficha->texto(1), QString("Beta SRL"));
+        QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Lavalle"));
+
+        QVERIFY(srv->start());
+        avisos.clear();
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            avisos << s.prompt;
+            return int(vbAbort);
+        });
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.join(" / ")));
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(uno(cn(), "SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'"), QString("Lavalle"));
+    }
+
+    // The connection drops while the save's COMMIT runs, so the program cannot know from the
+    // failure whether the server wrote it. Written (the server committed and then lost the
+    // session while it waited for a standby that never answers) or not (the session ended by a
+    // check that runs at the commit): the program reconnects and reads it back before it tells
+    // the clerk which; a save not written is saved by Retry, without its own earlier try taken
+    // for another workstation's change.
+    void conexionPerdidaAlConfirmar_data() {
+        QTest::addColumn<bool>("escrita");
+        QTest::newRow("written before the link went") << true;
+        QTest::newRow("not written") << false;
+    }
+    void conexionPerdidaAlConfirmar() {
+        QFETCH(bool, escrita);
+        db::Connection adm;
+        QVERIFY(adm.open(srv->connectionText("empresa")));
+        auto nativo = [&](const QString& sql) {
+            adm.errors().clear();
+            adm.executeNative(sql);
+            return adm.errors().isEmpty() ? QString() : adm.errors().first().description;
+        };
+        ficha.abrirCuenta("210101000005", false);
+        setTextoControl(ficha->caja("CALLE"), escrita ? "Moreno" : "Castelli");
+        const int pid = pidDe(cn());
+        if (escrita) {
+            QCOMPARE(nativo("ALTER SYSTEM SET synchronous_standby_names = 'tst_nadie'"), QString());
+        } else {
+            QCOMPARE(nativo("CREATE OR REPLACE FUNCTION tst_al_confirmar() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "PERFORM pg_sleep(60); RETURN NULL; END $$"),
+                     QString());
+            QCOMPARE(nativo("CREATE CONSTRAINT TRIGGER tst_al_confirmar AFTER UPDATE ON \"MA_CUENTASADIC\" DEFERRABLE "
+                            "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION tst_al_confirmar()"),
+                     QString());
+        }
+        QCOMPARE(nativo("SELECT pg_reload_conf()"), QString());
+        cn().commandTimeout = 30;
+        tvtest::AlVerElCartel cartel;
+        cartel.accion = [&](Lbf_CtrlDisplay*) {
+            QCOMPARE(nativo(QString("SELECT pg_terminate_backend(%1, 10000)").arg(pid)), QString());
+            if (escrita) {
+                nativo("ALTER SYSTEM RESET synchronous_standby_names");
+                nativo("SELECT pg_reload_conf()");
+            } else {
+                nativo("DROP TRIGGER tst_al_confirmar ON \"MA_CUENTASADIC\"");
+            }
+        };
+        QStringList avisos;
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            avisos << s.prompt;
+            return (s.style & 0xF) == vbRetryCancel ? int(vbRetry) : msgbox::defaultAnswer(s.style);
+        });
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY2(cartel.vecesVisto == 1, qPrintable(avisos.join(" / ")));
+        QVERIFY2(avisos.size() == 1, qPrintable(avisos.join(" / ")));
+        QVERIFY2(avisos.first().contains(escrita ? QString::fromUtf8("se comprobó que la cuenta quedó grabada")
+                                                 : QString::fromUtf8("la cuenta no se grabó")),
+                 qPrintable(avisos.first()));
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(uno(cn(), "SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '210101000005'"),
+                 QString(escrita ? "Moreno" : "Castelli"));
+        QCOMPARE(cn().transactionLevel(), 0);
+    }
+
     // The server restarted while the save waited for a row another workstation held: the clerk
     // is told, nothing is half written, and Retry opens the connection again and saves.
     void fichaReintentaTrasUnReinicioMientrasEspera() {
@@ -309,7 +392,7 @@ private slots:
         setTextoControl(ficha->caja("Razon_Social"), "Alfa Reiniciada");
         setTextoControl(ficha->caja("CALLE"), "Moreno");
         cn().commandTimeout = 20;
-        AlVerElCartel cartel;
+        tvtest::AlVerElCartel cartel;
         cartel.accion = [&](Lbf_CtrlDisplay*) { reiniciar(); };
         QList<msgbox::Shown> avisos;
         QStringList alAvisar;
@@ -577,7 +660,7 @@ private slots:
         if (mientrasEspera) QVERIFY(otra->beginTrans());
         QVERIFY(otra->exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('" + codigo + "', 'Otro SA', 'CL')"));
         QVERIFY(otra->exec("INSERT INTO MA_CUENTASADIC (CODIGO, CALLE) VALUES ('" + codigo + "', 'Alsina')"));
-        AlVerElCartel cartel;
+        tvtest::AlVerElCartel cartel;
         cartel.accion = [&](Lbf_CtrlDisplay*) { QVERIFY(otra->commitTrans()); };
         ficha->GrabarCuenta(); // what the save command runs once the card's checks passed
         QCOMPARE(cartel.vecesVisto, mientrasEspera ? 1 : 0);
@@ -599,6 +682,126 @@ private slots:
         QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
         QCOMPARE(leer(cuenta + "110301000004'"), QStringList{"Nuevo SA|Mitre"});
         QCOMPARE(leer(cuenta + codigo + "'"), QStringList{"Otro SA|Alsina"});
+    }
+
+    // The save's lock writes nothing: no trigger that watches the account's key fires on the rows
+    // it locks (writing the key onto itself fired the search index's and the contacts' triggers
+    // and left new row versions on every save). Another workstation's change is still refused.
+    void elBloqueoNoEscribe() {
+        const bool pg = tvtest::backend() == db::Backend::PostgreSQL;
+        auto nativo = [this](const QString& sql) {
+            otra->errors().clear();
+            otra->executeNative(sql);
+            return otra->errors().isEmpty() ? QString() : otra->errors().first().description;
+        };
+        struct Quitar {
+            std::function<void()> f;
+            ~Quitar() { f(); }
+        } quitar{[&] {
+            if (pg) nativo("DROP FUNCTION IF EXISTS tst_disparo() CASCADE");
+            for (const char* t : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS"})
+                if (!pg) nativo(QString("DROP TRIGGER IF EXISTS tst_disparo_%1").arg(t));
+            nativo("DROP TABLE IF EXISTS tst_disparos");
+        }};
+        QCOMPARE(nativo("CREATE TABLE tst_disparos (n int NOT NULL)"), QString());
+        QCOMPARE(nativo("INSERT INTO tst_disparos (n) VALUES (0)"), QString());
+        if (pg)
+            QCOMPARE(nativo("CREATE FUNCTION tst_disparo() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                            "UPDATE tst_disparos SET n = n + 1; RETURN NULL; END $$"),
+                     QString());
+        for (const char* t : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS"})
+            QCOMPARE(nativo(pg ? QString("CREATE TRIGGER tst_disparo_%1 AFTER UPDATE OF \"CODIGO\" ON \"%1\" FOR EACH ROW "
+                                         "EXECUTE FUNCTION tst_disparo()")
+                                     .arg(t)
+                               : QString("CREATE TRIGGER tst_disparo_%1 AFTER UPDATE OF CODIGO ON %1 BEGIN "
+                                         "UPDATE tst_disparos SET n = n + 1; END")
+                                     .arg(t)),
+                     QString());
+        company.exec("INSERT INTO MA_CUENTASOBS (codigo, Sucursal, concepto) VALUES ('110301000001', 0, '01')");
+        auto disparos = [&] {
+            auto rs = otra->executeNative("SELECT n FROM tst_disparos");
+            return rs && rs->isOpen() && !rs->eof() ? rs->value(0).toInt() : -1;
+        };
+        const QString consulta = "SELECT C.DESCRIPCION, A.CALLE FROM MA_CUENTAS C JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                                 "WHERE C.CODIGO = '110301000001'";
+        ficha.abrirCuenta("110301000001");
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
+        QCOMPARE(leer(consulta), QStringList{"Alfa SA|Belgrano"});
+        QCOMPARE(disparos(), 0);
+
+        // Still locked: a change saved there since the card read the account is not written over.
+        ficha.abrirCuenta("110301000001");
+        QVERIFY(otra->exec("UPDATE MA_CUENTASADIC SET CALLE = 'Jujuy' WHERE CODIGO = '110301000001'"));
+        setTextoControl(ficha->caja("CALLE"), "Salta");
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY(ficha->ErrorValidacion);
+        QCOMPARE(leer(consulta), QStringList{"Alfa SA|Jujuy"});
+        QCOMPARE(disparos(), 0);
+    }
+
+    // A typed value its column does not take (a custom number beyond its digits, a check of the
+    // table) is told naming its box and what it takes, without a Retry that would only repeat
+    // it; nothing is written, the card keeps what was typed, and the value mended saves.
+    // clang-format off
+    void valorQueLaColumnaNoAdmite_data() {
+        QTest::addColumn<QString>("campo");       // the custom field, its column "P_" and the name
+        QTest::addColumn<QString>("definicion");
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("admite");      // what the message says the box takes
+        QTest::addColumn<QString>("corregido");
+        QTest::newRow("a number beyond its digits") << "PESO" << "numeric(5,2) NULL" << "123456"
+            << QString::fromUtf8("admite un número de hasta 3 enteros y 2 decimales") << "123";
+        QTest::newRow("a check of the table") << "CANTIDAD" << "int NULL CHECK (P_CANTIDAD >= 0)" << "-5"
+            << QString::fromUtf8("la base de datos no lo admite") << "5";
+    }
+    // clang-format on
+    void valorQueLaColumnaNoAdmite() {
+        QFETCH(QString, campo);
+        QFETCH(QString, definicion);
+        QFETCH(QString, valor);
+        QFETCH(QString, admite);
+        QFETCH(QString, corregido);
+        QVERIFY(company.exec("ALTER TABLE MA_CUENTASADIC ADD P_" + campo + " " + definicion));
+        struct Quitar {
+            std::function<void()> f;
+            ~Quitar() { f(); }
+        } quitar{[&] {
+            ficha.cerrar();
+            company.exec("ALTER TABLE MA_CUENTASADIC DROP COLUMN P_" + campo);
+        }};
+        ficha.abrirCuenta("110301000001");
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        QTableWidget* g = ficha->MSFlexGrid5;
+        int fila = 0;
+        for (int r = 1; r < g->rowCount() && !fila; ++r)
+            if (g->item(r, 0) && g->item(r, 0)->text().trimmed().compare(campo, Qt::CaseInsensitive) == 0) fila = r;
+        QVERIFY(fila > 0);
+        auto escribir = [&](const QString& v) {
+            if (!g->item(fila, 1)) g->setItem(fila, 1, new QTableWidgetItem);
+            g->item(fila, 1)->setText(v);
+        };
+        escribir(valor);
+        const QString consulta = "SELECT CALLE, P_" + campo + " FROM MA_CUENTASADIC WHERE CODIGO = '110301000001'";
+        const QStringList antes = leer(consulta);
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY(ficha->ErrorValidacion);
+        QCOMPARE(avisos.size(), 1);
+        const QString aviso = avisos.first().prompt;
+        QVERIFY2(aviso.contains(QString::fromUtf8("«%1» no se puede grabar").arg(campo), Qt::CaseInsensitive), qPrintable(aviso));
+        QVERIFY2(aviso.contains(admite), qPrintable(aviso));
+        QCOMPARE(avisos.first().style & 0xF, int(vbOKOnly));
+        QCOMPARE(leer(consulta), antes);
+        QCOMPARE(textoControl(ficha->caja("CALLE")), QString("Belgrano"));
+        QCOMPARE(g->item(fila, 1)->text(), valor);
+        QCOMPARE(QPoint(g->currentRow(), g->currentColumn()), QPoint(fila, 1));
+
+        avisos.clear();
+        escribir(corregido);
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
+        QCOMPARE(leer(consulta), QStringList{"Belgrano|" + corregido});
     }
 
     // The database itself refuses the write: on SQLite the file may not grow (a full disk), on

@@ -356,7 +356,10 @@ private slots:
         grabar();
         QVERIFY(ficha->ErrorValidacion || !msgbox::shown().isEmpty());
         QVERIFY(!msgbox::shown().isEmpty());
-        QVERIFY2(msgbox::shown().last().prompt.contains("OBSERVACIONES"), qPrintable(msgbox::shown().last().prompt));
+        // Named by its caption, with what it takes.
+        QVERIFY2(msgbox::shown().last().prompt.contains(QString::fromUtf8("«Observaciones»")) &&
+                     msgbox::shown().last().prompt.contains("hasta 50 caracteres"),
+                 qPrintable(msgbox::shown().last().prompt));
         QCOMPARE(obs->toPlainText(), QString(50, 'x')); // the card keeps what was typed
         QVERIFY(isNullValue(company.scalar("SELECT OBSERVACIONES FROM MA_CUENTASADIC WHERE CODIGO = '110301000002'")));
     }

@@ -20,6 +20,8 @@
 #include "filas_bd.h"
 #include "ui/fields/dll_texto.h"
 #include "support/ficha_fixture.h"
+#include "al_ver_el_cartel.h"
+#include "common/windows/esperabanner.h"
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -355,6 +357,8 @@ private slots:
         instalarPropagacionFicha(nullptr);
         instalarConectarSAT({});
         msgbox::stopScripting();
+        db::setWaitWatcher({});
+        if (satCn->transactionLevel() > 0) satCn->rollbackTrans();
     }
 
     // clang-format off
@@ -596,6 +600,38 @@ private slots:
         escribirClienteNuevo(*ficha);
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(*satCn, "SELECT codigo FROM MA_Clientes ORDER BY codigo"), (QStringList{"000001", "000050"}));
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+    }
+
+    // Another workstation saves the same account while this save's copy is on its way (it waits
+    // for the second database, held by a session there): its save owes a copy of its own, which
+    // this copy read too early. Removing this save's owed row once its copy is made leaves that
+    // one owed, and the copies still owed, made next, bring its change.
+    void otraGrabacionDuranteLaCopia() {
+        ajustesSat(sat->server());
+        instalarPropagacion();
+        paisYProvincia();
+        instalarEsperaEnBanner();
+        ficha.abrir();
+        QVERIFY(ficha->ConectadoSAT);
+        escribirClienteNuevo(*ficha);
+        db::Connection otra; // the other workstation, on the main database
+        QVERIFY(otra.open(company.connectionText()));
+        QVERIFY(satCn->beginTrans());
+        enSat("INSERT INTO MA_Clientes (codigo, razon_social) VALUES ('000050', 'Retenida')");
+        tvtest::AlVerElCartel cartel;
+        cartel.accion = [&](Lbf_CtrlDisplay*) {
+            // Its save, committed: the account changed and its copy owed.
+            QVERIFY(otra.exec("UPDATE MA_CUENTAS SET DESCRIPCION = 'Nuevo Otro SA' WHERE CODIGO = '110301000050'"));
+            QVERIFY(otra.exec("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = '110301000050' AND CLIENTE = 1"));
+            QVERIFY(otra.exec("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE) VALUES ('110301000050', 1)"));
+            satCn->rollbackTrans();
+        };
+        ficha->UtilLum1_click("GRABAR");
+        QCOMPARE(cartel.vecesVisto, 1);
+        QVERIFY(!ficha->ErrorValidacion);
+        // Still owed after this save's copy, it was made by the owed copies that follow it.
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo Otro SA"});
         QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
     }
 

@@ -20,6 +20,8 @@
 #include "filas_bd.h"
 #include "ui/fields/dll_texto.h"
 #include "support/ficha_fixture.h"
+#include "al_ver_el_cartel.h"
+#include "common/windows/esperabanner.h"
 
 using namespace tv;
 
@@ -240,6 +242,8 @@ private slots:
     }
     void cleanup() {
         msgbox::stopScripting();
+        db::setWaitWatcher({});
+        if (cn[0]->transactionLevel() > 0) cn[0]->rollbackTrans();
         // Undo what a case changed in the targets' tables.
         for (int i = 0; i < 2; ++i) {
             cn[i]->errors().clear();
@@ -621,6 +625,41 @@ private slots:
         QCOMPARE(filas(principal(), pend), alFinal);
         QVERIFY(filas(principal(), "SELECT TPV FROM TV_COPIAS_TPV_PENDIENTES").isEmpty());
         instalarPropagacionFicha(nullptr);
+    }
+
+    // Owed copies are settled by the rows read and sent, by their ids. Another workstation's
+    // save drew a smaller id before this save recorded its rows and commits while this save's
+    // copy waits at point 1: that row was never read nor sent, so it stays owed, with its flag.
+    // A server's race: SQLite takes one writer at a time, so there a row recorded later always
+    // has a larger id than any read.
+    void otraGrabacionDebeMientrasSeCopia() {
+        if (tvtest::backend() != db::Backend::PostgreSQL) QSKIP("SQLite gives ids in commit order: nothing to race");
+        prepararFicha();
+        instalarEsperaEnBanner();
+        db::Connection otra;
+        QVERIFY(otra.open(company.connectionText()));
+        QVERIFY(otra.beginTrans());
+        ejecutar(otra, "INSERT INTO TV_COPIAS_TPV_PENDIENTES (TPV, PENDIENTE, TABLA, OPERACION, VALOR1) VALUES "
+                       "('   1', 'PEND_CLIENTES', 'MA_CUENTAS', 1, '''110301000001''')");
+        // Point 1 held by a session there: the copy waits for it.
+        QVERIFY(cn[0]->beginTrans());
+        ejecutar(*cn[0], "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('110301000050', 'Retenida')");
+        tvtest::AlVerElCartel cartel;
+        cartel.accion = [&](Lbf_CtrlDisplay*) {
+            QVERIFY(otra.commitTrans());
+            cn[0]->rollbackTrans();
+        };
+        tvtest::FichaPrueba ficha;
+        escribirClienteNuevo(ficha.abrir());
+        ficha->UtilLum1_click("GRABAR");
+        ficha.cerrar();
+        db::setWaitWatcher({});
+        instalarPropagacionFicha(nullptr);
+        QCOMPARE(cartel.vecesVisto, 1);
+        QCOMPARE(filas(*cn[0], "SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS"), QStringList{"110301000050|Nuevo SA"});
+        QCOMPARE(filas(principal(), "SELECT TPV, VALOR1 FROM TV_COPIAS_TPV_PENDIENTES"), QStringList{"   1|'110301000001'"});
+        QCOMPARE(filas(principal(), "SELECT CODIGO, PEND_CLIENTES FROM V_TA_TPV ORDER BY CODIGO"),
+                 (QStringList{"   1|1", "   2|0"}));
     }
 
     // A customer saved on the card, with the program's propagation installed, reaches both

@@ -3,6 +3,7 @@
 #include "accounts/card/cuentaleida_p.h"
 #include "common/text/comparar.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
@@ -14,13 +15,38 @@ namespace {
 struct ClaveFila {
     const char* tabla;
     const char* columnaCodigo;
-    const char* columnaSucursal; // null: keyed by the code alone
+    const char* columnaSucursal;  // null: keyed by the code alone
+    const char* columnaId = nullptr; // several rows per account, each by this column
+    const char* prefijo = "";        // the key column holds this text before the code
 };
 
 // The rows the card shows and the save writes, by kind of card.
 QList<ClaveFila> filasDeLaCuenta(bool enSucursal) {
-    if (enSucursal) return {{"MA_CUENTASSUC", "CODIGO", "SUCURSAL"}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
-    return {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
+    QList<ClaveFila> l;
+    if (enSucursal) l = {{"MA_CUENTASSUC", "CODIGO", "SUCURSAL"}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
+    else l = {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
+    l << ClaveFila{"MA_CUENTAS_AUTOCPTES", "CUENTA", "SUCURSALCUENTA"}
+      << ClaveFila{"MA_CUENTAS_AUTOCPTESDET", "CUENTA", "SUCURSALCUENTA", "Id"}
+      << ClaveFila{"C_PROVEEDORES_CCOMPRA", "IDPROVEEDOR", nullptr, "IDCOND_CPRA_VTA"}
+      << ClaveFila{"TA_CONFIGURACION", "CLAVE", nullptr, nullptr, "AUTOEFC_"};
+    return l;
+}
+
+// A row's key as the rows are found by it: numbers as numbers, texts in upper case.
+QVariant claveDeFila(const QVariant& v) {
+    if (!v.isValid() || isNullValue(v)) return {};
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (ok && v.typeId() != QMetaType::QString) return n;
+    return v.toString().toUpper();
+}
+
+// Exactly the same stored value: Null and missing read alike; otherwise the value, or its text
+// when the two reads typed it apart (no trailing blanks or letter case ignored, no number rounding).
+bool mismoValorExacto(const QVariant& a, const QVariant& b) {
+    const bool na = !a.isValid() || isNullValue(a), nb = !b.isValid() || isNullValue(b);
+    if (na || nb) return na == nb;
+    return a == b || a.toString() == b.toString();
 }
 
 } // namespace
@@ -31,6 +57,20 @@ const FilaLeida* CuentaLeida::fila(const QString& tabla) const {
     return nullptr;
 }
 
+const FilaLeida* CuentaLeida::fila(const QString& tabla, const QVariant& id) const {
+    const QVariant k = claveDeFila(id);
+    for (const FilaLeida& f : filas)
+        if (f.existe && igualTexto(f.tabla, tabla) && f.id == k) return &f;
+    return nullptr;
+}
+
+QList<const FilaLeida*> CuentaLeida::filasDe(const QString& tabla) const {
+    QList<const FilaLeida*> l;
+    for (const FilaLeida& f : filas)
+        if (f.existe && igualTexto(f.tabla, tabla)) l << &f;
+    return l;
+}
+
 bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
     return enSucursal == enS && igualTexto(codigo, c.trimmed()) && (!enS || sucursal == s);
 }
@@ -38,25 +78,68 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear) {
     CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
     for (const ClaveFila& k : filasDeLaCuenta(enSucursal)) {
-        QStringList columnas{QLatin1String(k.columnaCodigo)};
-        QVariantList valores{c.codigo};
+        const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
+        QString donde = QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?");
+        QVariantList valores{QLatin1String(k.prefijo) + c.codigo};
         if (k.columnaSucursal) {
-            columnas << QLatin1String(k.columnaSucursal);
+            donde += QStringLiteral(" AND ") + QLatin1String(k.columnaSucursal) + QStringLiteral(" = ?");
             valores << qlonglong(sucursal);
         }
-        std::optional<FilaLeida> f = leerFila(cn, QLatin1String(k.tabla), columnas, valores, bloquear);
-        if (!f) return std::nullopt;
-        c.filas << std::move(*f);
+        cn.errors().clear();
+        // The lock writes nothing (a write would fire the tables' triggers and leave a new row
+        // version on every save): PostgreSQL's FOR UPDATE reads the last committed row and holds
+        // it until the transaction ends; SQLite's save holds the file's write lock from its BEGIN.
+        // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
+        QList<QPair<QString, int>> clave{{col, 1}};
+        if (k.columnaSucursal) clave.append({QLatin1String(k.columnaSucursal), 1});
+        auto rs = bloquear && cn.backend() == db::Backend::PostgreSQL
+                      ? cn.executeSingle(db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, false)
+                      : cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
+        if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
+        if (!k.columnaId) {
+            c.filas << filaDeRecordset(tabla, *rs);
+            continue;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            FilaLeida f = filaDeRecordset(tabla, *rs);
+            f.id = claveDeFila(f.valores.value(QString::fromLatin1(k.columnaId).toUpper()));
+            c.filas << f;
+        }
     }
     return c;
 }
 
-QString mensajeCuentaCambiada(const QStringList& columnas) {
-    return QStringLiteral("Otra estación de trabajo modificó esta cuenta desde que se abrió en la ficha") +
-           columnasNombradas(columnas) +
+bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas) {
+    const bool hayAntes = antes && antes->existe, hayAhora = ahora && ahora->existe;
+    if (hayAntes != hayAhora) return false;
+    if (!hayAntes) return true;
+    for (const QString& c : columnas) {
+        const QString k = c.trimmed().toUpper();
+        if (!mismoValorExacto(antes->valores.value(k), ahora->valores.value(k))) return false;
+    }
+    return true;
+}
+
+QString mensajeCuentaCambiada(const QStringList& campos) {
+    QString cuales;
+    QStringList unicos;
+    for (const QString& c : campos)
+        if (!c.trimmed().isEmpty() && !unicos.contains(c.trimmed(), Qt::CaseInsensitive)) unicos << c.trimmed();
+    if (!unicos.isEmpty()) {
+        constexpr int kNombrados = 6;
+        cuales = QStringLiteral(" (") + unicos.mid(0, kNombrados).join(QStringLiteral(", ")) +
+                 (unicos.size() > kNombrados ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
+    }
+    return QStringLiteral("Otra estación de trabajo modificó esta cuenta desde que se abrió en la ficha") + cuales +
            QStringLiteral(".\r\n\r\nLa cuenta no se grabó, para no borrar esos cambios; nada quedó grabado a medias. "
                           "Lo escrito sigue en la ficha: vuelva a abrir la cuenta para ver sus datos actuales y repita "
                           "su cambio.");
+}
+
+QString mensajeCuentaBorrada() {
+    return QStringLiteral("Otro programa borró esta cuenta desde que se abrió en la ficha.\r\n\r\nLa cuenta no se grabó, "
+                          "para no volver a crearla sin saberlo; no se escribió nada. Lo escrito sigue en la ficha: si la "
+                          "cuenta debe existir, désela de alta de nuevo.");
 }
 
 QString mensajeCodigoUsado() {
@@ -80,7 +163,8 @@ QString mensajeGrabacionRechazada(const ErrorInfo& error, const db::ErrorList& e
                                "siguen en la ficha.");
     // A value the column cannot take, a required one left empty or a key already used are the
     // typing's, told naming the box; anything else the engine refused is the database's.
-    else if (error.description == motor.description && error.number != 3421 && motor.nativeError != 1010 &&
+    else if (error.description == motor.description && error.number != std::int32_t(db::adoerr::WrongType) &&
+             motor.nativeError != db::nativeerr::ValueNotConverted &&
              motor.nativeError != db::nativeerr::NotNull && motor.nativeError != db::nativeerr::DuplicateKey)
         texto = QStringLiteral("La base de datos no aceptó la grabación: la cuenta no se grabó, nada quedó grabado a "
                                "medias. Los datos siguen en la ficha; Reintentar graba otra vez.");

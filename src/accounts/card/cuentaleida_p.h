@@ -3,9 +3,11 @@
 // The save reads them again inside its transaction, holding their write locks, and compares the
 // columns it writes: a change another workstation saved in between is never written over.
 #include "data/filaleida.h"
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
 
 namespace tv {
@@ -17,14 +19,21 @@ class ErrorList;
 struct ErrorInfo;
 
 // The rows of one account the card shows and its save writes: the main, additional and
-// gross-income rows, or for a branch the branch row and its gross-income row.
+// gross-income rows, or for a branch the branch row and its gross-income row; with either, the
+// automatic-invoicing header and lines, the supplier's discounts per purchase condition and the
+// account's automatic-invoicing voucher setting.
 struct CuentaLeida {
     QString codigo; // trimmed
     long sucursal = 0;
     bool enSucursal = false;
     QList<FilaLeida> filas;
 
+    // The row of a table of one row per account (one that was not there: existe false).
     const FilaLeida* fila(const QString& tabla) const;
+    // A row of a table of several rows per account, by its key; null when it was not there.
+    const FilaLeida* fila(const QString& tabla, const QVariant& id) const;
+    // Every row read of a table of several rows per account.
+    QList<const FilaLeida*> filasDe(const QString& tabla) const;
     bool esDe(const QString& codigo, long sucursal, bool enSucursal) const;
 };
 
@@ -33,8 +42,14 @@ struct CuentaLeida {
 // connection's errors telling why.
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear);
 
-// What the clerk is told when another workstation changed the account since the card read it.
-QString mensajeCuentaCambiada(const QStringList& columnas);
+// Whether two reads of a row hold the same values in the columns named.
+bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas);
+
+// What the clerk is told when another workstation changed the account since the card read it,
+// naming the fields by the card's captions.
+QString mensajeCuentaCambiada(const QStringList& campos);
+// ... and when another program removed the account since the card read it.
+QString mensajeCuentaBorrada();
 // ... and when a new account's code was taken by another account meanwhile.
 QString mensajeCodigoUsado();
 // ... and, plainly, when the database itself refused or broke off the save (the connection lost,

@@ -48,6 +48,9 @@ struct PiezasFicha;
 namespace grid {
 class TvDbGrid;
 }
+namespace db {
+class ErrorList;
+}
 
 // One related document of the account (path and remarks).
 struct ArchivoRelacionado {
@@ -259,6 +262,13 @@ private:
     // The stored rows of the account shown, as read when it was shown or last saved: the save
     // writes nothing over a change another workstation made since (none: a new account).
     std::shared_ptr<const CuentaLeida> m_cuentaLeida;
+    // The same, read just before the read that fills the card, waiting for the boxes to be filled.
+    std::shared_ptr<const CuentaLeida> m_cuentaPorMostrar;
+    // The state of the boxes the save writes from, as the account was shown or last saved
+    // (empty: nothing shown, every box counts as typed).
+    QHash<const QWidget*, QString> m_mostrado;
+    // The related documents as read, by their row's id: the path and the comment.
+    QHash<qlonglong, QPair<QString, QString>> m_documentosLeidos;
     // ---- controls ----
     ArregloControles LblRet() const;
     QCheckBox* chk(int index) const; // ChkFields(index)
@@ -282,6 +292,14 @@ private:
     // ---- routines ----
     bool cargada() const { return m_cargada; }
     void AsignarDatos();
+    // The copy of the account's rows the save compares with, read just before the read that
+    // fills the boxes (a change arriving in between is then reported, never undone).
+    void leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal);
+    // What the card showed (frmmaclientes_mostrado.cpp).
+    QList<QWidget*> cajasMostradas() const;
+    void tomarLoMostrado();
+    bool sinTocar(std::initializer_list<const QWidget*> cajas) const; // every one as shown
+    QString tituloDeColumna(const QString& tabla, const QString& columna) const;
     // The display of an account (AsignarDatos), a part of the card at a time in the order it runs.
     void mostrarListaMonedaYClase(const db::Recordset& rs, const db::Recordset& comp, bool hayAdic);
     void mostrarCasillas(const db::Recordset& rs);
@@ -448,7 +466,9 @@ private:
     // save, the copy failed), made now in the order of their saves; each one made is no longer
     // owed. Nothing without the second database connected.
     void PonerAlDiaSAT();
-    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente);
+    // The owed row of a copy just made, only while it is the one read before the copy (its
+    // save's mark): a save of the account meanwhile owes a copy of its own.
+    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente, const QString& marca);
 
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
     friend struct BusquedaCampoFicha; // the look-up command's parts (frmmaclientes_edicion.cpp)
@@ -522,6 +542,12 @@ private:
     bool documentosCaben();
     void leerAntesDeGrabar(GrabacionCuenta& g);
     bool grabarEnTransaccion(GrabacionCuenta& g);
+    bool confirmadaSinRespuesta(GrabacionCuenta& g);
+    bool conexionParaGrabar();
+    // A save stopped by a typed value: told naming its box (the column `campo`, or the one the
+    // engine's words name) and what it takes; the focus goes there.
+    void avisarValorNoAdmitido(const QString& campo, const QString& admite, const db::ErrorList& errores);
+    int filaPersonalizada(const QString& columna) const; // the custom fields' grid row of a "P_" column
     bool escribirGrabacion(GrabacionCuenta& g);
     bool grabarBaja(GrabacionCuenta& g);
     void ponerValoresPorDefecto(GrabacionCuenta& g);
@@ -534,6 +560,8 @@ private:
     bool heredarGruposUsuarios(GrabacionCuenta& g);
     bool actualizarCostosGrabando(GrabacionCuenta& g);
     bool grabarFacturacionAutomatica(GrabacionCuenta& g);
+    bool grabarCabeceraCptesAuto(GrabacionCuenta& g, bool& hayCabecera, bool& cabeceraNueva);
+    bool grabarLineasCptesAuto(GrabacionCuenta& g, bool cabeceraNueva);
     bool tabCptesUsado() const; // the automatic-invoicing tab holds more than its cleared state
     bool registrarAcciones(GrabacionCuenta& g);
     bool grabarConfigEfc(GrabacionCuenta& g);
@@ -558,6 +586,7 @@ private:
     mutable bool m_cajasLeidas = false;
     ArregloControles arregloFicha(const QString& nombre) const;
     friend struct ArreglosFijos;
+    friend class GrabacionCuenta; // the save reads what the card showed and its captions
     // The user's rights over suppliers as last read (they belong to the user, not the account):
     // read again on every supplier opened; the check before a save applies these.
     struct DerechosProveedor {

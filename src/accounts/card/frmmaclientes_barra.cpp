@@ -4,6 +4,7 @@
 #include "accounts/card/celdas_p.h"
 #include "accounts/card/servicios.h"
 #include "controls/toolbar/utillum.h"
+#include "data/session.h"
 #include "platform/msgbox.h"
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -33,10 +34,19 @@ void FrmMaClientes::cerrarEditoresDeCelda() {
     }
 }
 
+// Before the checks of a save: they read the account, its codes and look-ups, and with the server
+// gone each read would fail on its own (asking again and again) and be taken for missing data (the
+// card turning into a new account). The clerk is asked once; kept, the card stays as typed.
+bool FrmMaClientes::conexionParaGrabar() {
+    if (bdSesion().ConexionDisponible(QStringLiteral("GrabarCuenta"))) return true;
+    ErrorValidacion = true;
+    return false;
+}
+
 void FrmMaClientes::ComandoGrabar() {
     Editando = false;
     cerrarEditoresDeCelda();
-    if (!ValidarCampos()) return;
+    if (!conexionParaGrabar() || !ValidarCampos()) return;
     // A contract that is being edited is checked before anything is written.
     if (ContratosCargados && pClientes && !ValidarContrato()) {
         ErrorValidacion = true;
@@ -80,7 +90,7 @@ void FrmMaClientes::Toolbar2_ButtonClick(const QString& Key) {
     if (Key.compare(QLatin1String("AGREGAR"), Qt::CaseInsensitive) != 0) return;
     // A contact belongs to a saved account: the card is validated and saved first.
     cerrarEditoresDeCelda();
-    if (!ValidarCampos()) return;
+    if (!conexionParaGrabar() || !ValidarCampos()) return;
     if (ContratosCargados && pClientes && !ValidarContrato()) {
         ErrorValidacion = true;
         return;

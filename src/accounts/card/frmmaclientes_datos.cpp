@@ -199,6 +199,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 }
             }
             if (siguiente == Final) {
+                if (!ValidandoFicha) leerCuentaPorMostrar(valor, 0, false);
                 if (ExisteCliPro(VistaCuentas, valor, RsCuenta, false)) {
                     Editando = true;
                     setTextoControl(texto, QString(valor).remove(QLatin1Char(' ')));
@@ -225,6 +226,12 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ModoAlta = ModoBaja = false;
                         if (!ValidandoFicha) AsignarDatos();
                     }
+                } else if (ValidandoFicha && ModoModificacion && m_cuentaLeida && m_cuentaLeida->esDe(valor, 0, false)) {
+                    // The account the card shows was removed by another program: saved, it would
+                    // come back as a new one.
+                    mensaje = mensajeCuentaBorrada();
+                    ErrorValidacion = true;
+                    siguiente = Mensaje;
                 } else {
                     QString c = valor;
                     if (ExisteCuenta(c, true)) {
@@ -261,12 +268,19 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
         if (n > 0) {
             setTextoControl(texto, valor);
             VistaCuentas = QStringLiteral("ma_cuentassuc");
+            const QString cuenta = texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString();
+            if (!ValidandoFicha) leerCuentaPorMostrar(cuenta, n, true);
             bdSesion().AbrirRecordset(
                 QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                    DB_Dll::SQLValue(texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString()) +
+                    DB_Dll::SQLValue(cuenta) +
                     QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
                 RsCuenta, nullptr, 0, 1, -1, true);
-            if (!RsCuenta.isOpen() || RsCuenta.eof()) {
+            if ((!RsCuenta.isOpen() || RsCuenta.eof()) && ValidandoFicha && ModoModificacion && m_cuentaLeida &&
+                m_cuentaLeida->esDe(cuenta, n, true)) {
+                mensaje = mensajeCuentaBorrada();
+                ErrorValidacion = true;
+                siguiente = Mensaje;
+            } else if (!RsCuenta.isOpen() || RsCuenta.eof()) {
                 ModoAlta = true;
                 ModoModificacion = false;
                 if (!ValidandoFicha)
@@ -361,6 +375,9 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
     ConservarDetalle = false;
     m_cuentaLeida.reset();
+    m_cuentaPorMostrar.reset();
+    m_mostrado.clear();
+    m_documentosLeidos.clear();
     VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
     CantidadDecimales = int(utilSesion().numberOf(cfg(QStringLiteral("CantidadDecimales"))));
     if (CantidadDecimales == 0) CantidadDecimales = 2;
@@ -458,18 +475,26 @@ static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, 
     return comp;
 }
 
+void FrmMaClientes::leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal) {
+    db::Connection& cn = bdSesion().gCnn();
+    std::optional<CuentaLeida> leida = leerCuenta(cn, codigo, sucursal, enSucursal, false);
+    if (!leida) cn.errors().clear();
+    m_cuentaPorMostrar = leida ? std::make_shared<const CuentaLeida>(std::move(*leida)) : nullptr;
+}
+
 void FrmMaClientes::AsignarDatos() {
     db::Recordset& rs = RsCuenta;
     ModoModificacion = true;
-    // The account's stored rows as the card shows them, read before anything else of it: what its
-    // save must find unchanged. Unreadable, the save has nothing to hold it to.
+    // The account's stored rows as the card shows them, read before the read that fills the card
+    // (when it was not, as a step through the accounts, before the rest of it): what its save must
+    // find unchanged. Unreadable, the save has nothing to hold it to.
     {
         const long sucursal = long(utilSesion().numberOf(TxtSucursal->text()));
-        db::Connection& cn = bdSesion().gCnn();
-        std::optional<CuentaLeida> leida = leerCuenta(cn, col(rs, QStringLiteral("codigo")), sucursal,
-                                                      igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC") && sucursal > 0, false);
-        if (!leida) cn.errors().clear();
-        m_cuentaLeida = leida ? std::make_shared<const CuentaLeida>(std::move(*leida)) : nullptr;
+        const bool enSucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC") && sucursal > 0;
+        const QString codigo = col(rs, QStringLiteral("codigo"));
+        if (!m_cuentaPorMostrar || !m_cuentaPorMostrar->esDe(codigo, sucursal, enSucursal))
+            leerCuentaPorMostrar(codigo, sucursal, enSucursal);
+        m_cuentaLeida = std::exchange(m_cuentaPorMostrar, nullptr);
     }
     inicializacontratos();
     ponerValoresLimpios();
@@ -496,6 +521,7 @@ void FrmMaClientes::AsignarDatos() {
     mostrarFoto(codigo);
     // The codes read show what they stand for at once, not only once the clerk passes their boxes.
     MostrarDescripciones();
+    tomarLoMostrado();
     Tooltip::MostrarAlertas(alertasActivas);
 }
 

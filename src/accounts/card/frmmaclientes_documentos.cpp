@@ -40,9 +40,13 @@ void FrmMaClientes::CargarComprobantesRelacionados() {
             ArchivosRelacionados += agregados;
             return;
         }
-        for (; !rs->eof(); rs->moveNext())
+        m_documentosLeidos.clear();
+        for (; !rs->eof(); rs->moveNext()) {
             ArchivosRelacionados << ArchivoRelacionado{utilSesion().textOf(rs->value(0)).trimmed(),
                                                        utilSesion().textOf(rs->value(1)).trimmed(), rs->value(2)};
+            m_documentosLeidos.insert(rs->value(2).toLongLong(), qMakePair(ArchivosRelacionados.last().Ruta,
+                                                                            ArchivosRelacionados.last().Observaciones));
+        }
         ArchivosRelacionados += agregados;
         DocumentosCuenta = codigo;
     }

@@ -7,7 +7,11 @@
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
 #include "accounts/card/celdas_p.h"
+#include "accounts/card/admite_p.h"
+#include "accounts/card/confirmacion_p.h"
 #include "accounts/card/cuentaleida_p.h"
+#include "accounts/card/grabacion_p.h"
+#include "accounts/card/grabacioncuenta_p.h"
 #include "ui/rtf/escritorrtf.h"
 #include "accounts/card/propagacion.h"
 #include "accounts/card/servicios.h"
@@ -34,20 +38,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QUuid>
 #include <functional>
 #include <optional>
 
 namespace tv {
 
 namespace {
-
-QVariant nulo() { return nullValue(); }
-QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nulo() : QVariant(t); }
-QString marcas(int n) {
-    QStringList l;
-    for (int i = 0; i < n; ++i) l << QStringLiteral("?");
-    return l.join(QLatin1Char(','));
-}
 
 // A box that takes a code of a code table. Masks and the look-ups that only help to type a free
 // text (streets, towns, postal codes) are not codes.
@@ -60,148 +57,7 @@ bool cajaDeCodigo(const QWidget* w) {
     return true;
 }
 
-// A value for a column by its type, the way a typed text is stored in the account tables: a
-// short code in the stored code form (leading blanks to the column's width), every other text
-// trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
-// null when the text is no date.
-QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false) {
-    const Util& u = utilSesion();
-    if (DB_Dll::ADOText(c.type)) {
-        const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
-                          : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
-                                                                            : texto.trimmed();
-        return textoONulo(v);
-    }
-    if (DB_Dll::ADONumeric(c.type) || DB_Dll::ADOCurrency(c.type)) return u.numberOf(texto);
-    if (DB_Dll::ADOBoolean(c.type)) return TextoABooleano(texto, true) ? 1 : 0;
-    if (DB_Dll::adodate(c.type)) {
-        const QDateTime d = LeerFecha(texto);
-        if (!d.isValid()) return nulo();
-        return d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
-    }
-    return texto;
-}
-
 } // namespace
-
-// The save's working types, named (not anonymous) because the save's state below, which the card
-// declares, is built on them.
-namespace grabacion {
-
-// The columns to write into one row, in order, the later value of a column replacing the earlier.
-struct Columnas {
-    QStringList nombres;
-    QVariantList valores;
-    void poner(const QString& nombre, const QVariant& v) {
-        for (int i = 0; i < nombres.size(); ++i)
-            if (igualTexto(nombres[i], nombre)) {
-                valores[i] = v;
-                return;
-            }
-        nombres << nombre;
-        valores << v;
-    }
-};
-
-// Why a save stopped: the error, the field being written, and the connection's errors as they
-// stood (the rollback must not lose them before they are shown).
-struct Fallo {
-    ErrorInfo error;
-    QString campo;
-    db::ErrorList errores;
-    // Nobody's error: since the card read the account another workstation changed it, or took
-    // the new account's code.
-    enum Motivo { Error, CuentaCambiada, CodigoUsado } motivo = Error;
-};
-
-class Grabacion {
-public:
-    explicit Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
-
-    FrmMaClientes& ficha;
-    db::Connection& cn;
-    std::optional<Fallo> fallo;
-    QList<LlamadaPropagacion> propagar; // handed on after the commit, in this order
-
-    // One statement with bound values; a failure stops the save naming the field being written.
-    bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
-                  std::unique_ptr<db::Recordset>* filas = nullptr) {
-        cn.errors().clear();
-        long n = 0;
-        auto rs = cn.executeBound(sql, params, &n);
-        if (!cn.errors().isEmpty()) {
-            fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
-            return false;
-        }
-        if (afectadas) *afectadas = n;
-        if (filas) *filas = std::move(rs);
-        return true;
-    }
-    // The connection's own error when it has one.
-    bool falloConexion(const QString& texto, const QString& campo) {
-        if (cn.errors().isEmpty()) return fallar(3704, texto, campo);
-        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
-        return false;
-    }
-    bool fallar(std::uint32_t numero, const QString& texto, const QString& campo) {
-        fallo = Fallo{ErrorInfo::make(numero, texto), campo, cn.errors()};
-        return false;
-    }
-    // The columns of a table (cached by the connection). A list that could not be read is not
-    // kept: the next attempt reads it again.
-    const QList<db::ColumnInfo>& columnas(const QString& tabla) {
-        auto it = m_columnas.find(tabla.toUpper());
-        if (it == m_columnas.end() || it->isEmpty()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
-        return *it;
-    }
-    // A box whose column the table lacks; when the columns could not be read at all, the
-    // connection's own error.
-    bool faltaColumna(const QString& tabla, const QString& campo) {
-        if (columnas(tabla).isEmpty() && !cn.errors().isEmpty()) return falloConexion(QString(), campo);
-        return fallar(3265, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
-    }
-    const db::ColumnInfo* columna(const QString& tabla, const QString& nombre) {
-        for (const db::ColumnInfo& c : columnas(tabla))
-            if (igualTexto(c.name, nombre)) return &c;
-        return nullptr;
-    }
-    void propagacion(const QString& tabla, int operacion, const QStringList& claves) {
-        propagar << LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves};
-    }
-
-    // UPDATE of the row with the key; when there is none, INSERT of key and columns. *nueva tells
-    // which ran.
-    bool escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
-                      const QString& campo, bool* nueva) {
-        long n = 0;
-        if (!datos.nombres.isEmpty()) {
-            QStringList set, where;
-            for (const QString& c : datos.nombres) set << c + QStringLiteral(" = ?");
-            for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
-            if (!ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                              QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                          datos.valores + clave.valores, campo, &n))
-                return false;
-        }
-        if (nueva) *nueva = n == 0;
-        if (n > 0) return true;
-        Columnas todo = clave;
-        for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
-        for (int i = 0; i < soloNueva.nombres.size(); ++i) todo.poner(soloNueva.nombres[i], soloNueva.valores[i]);
-        return ejecutar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + todo.nombres.join(QLatin1Char(',')) +
-                            QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
-                        todo.valores, campo);
-    }
-
-private:
-    QHash<QString, QList<db::ColumnInfo>> m_columnas;
-};
-
-} // namespace grabacion
-
-using grabacion::Columnas;
-using grabacion::Fallo;
-using grabacion::Grabacion;
 
 // What the card's automatic-invoicing tab holds beyond its cleared state.
 bool FrmMaClientes::tabCptesUsado() const {
@@ -211,74 +67,6 @@ bool FrmMaClientes::tabCptesUsado() const {
         if (!celda(MSFlexGrid3, r, 0).trimmed().isEmpty()) return true;
     return false;
 }
-
-namespace {
-
-int estadoCheck(const QCheckBox* c) {
-    switch (c->checkState()) {
-    case Qt::Unchecked: return 0;
-    case Qt::Checked: return 1;
-    default: return 2;
-    }
-}
-
-} // namespace
-
-// One save of the card: what its steps share, what it read before its transaction, and what it
-// hands on after the commit.
-class GrabacionCuenta : public Grabacion {
-public:
-    GrabacionCuenta(FrmMaClientes& f, const QString& caja, long sucursal, bool enSucursal, bool documentos)
-        : Grabacion(f),
-          codigoCaja(caja),
-          codigo(caja.trimmed()),
-          claveProp(DB_Dll::SQLValue(codigo)),
-          nSucursal(sucursal),
-          vistaSucursal(enSucursal),
-          escribirDocumentos(documentos),
-          altaFinal(f.ModoAlta),
-          modifFinal(f.ModoModificacion) {}
-
-    const QString codigoCaja; // the code box as typed
-    const QString codigo;     // the same, trimmed
-    const QString claveProp;  // the propagation's key: the trimmed code, as a literal
-    const long nSucursal;
-    const bool vistaSucursal; // a branch of the account is written, not the account
-    const bool escribirDocumentos;
-    bool altaFinal, modifFinal;       // what the save turned out to be
-    QHash<QString, QString> defaults; // boxes given their default, shown after the commit
-    bool obsNueva = false;
-    // Read before the transaction.
-    QString tabla; // the additional record's table (or the branches')
-    QString tipoVista;
-    bool retirar = false, otorgar = false; // the release for invoicing, withdrawn or granted
-    QString vendedor, nombreVendedor;
-    QDateTime ahoraLiberacion;
-    QString claveCfg;
-    int efcAntes = 0;
-    bool cfgEscrita = false;
-    const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
-    std::optional<CuentaLeida> actual, grabada; // its rows under lock in the transaction; after the writes
-
-    // The columns about to be written are as the card read them; otherwise the save stops.
-    bool sinCambiosAjenos(const QString& tabla, const QStringList& columnas) {
-        if (!leida || !actual) return true;
-        const QStringList c = columnasCambiadas(leida->fila(tabla), actual->fila(tabla), columnas);
-        if (c.isEmpty()) return true;
-        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada(c)), QString(), {}, Fallo::CuentaCambiada};
-        return false;
-    }
-
-    // A box's text, or the default the save gives it.
-    QString valorCaja(QWidget* w) const {
-        const QString d = defaults.value(dataField(w).toUpper());
-        return d.isNull() ? textoControl(w) : d;
-    }
-    QString textoCaja(const QString& campo) const {
-        QWidget* w = ficha.caja(campo);
-        return w ? valorCaja(w) : QString();
-    }
-};
 
 // ---- the save ------------------------------------------------------------------------------------
 
@@ -304,6 +92,7 @@ void FrmMaClientes::GrabarCuenta() {
             g.leida = m_cuentaLeida.get();
         leerAntesDeGrabar(g);
         if (!grabarEnTransaccion(g)) {
+            if (g.desenlaceIgnorado) return;
             if (repetirTrasFallo(g)) continue;
             return;
         }
@@ -347,7 +136,10 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
         if (ModoAlta || ModoModificacion) ObtieneVistaRangoVto(g.codigo, nullptr, nullptr, g.tipoVista);
         // A customer's release for invoicing with overdue vouchers: as it stands, and who sells
         // to the customer for the log's text.
-        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked) {
+        // Only when the clerk changed it: a release another workstation gave or withdrew since the
+        // card read the account stays as it was made.
+        if (pClientes && !ChkLiberar->isHidden() && ChkLiberar->checkState() != Qt::PartiallyChecked &&
+            !g.intacta({ChkLiberar})) {
             const short liberado = FacturarCptesImpagos();
             g.retirar = liberado == 1 && ChkLiberar->checkState() == Qt::Unchecked;
             g.otorgar = liberado == 0 && ChkLiberar->checkState() == Qt::Checked;
@@ -379,11 +171,37 @@ bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
     else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
-    else if (!(ok = g.cn.commitTrans()))
+    else if (g.numeroTransaccion = numeroDeTransaccion(g.cn); !(ok = g.cn.commitTrans())) {
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
+        ok = confirmadaSinRespuesta(g);
+    }
     return ok;
+}
+
+// A COMMIT that failed: one the server refused wrote nothing, but one whose connection was lost
+// may have been written before the link went. The server is asked once it is reached again,
+// before the clerk is told either way; true when the save was written.
+bool FrmMaClientes::confirmadaSinRespuesta(GrabacionCuenta& g) {
+    bool perdida = false;
+    for (const db::Error& e : g.fallo->errores.items()) perdida = perdida || e.nativeError == db::nativeerr::LostConnection;
+    for (;;) {
+        switch (desenlaceDeConfirmacion(bdSesion(), g.numeroTransaccion, perdida)) {
+        case Desenlace::Grabada:
+            g.fallo.reset();
+            MsgBox(mensajeConfirmadaTrasPerderConexion(), vbInformation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+            return true;
+        case Desenlace::NoGrabada: return false; // told as the failure it was: nothing written
+        case Desenlace::Desconocido:
+            if (MsgBox(mensajeConfirmacionDesconocida(), vbRetryCancel | vbExclamation, QStringLiteral("Aviso al Operador")) ==
+                vbRetry)
+                continue;
+            ErrorValidacion = true;
+            g.desenlaceIgnorado = true;
+            return false;
+        }
+    }
 }
 
 // The save's writes, in their order, inside its transaction; false at the first that fails.
@@ -402,7 +220,13 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
     g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, true);
     if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
-    const FilaLeida* propia = g.actual->fila(g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS"));
+    const QString tablaPropia = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS");
+    const FilaLeida* propia = g.actual->fila(tablaPropia);
+    // Removed by another program since the card read it: written, it would come back unasked.
+    if (g.leida && g.leida->fila(tablaPropia) && g.leida->fila(tablaPropia)->existe && (!propia || !propia->existe)) {
+        g.fallo = Fallo{ErrorInfo::make(5, mensajeCuentaBorrada()), QString(), {}, Fallo::CuentaCambiada};
+        return false;
+    }
     if (!ModoAlta || !propia || !propia->existe) return true;
     g.fallo = g.vistaSucursal ? Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({})), QString(), {}, Fallo::CuentaCambiada}
                               : Fallo{ErrorInfo::make(5, QString()), QStringLiteral("CODIGO"), {}, Fallo::CodigoUsado};
@@ -453,17 +277,28 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     datos.poner(QStringLiteral("DESCRIPCION"), g.textoCaja(QStringLiteral("Razon_Social")));
     datos.poner(QStringLiteral("MANUAL"), g.textoCaja(QStringLiteral("Manual")));
-    datos.poner(QStringLiteral("CuentaPrincipal"), textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
+    datos.poner(QStringLiteral("CuentaPrincipal"), grabacion::textoONulo(g.textoCaja(QStringLiteral("CuentaPrincipal"))));
     if (!CmbMoneda->isHidden())
         datos.poner(QStringLiteral("Moneda"), utilSesion().fitTo(QString::number(CmbMoneda->currentIndex() + 1), 4));
     Columnas existente = datos;
-    existente.poner(QStringLiteral("CODIGOOPCIONAL"), textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
+    existente.poner(QStringLiteral("CODIGOOPCIONAL"), grabacion::textoONulo(g.textoCaja(QStringLiteral("CODIGOOPCIONAL"))));
     QCheckBox* bloqueo = chkDe(QStringLiteral("BLOQUEO"));
+    // What the clerk left as shown is not written: the stored value stays as it was read (a list
+    // shown empty, a blank box read from a Null, would otherwise write a value nobody chose).
+    QStringList intactas;
+    for (const auto& [columna, w] : std::initializer_list<std::pair<const char*, const QWidget*>>{
+             {"DESCRIPCION", caja(QStringLiteral("Razon_Social"))},
+             {"MANUAL", caja(QStringLiteral("Manual"))},
+             {"CuentaPrincipal", caja(QStringLiteral("CuentaPrincipal"))},
+             {"Moneda", CmbMoneda},
+             {"CODIGOOPCIONAL", caja(QStringLiteral("CODIGOOPCIONAL"))},
+             {"BLOQUEO", bloqueo}})
+        if (w && g.intacta({w})) intactas << QLatin1String(columna);
     existente.poner(QStringLiteral("BLOQUEO"), bloqueo && bloqueo->checkState() != Qt::Unchecked ? 1 : 0);
     existente.poner(QStringLiteral("Dada_De_Baja"), 0);
     nueva.poner(QStringLiteral("Titulo"), 0);
     nueva.poner(QStringLiteral("PideVencimiento"), 1);
-    nueva.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
+    nueva.poner(QStringLiteral("TipoVista"), grabacion::textoONulo(g.tipoVista));
     nueva.poner(QStringLiteral("Libro_IVA_Ventas"), pClientes ? 1 : 0);
     nueva.poner(QStringLiteral("Libro_IVA_Compras"), pClientes ? 0 : 1);
     if (!g.sinCambiosAjenos(QStringLiteral("MA_CUENTAS"), existente.nombres)) return false;
@@ -471,11 +306,12 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     // account is inserted, never updated: its code was found free under lock.
     long n = 0;
     if (!ModoAlta) {
+        const Columnas cambiadas = existente.sin(intactas);
         QStringList set;
-        for (const QString& c : existente.nombres) set << c + QStringLiteral(" = ?");
+        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
         if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
                             QStringLiteral(" WHERE CODIGO = ?"),
-                        existente.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
+                        cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
             return false;
     }
     if (n == 0) {
@@ -485,7 +321,7 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
         todo.poner(QStringLiteral("BLOQUEO"), existente.valores[existente.nombres.indexOf(QStringLiteral("BLOQUEO"))]);
         todo.poner(QStringLiteral("Dada_De_Baja"), 0);
         if (!g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS (") + todo.nombres.join(QLatin1Char(',')) +
-                            QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                            QStringLiteral(") VALUES (") + grabacion::marcas(int(todo.nombres.size())) + QStringLiteral(")"),
                         todo.valores, QStringLiteral("Razon_Social"))) {
             // Taken by a save of another workstation that had not committed when the code was checked.
             if (ModoAlta && !g.fallo->errores.isEmpty() && g.fallo->errores.first().nativeError == db::nativeerr::DuplicateKey)
@@ -502,9 +338,12 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     Columnas clave, datos, nueva;
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     if (g.vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(g.nSucursal));
+    QStringList intactas;
     for (QWidget* w : txtFields().elementos()) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
+        // A box given its default by this save counts as typed.
+        if (!g.defaults.contains(campo.toUpper()) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
         if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") ||
             igualTextoRecortado(campo, "CODIGO") || igualTextoRecortado(campo, "CODIGOOPCIONAL") ||
@@ -512,13 +351,13 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             continue;
         if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
             if (g.vistaSucursal)
-                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? textoONulo(t.trimmed()) : textoONulo(t));
+                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? grabacion::textoONulo(t.trimmed()) : grabacion::textoONulo(t));
             continue;
         }
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         if (igualTextoRecortado(campo, "IDLista") || igualTextoRecortado(campo, "Clase")) {
-            datos.poner(c->name, textoONulo(t.trimmed()));
+            datos.poner(c->name, grabacion::textoONulo(t.trimmed()));
         } else if (igualTextoRecortado(campo, "OBSERVACIONES")) {
             // A leading "*" is how the account keeps "show in the vouchers".
             QString o = t.trimmed();
@@ -527,13 +366,13 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
                 else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
             }
             if (c->definedSize > 0 && o.size() > c->definedSize)
-                return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
-            datos.poner(c->name, textoONulo(o));
+                return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
+            datos.poner(c->name, grabacion::textoONulo(o));
         } else {
-            const QVariant v = valorDeColumna(*c, t, cajaDeCodigo(w));
+            const QVariant v = grabacion::valorDeColumna(*c, t, cajaDeCodigo(w));
             // A text longer than its column is refused naming its box, not cut.
             if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
-                return g.fallar(3421, QStringLiteral("El valor supera el largo de la columna ") + c->name, campo);
+                return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
             datos.poner(c->name, v);
         }
     }
@@ -545,8 +384,10 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             continue;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
-        datos.poner(c->name, estadoCheck(static_cast<QCheckBox*>(w)));
+        datos.poner(c->name, grabacion::estadoCheck(static_cast<QCheckBox*>(w)));
+        if (g.intacta({w})) intactas << c->name;
     }
+    const bool personalizadosIntactos = g.intacta({MSFlexGrid5});
     for (int r = 1; r < MSFlexGrid5->rowCount(); ++r) {
         const QString nombre = celda(MSFlexGrid5, r, 0).trimmed();
         const QString valor = celda(MSFlexGrid5, r, 1);
@@ -554,13 +395,20 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = QStringLiteral("P_") + nombre;
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
-        datos.poner(c->name, valorDeColumna(*c, valor));
+        datos.poner(c->name, grabacion::valorDeColumna(*c, valor));
+        if (personalizadosIntactos) intactas << c->name;
     }
-    if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), textoONulo(g.tipoVista));
-    if (!g.vistaSucursal) datos.poner(QStringLiteral("CodigoImputacion"), textoONulo(txtImputacion->text()));
+    if (g.vistaSucursal && !pClientes) datos.poner(QStringLiteral("TipoVista"), grabacion::textoONulo(g.tipoVista));
+    if (!g.vistaSucursal) {
+        datos.poner(QStringLiteral("CodigoImputacion"), grabacion::textoONulo(txtImputacion->text()));
+        if (g.intacta({txtImputacion})) intactas << QStringLiteral("CodigoImputacion");
+    }
+    // The observations are written from their box and the "show in the vouchers" check together.
+    if (!g.intacta({ChkVerEnCpte})) intactas.removeAll(QStringLiteral("OBSERVACIONES"));
     nueva.poner(QStringLiteral("fechahora_grabacion"), QDateTime::currentDateTime());
     bool adicNueva = false;
-    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) || !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva))
+    if (!g.sinCambiosAjenos(g.tabla, datos.nombres) ||
+        !g.escribirFila(g.tabla, clave, datos, nueva, QString(), &adicNueva, intactas))
         return false;
     if (!g.vistaSucursal) {
         g.altaFinal = adicNueva;
@@ -589,35 +437,13 @@ bool FrmMaClientes::grabarIngresosBrutos(GrabacionCuenta& g) {
     // The supplier's note is kept on every save; a customer's only when its row is made.
     if (!pClientes) d.poner(QStringLiteral("NOTA"), nota);
     else n.poner(QStringLiteral("NOTA"), nota);
+    QStringList intactas;
+    if (g.intacta({CmbConcepto})) intactas << QStringLiteral("concepto");
+    if (g.intacta({Opt00, Opt01, Opt02})) intactas << QStringLiteral("situacionib");
+    if (g.intacta({OptSi, OptNo})) intactas << QStringLiteral("convenio");
+    if (g.intacta({RtxtObsNota})) intactas << QStringLiteral("NOTA");
     return g.sinCambiosAjenos(QStringLiteral("MA_CUENTASOBS"), d.nombres) &&
-           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva);
-}
-
-// A supplier's purchase conditions: one delete and one insert of the grid's rows.
-bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
-    QVariantList conds, filas;
-    QStringList valores;
-    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
-        const QString cond = celda(MSFlexGrid1, r, 0).trimmed();
-        if (cond.isEmpty()) continue;
-        const QString k = utilSesion().fitTo(cond, 4);
-        conds << k;
-        filas << g.codigo << k;
-        for (int c = 3; c <= 7; ++c) filas << utilSesion().numberOf(celda(MSFlexGrid1, r, c));
-        valores << QStringLiteral("(?,?,?,?,?,?,?)");
-    }
-    if (!conds.isEmpty()) {
-        if (!g.ejecutar(QStringLiteral("DELETE FROM C_PROVEEDORES_CCOMPRA WHERE IDPROVEEDOR = ? AND IDCOND_CPRA_VTA IN (") +
-                            marcas(int(conds.size())) + QStringLiteral(")"),
-                        QVariantList{g.codigo} + conds, QStringLiteral("IDCOND_Cpra_Vta")))
-            return false;
-        if (!g.ejecutar(QStringLiteral("INSERT INTO C_PROVEEDORES_CCOMPRA (IdProveedor,IdCond_Cpra_Vta,PorDto1,PorDto2,"
-                                       "PorDto3,PorDto4,PorDto5) VALUES ") +
-                            valores.join(QLatin1Char(',')),
-                        filas, QStringLiteral("IDCOND_Cpra_Vta")))
-            return false;
-    }
-    return true;
+           g.escribirFila(QStringLiteral("MA_CUENTASOBS"), k, d, n, QStringLiteral("ObsNota"), &g.obsNueva, intactas);
 }
 
 // A new account inherits the user groups of the accounts its code begins with. In the groups'
@@ -629,7 +455,7 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
         for (int l = 1; l < g.codigo.size(); ++l) prefijos << g.codigo.left(l);
         std::unique_ptr<db::Recordset> grupos;
         if (!g.ejecutar(QStringLiteral("SELECT DISTINCT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA IN (") +
-                            marcas(int(prefijos.size())) +
+                            grabacion::marcas(int(prefijos.size())) +
                             QStringLiteral(") AND GRUPOUSER NOT IN (SELECT GRUPOUSER FROM MA_CUENTAS_USUARIOS WHERE CUENTA = ?) "
                                            "ORDER BY GRUPOUSER"),
                         prefijos + QVariantList{g.codigo}, QStringLiteral("CODIGO"), nullptr, &grupos))
@@ -659,100 +485,6 @@ bool FrmMaClientes::heredarGruposUsuarios(GrabacionCuenta& g) {
 bool FrmMaClientes::actualizarCostosGrabando(GrabacionCuenta& g) {
     if (g.modifFinal && !pClientes && !ActualizarCostosProveedor())
         return g.fallar(5, QStringLiteral("No se pudieron actualizar los costos del proveedor"), QStringLiteral("dto1"));
-    return true;
-}
-
-// A customer's automatic invoicing: the header, then the lines by difference.
-bool FrmMaClientes::grabarFacturacionAutomatica(GrabacionCuenta& g) {
-    const QString un = cboUnegocio->currentText().left(4);
-    Columnas k, d;
-    k.poner(QStringLiteral("CUENTA"), g.codigo);
-    k.poner(QStringLiteral("SUCURSALCUENTA"), qlonglong(g.nSucursal));
-    d.poner(QStringLiteral("CONCEPTO"), txtConcepto->text());
-    d.poner(QStringLiteral("PERIODICIDAD"), cboPeriodicidad->currentText());
-    d.poner(QStringLiteral("TC"), textoONulo(cboTC->currentData().toString().trimmed()));
-    d.poner(QStringLiteral("ACTIVO"), estadoCheck(chkActivo));
-    const QDateTime ult = LeerFecha(TxtUltimoMov->text().trimmed());
-    d.poner(QStringLiteral("FechaUltMov"), ult.isValid() ? QVariant(ult.date()) : nulo());
-    d.poner(QStringLiteral("UNEGOCIO"), textoONulo(un));
-    long n = 0;
-    QStringList set;
-    for (const QString& c : d.nombres) set << c + QStringLiteral(" = ?");
-    if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
-                        QStringLiteral(" WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                    d.valores + k.valores, QStringLiteral("UltimoMov"), &n))
-        return false;
-    bool hayCabecera = n > 0;
-    if (!hayCabecera && tabCptesUsado()) {
-        if (!g.escribirFila(QStringLiteral("MA_CUENTAS_AUTOCPTES"), k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr))
-            return false;
-        hayCabecera = true;
-    }
-    if (hayCabecera) {
-        struct Linea {
-            QVariant id;
-            QString detalle;
-            double importe;
-            long cuota, cuotas;
-        };
-        QHash<qlonglong, Linea> guardadas;
-        if (n > 0) {
-            std::unique_ptr<db::Recordset> rs;
-            if (!g.ejecutar(QStringLiteral("SELECT Id, DETALLE, IMPORTE, NroUltimaCuota, Cuotas FROM MA_CUENTAS_AUTOCPTESDET"
-                                           " WHERE CUENTA = ? AND SUCURSALCUENTA = ?"),
-                            k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
-                return false;
-            if (rs && rs->isOpen())
-                for (; !rs->eof(); rs->moveNext())
-                    guardadas.insert(rs->value(0).toLongLong(),
-                                     Linea{rs->value(0), utilSesion().textOf(rs->value(1)),
-                                           utilSesion().numberOf(utilSesion().textOf(rs->value(2))),
-                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(3)))),
-                                           long(utilSesion().numberOf(utilSesion().textOf(rs->value(4))))});
-        }
-        QVariantList nuevas;
-        QStringList marcasNuevas;
-        QSet<qlonglong> vistas;
-        for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
-            const QString detalle = celda(MSFlexGrid3, r, 0);
-            if (detalle.trimmed().isEmpty()) continue;
-            const Linea l{QVariant(), detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))),
-                          long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
-            const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
-            const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
-            if (nid >= 0 && guardadas.contains(nid) && !vistas.contains(nid)) {
-                vistas.insert(nid);
-                const Linea& o = guardadas[nid];
-                if (o.detalle == l.detalle && qFuzzyCompare(1.0 + o.importe, 1.0 + l.importe) && o.cuota == l.cuota &&
-                    o.cuotas == l.cuotas)
-                    continue;
-                // Updated in place: the raise history of the line stays.
-                if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET DETALLE = ?, IMPORTE = ?,"
-                                               " NroUltimaCuota = ?, Cuotas = ? WHERE Id = ?"),
-                                {l.detalle, l.importe, qlonglong(l.cuota), qlonglong(l.cuotas), nid},
-                                QStringLiteral("UltimoMov")))
-                    return false;
-            } else {
-                nuevas << g.codigo << l.detalle << l.importe << qlonglong(l.cuota) << qlonglong(l.cuotas)
-                       << qlonglong(g.nSucursal);
-                marcasNuevas << QStringLiteral("(?,?,?,?,?,?)");
-            }
-        }
-        QVariantList quitar;
-        for (auto it = guardadas.cbegin(); it != guardadas.cend(); ++it)
-            if (!vistas.contains(it.key())) quitar << it.key();
-        if (!quitar.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE Id IN (") +
-                                                 marcas(int(quitar.size())) + QStringLiteral(")"),
-                                             quitar, QStringLiteral("UltimoMov")))
-            return false;
-        if (!nuevas.isEmpty() &&
-            !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA,DETALLE,IMPORTE,NroUltimaCuota,Cuotas,"
-                                       "SUCURSALCUENTA) VALUES ") +
-                            marcasNuevas.join(QLatin1Char(',')),
-                        nuevas, QStringLiteral("UltimoMov")))
-            return false;
-    }
     return true;
 }
 
@@ -797,9 +529,12 @@ bool FrmMaClientes::registrarAcciones(GrabacionCuenta& g) {
     return true;
 }
 
-// The automatic-invoicing voucher setting, only when it changed.
+// The automatic-invoicing voucher setting, only when the clerk changed it (and nobody else did
+// since the card read it).
 bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
-    const int ahora = estadoCheck(ChkEfc);
+    const int ahora = grabacion::estadoCheck(ChkEfc);
+    if (g.intacta({ChkEfc})) return true;
+    if (!g.sinCambiosAjenos(QStringLiteral("TA_CONFIGURACION"), {QStringLiteral("VALOR")})) return false;
     if (g.efcAntes != ahora) {
         long n = 0;
         if (!g.ejecutar(QStringLiteral("UPDATE TA_CONFIGURACION SET VALOR = ? WHERE CLAVE = ?"),
@@ -814,55 +549,6 @@ bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
     return true;
 }
 
-// Related documents, only when they were read for this account: each entry keeps its stored row (a
-// changed comment updates it, the budget columns stay), an entry added since the read is inserted,
-// a removed or missing one deleted.
-bool FrmMaClientes::grabarDocumentos(GrabacionCuenta& g) {
-    std::unique_ptr<db::Recordset> rs;
-    if (!g.ejecutar(QStringLiteral("SELECT Id, RUTA_ARCHIVO, OBSERVACIONES FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS"
-                                   " WHERE CUENTA = ? AND (ESCONTRATO = 0 AND ESPLANTILLA = 0)"),
-                    {g.codigo}, QString(), nullptr, &rs))
-        return false;
-    QHash<qlonglong, QPair<QString, QString>> guardados;
-    if (rs && rs->isOpen())
-        for (; !rs->eof(); rs->moveNext())
-            guardados.insert(rs->value(0).toLongLong(),
-                             qMakePair(utilSesion().textOf(rs->value(1)).trimmed(), utilSesion().textOf(rs->value(2)).trimmed()));
-    QSet<qlonglong> vistos;
-    QVariantList nuevos;
-    QStringList m;
-    for (int i = 1; i < ArchivosRelacionados.size(); ++i) {
-        const ArchivoRelacionado& a = ArchivosRelacionados[i];
-        if (a.Ruta.trimmed().isEmpty()) continue;
-        const qlonglong id = a.Id.isValid() && !isNullValue(a.Id) ? a.Id.toLongLong() : -1;
-        if (id >= 0 && guardados.contains(id) && !vistos.contains(id)) {
-            vistos.insert(id);
-            const auto& antes = guardados[id];
-            if (antes.first == a.Ruta.trimmed() && antes.second == a.Observaciones.trimmed()) continue;
-            if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_ARCHIVOS_RELACIONADOS SET RUTA_ARCHIVO = ?,"
-                                           " OBSERVACIONES = ? WHERE Id = ?"),
-                            {a.Ruta.trimmed(), textoONulo(a.Observaciones.trimmed()), id}, QString()))
-                return false;
-            continue;
-        }
-        nuevos << g.codigo << a.Ruta.trimmed() << textoONulo(a.Observaciones.trimmed());
-        m << QStringLiteral("(?,?,?)");
-    }
-    QVariantList ids;
-    for (auto it = guardados.cbegin(); it != guardados.cend(); ++it)
-        if (!vistos.contains(it.key())) ids << it.key();
-    if (!ids.isEmpty() && !g.ejecutar(QStringLiteral("DELETE FROM MA_CUENTAS_ARCHIVOS_RELACIONADOS WHERE Id IN (") +
-                                          marcas(int(ids.size())) + QStringLiteral(")"),
-                                      ids, QString()))
-        return false;
-    if (!nuevos.isEmpty() &&
-        !g.ejecutar(QStringLiteral("INSERT INTO MA_CUENTAS_ARCHIVOS_RELACIONADOS (CUENTA,RUTA_ARCHIVO,OBSERVACIONES) VALUES ") +
-                        m.join(QLatin1Char(',')),
-                    nuevos, QString()))
-        return false;
-    return true;
-}
-
 // The copies to the points of sale and into the second database are owed from here on: kept with
 // the save, so a copy that does not happen (the program ended, a replica out of reach, the copy
 // failed) is made later. The second database is owed its copy while it is configured, reached at
@@ -872,10 +558,12 @@ bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
         return g.falloConexion(QStringLiteral("No se pudieron anotar las copias para los puntos de venta"), QString());
     if (!ModoBaja && (ConectadoSAT || !cfg(QStringLiteral("SAT_Servidor")).trimmed().isEmpty())) {
         const QVariantList clave{g.codigo, pClientes ? 1 : 0};
+        g.marcaSat = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave,
                         QString()) ||
-            !g.ejecutar(QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA) VALUES (?, ?, ?)"),
-                        clave + QVariantList{QDateTime::currentDateTime()}, QString()))
+            !g.ejecutar(
+                QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
+                clave + QVariantList{QDateTime::currentDateTime(), g.marcaSat}, QString()))
             return false;
     }
     return true;
@@ -908,6 +596,12 @@ bool FrmMaClientes::repetirTrasFallo(GrabacionCuenta& g) {
     }
     if (f.motivo == Fallo::CuentaCambiada) {
         MsgBox(f.error.description, vbExclamation | vbOKOnly, QStringLiteral("Aviso al Operador"));
+        return false;
+    }
+    // A typed value its column does not take: named with what its box takes. Retry would only
+    // repeat it.
+    if (const bool previsto = f.error.number == std::int32_t(db::adoerr::WrongType); previsto || rechazoDeValor(f.errores)) {
+        avisarValorNoAdmitido(f.campo, previsto ? f.error.description : QString(), previsto ? db::ErrorList() : f.errores);
         return false;
     }
     // The ways a save stops that are nobody's typing: said plainly, with what became of the
@@ -958,6 +652,11 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
         CargarComprobantesRelacionados();
     }
     if (AlertasCargadas && !ModoBaja) CargarAlertas();
+    if (!ModoBaja) {
+        // The invoicing lines with the ids of those just made: saved again, they are not made twice.
+        if (pClientes) mostrarFacturacionAutomatica();
+        tomarLoMostrado();
+    }
     emit CuentaGrabada(g.codigo);
 }
 
@@ -992,7 +691,7 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
     if (!ModoBaja && ConectadoSAT &&
         intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
                  QStringLiteral("La copia en la segunda base de datos"))) {
-        QuitarCopiaPendienteSAT(g.codigo, pClientes);
+        QuitarCopiaPendienteSAT(g.codigo, pClientes, g.marcaSat);
         PonerAlDiaSAT();
     }
     if (!ModoBaja) grabarImagen(g.codigo);

@@ -616,6 +616,9 @@ void FrmMaClientes::NavegarRegistro(const QString& accion) {
                QStringLiteral("Aviso al operador..."));
         if (vacio || RsCuenta.bof() || RsCuenta.eof()) return;
     }
+    // The copy the save compares with is read now, with the row shown: none taken for a code typed
+    // earlier may stand for it.
+    m_cuentaPorMostrar.reset();
     AsignarDatos();
     DetalleOn(false);
 }

@@ -7,11 +7,12 @@
 
 namespace tv {
 
-void FrmMaClientes::QuitarCopiaPendienteSAT(const QString& codigo, bool cliente) {
+void FrmMaClientes::QuitarCopiaPendienteSAT(const QString& codigo, bool cliente, const QString& marca) {
     db::Connection& cn = session().gDB->gCnn();
     cn.errors().clear();
-    cn.executeBound(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"),
-                    {codigo, cliente ? 1 : 0});
+    cn.executeBound(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ? AND "
+                                   "COALESCE(MARCA, '') = ?"),
+                    {codigo, cliente ? 1 : 0, marca});
     // A row that stays is only a copy made once more.
     cn.errors().clear();
 }
@@ -20,20 +21,26 @@ void FrmMaClientes::PonerAlDiaSAT() {
     if (!ConectadoSAT) return;
     db::Connection& cn = session().gDB->gCnn();
     cn.errors().clear();
-    QList<QPair<QString, bool>> pendientes;
+    struct Debida {
+        QString codigo;
+        bool cliente;
+        QString marca;
+    };
+    QList<Debida> pendientes;
     {
-        auto rs = cn.executeBound(QStringLiteral("SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO"),
-                                  {});
+        auto rs = cn.executeBound(
+            QStringLiteral("SELECT CODIGO, CLIENTE, MARCA FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO"), {});
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
-            pendientes.append({session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0});
+            pendientes.append({session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0,
+                               session().gUtil->textOf(rs->value(2)).trimmed()});
     }
     cn.errors().clear();
     PropagacionFicha& p = propagacionFicha();
-    for (const auto& [codigo, cliente] : std::as_const(pendientes)) {
+    for (const Debida& d : std::as_const(pendientes)) {
         // The copy writes down why it failed; the first failure means the second database is not
         // taking copies now, and the rest wait for the next time.
-        if (!(cliente ? p.AltaCliente(codigo, true, QString()) : p.AltaProveedor(codigo, true))) return;
-        QuitarCopiaPendienteSAT(codigo, cliente);
+        if (!(d.cliente ? p.AltaCliente(d.codigo, true, QString()) : p.AltaProveedor(d.codigo, true))) return;
+        QuitarCopiaPendienteSAT(d.codigo, d.cliente, d.marca);
     }
 }
 

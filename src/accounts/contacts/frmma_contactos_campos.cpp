@@ -197,7 +197,7 @@ void frmMA_CONTACTOS::AsignarDatos() {
         Modificando = true;
         const ArregloControles cajas = txtFields();
         gTextos().ClsAsignarDatos(cajas, *rsDatos);
-        FilaLeida leido{NombreTabla, {QStringLiteral("idContacto")}, {}, !rsDatos->eof(), {}};
+        FilaLeida leido{NombreTabla, {QStringLiteral("idContacto")}, {}, !rsDatos->eof(), {}, {}};
         for (int i = 0; leido.existe && i < rsDatos->fieldCount(); ++i)
             leido.valores.insert(rsDatos->columns().at(i).name.toUpper(), rsDatos->value(i));
         leido.clave << leido.valor(QStringLiteral("idContacto")).toLongLong();

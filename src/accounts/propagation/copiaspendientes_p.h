@@ -25,10 +25,9 @@ bool anotarCopiasDebidas(const QList<QPair<QString, QList<Fila>>>& porPunto, con
 // Every owed row, in the order they were recorded. False when they could not be read.
 bool leerCopiasDebidas(QList<CopiaDebida>& debidas);
 
-// The rows of each point (its code) up to an id, made: removed, and of the flags `pendientes`
-// (the rows' own) those that only owed rows raised and none now keeps up lowered, as one
-// transaction of the main database. False when it failed (the rows stay, and are only sent once
-// more).
-bool saldarCopiasDebidas(const QList<QPair<QString, qint64>>& hechas, const QStringList& pendientes);
+// The owed rows that were read and sent, made: removed by their ids, and of their flags those
+// that only owed rows raised and none now keeps up lowered, as one transaction of the main
+// database. False when it failed (the rows stay, and are only sent once more).
+bool saldarCopiasDebidas(const QList<CopiaDebida>& hechas);
 
 } // namespace tv::ModGruposEmp

@@ -127,7 +127,7 @@ bool leerLiteral(const QString& literal, QVariant* valor) {
 
 // Two values of one column, typed: Null only equals Null; texts ignore trailing blanks and keep
 // letter case; numbers, yes/no and dates compare as such.
-bool mismoValor(const QVariant& a, const QVariant& b) {
+bool mismoValorPorTipo(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
     const auto numerico = [](const QVariant& v) {
         switch (v.typeId()) {
@@ -335,7 +335,7 @@ Falla cambio(Llamada& l, db::Recordset& sonda, DB_Dll& g, QList<Escritura>& escr
         if (noSeCompara(col)) continue;
         const QVariant* v = l.fuente->valor(i, col);
         if (!v) return sinColumna(l.tabla, col);
-        if (mismoValor(sonda.value(i), *v)) continue;
+        if (mismoValorPorTipo(sonda.value(i), *v)) continue;
         entradas << nombre(col) + QStringLiteral(" = ?");
         valores << *v;
     }
@@ -841,29 +841,25 @@ bool ponerAlDia(Leidas& leidas) {
         const Punto* punto = nullptr;
         std::vector<Llamada> llamadas;
         QList<QList<Llamada*>> tramos;
-        qint64 hasta = 0;
+        QList<CopiaDebida> filas; // the owed rows read for it, settled when it took them all
         bool fallo = false;
     };
     std::vector<Debe> deudas;
-    QList<QPair<QString, qint64>> hechas;
-    QHash<QString, qint64> sinPunto; // rows of points that no longer take copies (gone, off, on the Internet)
-    QStringList pendientes;
+    QList<CopiaDebida> hechas; // with the rows of points that no longer take copies (gone, off, on the Internet)
     for (const CopiaDebida& d : std::as_const(debidas)) {
-        if (!pendientes.contains(d.pendiente, Qt::CaseInsensitive)) pendientes << d.pendiente;
         const auto p = std::find_if(puntos.cbegin(), puntos.cend(), [&](const Punto& x) { return igualTexto(x.codigo, d.tpv); });
         if (p == puntos.cend()) {
-            sinPunto[d.tpv] = d.id;
+            hechas << d;
             continue;
         }
         auto it = std::find_if(deudas.begin(), deudas.end(), [&](const Debe& x) { return x.punto == &*p; });
-        if (it == deudas.end()) it = deudas.insert(deudas.end(), Debe{&*p, {}, {}, 0, false});
-        it->hasta = d.id;
+        if (it == deudas.end()) it = deudas.insert(deudas.end(), Debe{&*p, {}, {}, {}, false});
+        it->filas << d;
         Llamada l;
         if (!prepararLlamada(d.fila, l)) continue;
         compartirFuente(l, leidas);
         it->llamadas.push_back(std::move(l));
     }
-    for (auto s = sinPunto.cbegin(); s != sinPunto.cend(); ++s) hechas.append({s.key(), s.value()});
     for (Debe& d : deudas) d.tramos = tramos(d.llamadas);
     // Stretch by stretch, every point's together; a point that fails one waits with the rest.
     bool seguir = true;
@@ -888,9 +884,9 @@ bool ponerAlDia(Leidas& leidas) {
             for (Debe& d : deudas) d.fallo = d.fallo || k + 1 < d.tramos.size();
     }
     for (const Debe& d : deudas)
-        if (!d.fallo) hechas.append({d.punto->codigo, d.hasta});
-    // Not lowered now, they are only sent once more.
-    saldarCopiasDebidas(hechas, pendientes);
+        if (!d.fallo) hechas << d.filas;
+    // Not removed now, they are only sent once more.
+    saldarCopiasDebidas(hechas);
     return seguir;
 }
 

@@ -229,7 +229,7 @@ short MensajeErrorDatos(const ErrorInfo& CodErr, const QString& Campo) {
                                QStringLiteral("1) Ha ingresado letras donde debe ingresar numeros") + crlf + crlf +
                                QStringLiteral("2) Debe ingresar una fecha y el formato es incorrecto") + crlf + crlf +
                                QStringLiteral("En el campo: ") + Campo;
-    if (CodErr.number == 3421) {
+    if (CodErr.number == std::int32_t(db::adoerr::WrongType)) {
         MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos"));
         return 0;
     }
@@ -240,7 +240,7 @@ short MensajeErrorDatos(const ErrorInfo& CodErr, const QString& Campo) {
                                     QStringLiteral(" - ") + e.description;
         bool shown = true;
         switch (e.nativeError) {
-        case 1010: MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos ")); break;
+        case db::nativeerr::ValueNotConverted: MsgBox(conversion, vbCritical, QStringLiteral("Error en conversion de datos ")); break;
         case 515: MsgBox(descripcion, vbCritical, QStringLiteral("Error en conversion de datos - NULOS NO PERMITIDO")); break;
         case db::nativeerr::DuplicateKey:
             MsgBox(descripcion + crlf + crlf +

@@ -205,6 +205,7 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
             c.ordinal = row.at(1).toInt() + 1;
             c.name = row.at(2).toString();
             c.type = adTypeFromDeclared(row.at(3).toString(), &c.definedSize);
+            c.scale = dialect::columnTypeFromDeclared(row.at(3).toString(), false).scale;
             c.nullable = row.at(4).toInt() == 0;
             out << c;
         }
@@ -233,6 +234,7 @@ QList<ColumnInfo> Connection::columns(const QString& table) {
             if (t == "character" || t == "text") t = "VARCHAR";
             if (t == "numeric(19,4)") t = "MONEY";
             c.type = adTypeFromDeclared(t, &c.definedSize);
+            c.scale = dialect::columnTypeFromDeclared(row.at(3).toString(), false).scale;
             const auto m = limitRe.match(row.at(5).toString());
             if (m.hasMatch()) c.definedSize = m.captured(1).toInt();
             c.nullable = !row.at(4).toBool();

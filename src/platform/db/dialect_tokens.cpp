@@ -1,4 +1,5 @@
 #include "platform/db/dialect_tokens.h"
+#include <QStringList>
 
 namespace tv::db::dialect::detail {
 
@@ -195,6 +196,22 @@ QString quoteNativeName(const QString& name) {
     QString n = name;
     n.replace(u'"', QLatin1String("\"\""));
     return u'"' + n + u'"';
+}
+
+QString pgLockingSelect(const QString& columns, const QString& table, const QList<QPair<QString, int>>& where) {
+    const auto nombre = [](const QString& n) { return quoteNativeName(n.toUpper()); };
+    QStringList condiciones;
+    int marca = 0;
+    for (const auto& [columna, valores] : where) {
+        QStringList marcas;
+        for (int i = 0; i < valores; ++i) marcas << QStringLiteral("$%1").arg(++marca);
+        condiciones << (valores == 1 ? nombre(columna) + QStringLiteral(" = ") + marcas.first()
+                                     : nombre(columna) + QStringLiteral(" IN (") + marcas.join(QLatin1Char(',')) + u')');
+    }
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + nombre(table);
+    if (!condiciones.isEmpty()) sql += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    if (!where.isEmpty()) sql += QStringLiteral(" ORDER BY ") + nombre(where.first().first);
+    return sql + QStringLiteral(" FOR UPDATE");
 }
 
 } // namespace tv::db::dialect::detail

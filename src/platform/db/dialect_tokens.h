@@ -4,6 +4,7 @@
 // the original.
 #include <QString>
 #include <QList>
+#include <QPair>
 
 namespace tv::db::dialect::detail {
 
@@ -34,5 +35,11 @@ QString quoteName(const QString& name);
 // A name between double quotes, as PostgreSQL and SQLite read it, with every '"' in it doubled:
 // the form of every name written into a backend's own text.
 QString quoteNativeName(const QString& name);
+// PostgreSQL's own text of a read that holds the write lock of the rows it finds until the
+// transaction ends: SELECT <columns> FROM <table> WHERE ... FOR UPDATE (SQL Server says it with
+// a table hint, which the rewriter drops), names as the rewriter writes them. `where`: each
+// column with the number of values it is compared with (one: =, more: IN), bound as $1, $2, ...
+// in that order; the rows are taken in the first column's order, as every such read takes them.
+QString pgLockingSelect(const QString& columns, const QString& table, const QList<QPair<QString, int>>& where);
 
 } // namespace tv::db::dialect::detail

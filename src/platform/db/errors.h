@@ -25,6 +25,7 @@ inline constexpr std::uint32_t NoCurrentRecord = 3021;        // BOF or EOF
 inline constexpr std::uint32_t NotFoundInCollection = 3265;   // item not found (unknown field name)
 inline constexpr std::uint32_t Cancelled = 3712;              // operation cancelled by the user
 inline constexpr std::uint32_t PermissionDenied = 0x80040E09; // the login may not read or do that
+inline constexpr std::uint32_t WrongType = 3421;             // a value of the wrong type for the operation
 } // namespace adoerr
 
 // Native codes of the suite's SQL Server, mapped from each backend's own errors.
@@ -52,6 +53,7 @@ inline constexpr int UnknownProcedure = 2812;
 inline constexpr int OtherDatabase = 40515;  // a name that reaches into another database
 inline constexpr int PermissionDenied = 229; // the login has no right to a table, column or function
 inline constexpr int OutOfMemory = 701;      // a value or a result larger than the session may hold
+inline constexpr int ValueNotConverted = 1010; // a typed value the engine could not take (told as a conversion)
 } // namespace nativeerr
 
 struct Error {

@@ -18,7 +18,8 @@ struct ColumnInfo {
     QString table;
     QString name;
     int type = adtype::VarChar; // ADO type code
-    int definedSize = 0;        // characters for texts, 0 when unbounded
+    int definedSize = 0;        // characters for texts, digits for decimal numbers; 0 when unbounded
+    int scale = 0;              // digits after the point of a decimal number
     bool nullable = true;
     int ordinal = 0; // 1-based
 };

@@ -1,0 +1,154 @@
+// The card save's write layer: bound statements inside the save's transaction, a failure kept with
+// the field being written.
+#include "accounts/card/grabacion_p.h"
+#include "accounts/card/admite_p.h"
+#include "common/text/comparar.h"
+#include "common/text/fechas.h"
+#include "common/text/helpers.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+#include <QCheckBox>
+
+namespace tv::grabacion {
+
+QVariant textoONulo(const QString& t) { return t.trimmed().isEmpty() ? nullValue() : QVariant(t); }
+
+QString marcas(int n) {
+    QStringList l;
+    for (int i = 0; i < n; ++i) l << QStringLiteral("?");
+    return l.join(QLatin1Char(','));
+}
+
+QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo) {
+    const Util& u = utilSesion();
+    if (DB_Dll::ADOText(c.type)) {
+        const QString v = codigo && c.definedSize > 0 && c.definedSize < 30 ? u.fitTo(texto.trimmed(), c.definedSize)
+                          : c.definedSize > 0                               ? texto.trimmed().left(c.definedSize)
+                                                                            : texto.trimmed();
+        return textoONulo(v);
+    }
+    if (DB_Dll::ADONumeric(c.type) || DB_Dll::ADOCurrency(c.type)) return u.numberOf(texto);
+    if (DB_Dll::ADOBoolean(c.type)) return TextoABooleano(texto, true) ? 1 : 0;
+    if (DB_Dll::adodate(c.type)) {
+        const QDateTime d = LeerFecha(texto);
+        if (!d.isValid()) return nullValue();
+        return d.time() == QTime(0, 0) ? QVariant(d.date()) : QVariant(d);
+    }
+    return texto;
+}
+
+void Columnas::poner(const QString& nombre, const QVariant& v) {
+    for (int i = 0; i < nombres.size(); ++i)
+        if (igualTexto(nombres[i], nombre)) {
+            valores[i] = v;
+            return;
+        }
+    nombres << nombre;
+    valores << v;
+}
+
+int estadoCheck(const QCheckBox* c) {
+    switch (c->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    default: return 2;
+    }
+}
+
+Columnas Columnas::sin(const QStringList& quitar) const {
+    Columnas c;
+    for (int i = 0; i < nombres.size(); ++i)
+        if (!quitar.contains(nombres[i], Qt::CaseInsensitive)) c.poner(nombres[i], valores[i]);
+    return c;
+}
+
+Grabacion::Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
+
+bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas,
+                         std::unique_ptr<db::Recordset>* filas) {
+    cn.errors().clear();
+    long n = 0;
+    auto rs = cn.executeBound(sql, params, &n);
+    if (!cn.errors().isEmpty()) {
+        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+        return false;
+    }
+    if (afectadas) *afectadas = n;
+    if (filas) *filas = std::move(rs);
+    return true;
+}
+
+bool Grabacion::falloConexion(const QString& texto, const QString& campo) {
+    if (cn.errors().isEmpty()) return fallar(db::adoerr::ObjectClosed, texto, campo);
+    fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+    return false;
+}
+
+bool Grabacion::fallar(std::uint32_t numero, const QString& texto, const QString& campo) {
+    fallo = Fallo{ErrorInfo::make(numero, texto), campo, cn.errors()};
+    return false;
+}
+
+const QList<db::ColumnInfo>& Grabacion::columnas(const QString& tabla) {
+    auto it = m_columnas.find(tabla.toUpper());
+    if (it == m_columnas.end() || it->isEmpty()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
+    return *it;
+}
+
+bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
+    if (columnas(tabla).isEmpty() && !cn.errors().isEmpty()) return falloConexion(QString(), campo);
+    return fallar(db::adoerr::NotFoundInCollection, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla,
+                  campo);
+}
+
+const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
+    for (const db::ColumnInfo& c : columnas(tabla))
+        if (igualTexto(c.name, nombre)) return &c;
+    return nullptr;
+}
+
+void Grabacion::propagacion(const QString& tabla, int operacion, const QStringList& claves) {
+    propagar << LlamadaPropagacion{QStringLiteral("ActualizaGEmpresas"), tabla, operacion, claves};
+}
+
+bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
+                             const QString& campo, bool* nueva, const QStringList& intactas) {
+    long n = 0;
+    const Columnas cambiadas = datos.sin(intactas);
+    // A value its column cannot take stops the save naming that column, before the engine: a
+    // server refuses it without naming it, and SQLite would keep a number beyond its digits.
+    for (const Columnas* cs : {&cambiadas, &soloNueva})
+        for (int i = 0; i < cs->nombres.size(); ++i)
+            if (const db::ColumnInfo* c = columna(tabla, cs->nombres[i]); c && !cabeEnColumna(*c, cs->valores[i]))
+                return fallar(db::adoerr::WrongType, queAdmite(*c), cs->nombres[i]);
+    QStringList where;
+    for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
+    if (!cambiadas.nombres.isEmpty()) {
+        QStringList set;
+        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
+        if (!ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                      cambiadas.valores + clave.valores, campo, &n))
+            return false;
+    } else if (!datos.nombres.isEmpty()) {
+        // Nothing of the row to change: whether it is there decides if one is made.
+        std::unique_ptr<db::Recordset> rs;
+        if (!ejecutar(QStringLiteral("SELECT COUNT(*) FROM ") + tabla + QStringLiteral(" WHERE ") +
+                          where.join(QStringLiteral(" AND ")),
+                      clave.valores, campo, nullptr, &rs))
+            return false;
+        n = rs && rs->isOpen() && !rs->eof() ? long(rs->value(0).toLongLong()) : 0;
+    }
+    if (nueva) *nueva = n == 0;
+    if (n > 0) return true;
+    Columnas todo = clave;
+    for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
+    for (int i = 0; i < soloNueva.nombres.size(); ++i) todo.poner(soloNueva.nombres[i], soloNueva.valores[i]);
+    return ejecutar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + todo.nombres.join(QLatin1Char(',')) +
+                        QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                    todo.valores, campo);
+}
+
+} // namespace tv::grabacion

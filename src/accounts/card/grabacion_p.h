@@ -1,0 +1,100 @@
+#pragma once
+// The card save's small write layer: the columns of one row, why a save stopped, and the statements
+// of the save's transaction (each bound, a failure kept naming the field being written).
+#include "accounts/card/propagacion.h"
+#include "platform/db/errors.h"
+#include "platform/db/types.h"
+#include "platform/util.h"
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QCheckBox;
+
+namespace tv {
+
+class FrmMaClientes;
+namespace db {
+class Connection;
+class Recordset;
+} // namespace db
+
+// The save's working types, named (not anonymous) because the save's state, which the card
+// declares, is built on them.
+namespace grabacion {
+
+// A trimmed text, Null when blank.
+QVariant textoONulo(const QString& t);
+// "?,?,…": n parameter marks.
+QString marcas(int n);
+// A value for a column by its type, the way a typed text is stored in the account tables: a
+// short code in the stored code form (leading blanks to the column's width), every other text
+// trimmed and cut to its width, blank as null; numbers and amounts as read; yes/no words; dates,
+// null when the text is no date.
+QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codigo = false);
+
+// A check box as the account tables store it: 0, 1, or 2 when greyed.
+int estadoCheck(const QCheckBox* c);
+
+// The columns to write into one row, in order, the later value of a column replacing the earlier.
+struct Columnas {
+    QStringList nombres;
+    QVariantList valores;
+    void poner(const QString& nombre, const QVariant& v);
+    // The same without the columns named.
+    Columnas sin(const QStringList& quitar) const;
+};
+
+// Why a save stopped: the error, the field being written, and the connection's errors as they
+// stood (the rollback must not lose them before they are shown).
+struct Fallo {
+    ErrorInfo error;
+    QString campo;
+    db::ErrorList errores;
+    // Nobody's error: since the card read the account another workstation changed it, or took
+    // the new account's code.
+    enum Motivo { Error, CuentaCambiada, CodigoUsado } motivo = Error;
+};
+
+class Grabacion {
+public:
+    explicit Grabacion(FrmMaClientes& f);
+
+    FrmMaClientes& ficha;
+    db::Connection& cn;
+    std::optional<Fallo> fallo;
+    QList<LlamadaPropagacion> propagar; // handed on after the commit, in this order
+
+    // One statement with bound values; a failure stops the save naming the field being written.
+    bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
+                  std::unique_ptr<db::Recordset>* filas = nullptr);
+    // The connection's own error when it has one.
+    bool falloConexion(const QString& texto, const QString& campo);
+    bool fallar(std::uint32_t numero, const QString& texto, const QString& campo);
+    // The columns of a table (cached by the connection). A list that could not be read is not
+    // kept: the next attempt reads it again.
+    const QList<db::ColumnInfo>& columnas(const QString& tabla);
+    // A box whose column the table lacks; when the columns could not be read at all, the
+    // connection's own error.
+    bool faltaColumna(const QString& tabla, const QString& campo);
+    const db::ColumnInfo* columna(const QString& tabla, const QString& nombre);
+    void propagacion(const QString& tabla, int operacion, const QStringList& claves);
+
+    // UPDATE of the row with the key; when there is none, INSERT of key and columns. *nueva tells
+    // which ran. The columns named intactas (as they were read) are left out of the UPDATE, the
+    // INSERT takes them all.
+    bool escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
+                      const QString& campo, bool* nueva, const QStringList& intactas = {});
+
+private:
+    QHash<QString, QList<db::ColumnInfo>> m_columnas;
+};
+
+} // namespace grabacion
+
+} // namespace tv
