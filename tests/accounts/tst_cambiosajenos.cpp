@@ -161,6 +161,13 @@ private slots:
             << true << "UPDATE MA_CUENTAS_AUTOCPTES SET ACTIVO = 0"
             << F([](FrmMaClientes& f) { f.findChild<QLineEdit*>("txtConcepto")->setText("Servicio"); })
             << "" << "SELECT CONCEPTO, ACTIVO FROM MA_CUENTAS_AUTOCPTES" << QStringList{"Servicio|0"};
+        QTest::newRow("invoicing removed there, street here")
+            << true << "DELETE FROM MA_CUENTAS_AUTOCPTES" << calle
+            << "" << "SELECT COUNT(*) FROM MA_CUENTAS_AUTOCPTES" << QStringList{"0"};
+        QTest::newRow("invoicing removed there, a line changed here")
+            << true << "DELETE FROM MA_CUENTAS_AUTOCPTES"
+            << F([](FrmMaClientes& f) { ponerCelda(f.MSFlexGrid3, 2, 1, "250"); })
+            << "(Cptes-Automaticos)" << "SELECT COUNT(*) FROM MA_CUENTAS_AUTOCPTES" << QStringList{"0"};
         QTest::newRow("voucher setting there, street here")
             << true << "INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('AUTOEFC_110301000005', 'DATOS', '1')"
             << calle << "" << "SELECT VALOR FROM TA_CONFIGURACION WHERE CLAVE = 'AUTOEFC_110301000005'" << QStringList{"1"};

@@ -83,6 +83,58 @@ bool FrmMaClientes::grabarCondicionesCompra(GrabacionCuenta& g) {
     return true;
 }
 
+namespace {
+
+// One line of the automatic invoicing as the grid or a read holds it.
+struct LineaCpteAuto {
+    QString detalle;
+    double importe = 0;
+    long cuota = 0, cuotas = 0;
+    bool operator==(const LineaCpteAuto& o) const {
+        return detalle == o.detalle && qFuzzyCompare(1.0 + importe, 1.0 + o.importe) && cuota == o.cuota && cuotas == o.cuotas;
+    }
+};
+
+LineaCpteAuto lineaLeida(const FilaLeida& f) {
+    const Util& u = utilSesion();
+    return {u.textOf(f.valores.value(QStringLiteral("DETALLE"))),
+            u.numberOf(u.textOf(f.valores.value(QStringLiteral("IMPORTE")))),
+            long(u.numberOf(u.textOf(f.valores.value(QStringLiteral("NROULTIMACUOTA"))))),
+            long(u.numberOf(u.textOf(f.valores.value(QStringLiteral("CUOTAS")))))};
+}
+
+// A line of the grid: its id (-1 for a line typed) and what it holds.
+qlonglong idLinea(const QTableWidget* grilla, int r) {
+    const QVariant id = grilla->item(r, 0) ? grilla->item(r, 0)->data(Qt::UserRole) : QVariant();
+    return isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
+}
+LineaCpteAuto lineaDeGrilla(const QTableWidget* grilla, int r) {
+    const Util& u = utilSesion();
+    return {celda(grilla, r, 0), u.numberOf(celda(grilla, r, 1)), long(u.numberOf(celda(grilla, r, 2))),
+            long(u.numberOf(celda(grilla, r, 3)))};
+}
+
+// The grid holds the lines as they were read: none typed, changed or removed.
+bool lineasComoSeLeyeron(const QTableWidget* grilla, const CuentaLeida& leida) {
+    const QString tabla = QStringLiteral("MA_CUENTAS_AUTOCPTESDET");
+    qsizetype vistas = 0;
+    for (int r = 1; r < grilla->rowCount(); ++r) {
+        if (celda(grilla, r, 0).trimmed().isEmpty()) continue;
+        const FilaLeida* f = leida.fila(tabla, idLinea(grilla, r));
+        if (!f || !(lineaLeida(*f) == lineaDeGrilla(grilla, r))) return false;
+        ++vistas;
+    }
+    return vistas == leida.filasDe(tabla).size();
+}
+
+const QStringList& columnasLinea() {
+    static const QStringList c{QStringLiteral("DETALLE"), QStringLiteral("IMPORTE"), QStringLiteral("NroUltimaCuota"),
+                               QStringLiteral("Cuotas")};
+    return c;
+}
+
+} // namespace
+
 // A customer's automatic invoicing: the header, then the lines by difference. Of an account the
 // card read, only what the clerk changed is written: the list's raise of a line, a line it added,
 // the last movement the invoicing recorded stay as they are; another workstation's change of
@@ -114,60 +166,19 @@ bool FrmMaClientes::grabarCabeceraCptesAuto(GrabacionCuenta& g, bool& hayCabecer
                                                                                                    {"FechaUltMov", TxtUltimoMov},
                                                                                                    {"UNEGOCIO", cboUnegocio}})
         if (g.intacta({w})) intactas << QLatin1String(columna);
-    const Columnas cambiadas = d.sin(intactas);
-    if (!g.sinCambiosAjenos(tabla, cambiadas.nombres)) return false;
-    QStringList where;
-    for (const QString& c : k.nombres) where << c + QStringLiteral(" = ?");
-    long n = 0;
-    if (!cambiadas.nombres.isEmpty()) {
-        QStringList set;
-        for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
-        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET ") + set.join(QStringLiteral(", ")) +
-                            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                        cambiadas.valores + k.valores, QStringLiteral("UltimoMov"), &n))
-            return false;
-    } else {
-        std::unique_ptr<db::Recordset> rs;
-        if (!g.ejecutar(QStringLiteral("SELECT COUNT(*) FROM MA_CUENTAS_AUTOCPTES WHERE ") + where.join(QStringLiteral(" AND ")),
-                        k.valores, QStringLiteral("UltimoMov"), nullptr, &rs))
-            return false;
-        n = rs && rs->isOpen() && !rs->eof() ? long(rs->value(0).toLongLong()) : 0;
-    }
-    hayCabecera = n > 0;
-    if (!hayCabecera && tabCptesUsado()) {
-        if (!g.escribirFila(tabla, k, Columnas{}, d, QStringLiteral("UltimoMov"), nullptr)) return false;
-        hayCabecera = cabeceraNueva = true;
-    }
-    return true;
+    if (!g.sinCambiosAjenos(tabla, d.sin(intactas).nombres)) return false;
+    // As it stands under the save's lock: a header nobody made is made only for a tab in use; one
+    // removed elsewhere since the card read it stays removed, unless the clerk changed the tab.
+    const FilaLeida* ahora = g.actual ? g.actual->fila(tabla) : nullptr;
+    const FilaLeida* antes = g.mostrada() ? g.leida->fila(tabla) : nullptr;
+    if (antes && antes->existe && !(ahora && ahora->existe))
+        return (d.sin(intactas).nombres.isEmpty() && lineasComoSeLeyeron(MSFlexGrid3, *g.leida)) ||
+               g.cambioAjeno({QStringLiteral("Cptes-Automaticos")});
+    if (!(ahora && ahora->existe) && !tabCptesUsado()) return true;
+    hayCabecera = true;
+    return g.escribirFila(tabla, k, d, Columnas{}, QStringLiteral("UltimoMov"), &cabeceraNueva, intactas);
 }
 
-namespace {
-
-// One line of the automatic invoicing as the grid or a read holds it.
-struct LineaCpteAuto {
-    QString detalle;
-    double importe = 0;
-    long cuota = 0, cuotas = 0;
-    bool operator==(const LineaCpteAuto& o) const {
-        return detalle == o.detalle && qFuzzyCompare(1.0 + importe, 1.0 + o.importe) && cuota == o.cuota && cuotas == o.cuotas;
-    }
-};
-
-LineaCpteAuto lineaLeida(const FilaLeida& f) {
-    const Util& u = utilSesion();
-    return {u.textOf(f.valores.value(QStringLiteral("DETALLE"))),
-            u.numberOf(u.textOf(f.valores.value(QStringLiteral("IMPORTE")))),
-            long(u.numberOf(u.textOf(f.valores.value(QStringLiteral("NROULTIMACUOTA"))))),
-            long(u.numberOf(u.textOf(f.valores.value(QStringLiteral("CUOTAS")))))};
-}
-
-const QStringList& columnasLinea() {
-    static const QStringList c{QStringLiteral("DETALLE"), QStringLiteral("IMPORTE"), QStringLiteral("NroUltimaCuota"),
-                               QStringLiteral("Cuotas")};
-    return c;
-}
-
-} // namespace
 
 // The lines: one the card read and the clerk changed is updated in place (its raise history
 // stays), one the clerk removed deleted, one typed inserted. What the card did not read (an
@@ -202,11 +213,8 @@ bool FrmMaClientes::grabarLineasCptesAuto(GrabacionCuenta& g, bool cabeceraNueva
     for (int r = 1; r < MSFlexGrid3->rowCount(); ++r) {
         const QString detalle = celda(MSFlexGrid3, r, 0);
         if (detalle.trimmed().isEmpty()) continue;
-        const LineaCpteAuto l{detalle, utilSesion().numberOf(celda(MSFlexGrid3, r, 1)),
-                              long(utilSesion().numberOf(celda(MSFlexGrid3, r, 2))),
-                              long(utilSesion().numberOf(celda(MSFlexGrid3, r, 3)))};
-        const QVariant id = MSFlexGrid3->item(r, 0) ? MSFlexGrid3->item(r, 0)->data(Qt::UserRole) : QVariant();
-        const qlonglong nid = isNullValue(id) || !id.isValid() ? -1 : id.toLongLong();
+        const LineaCpteAuto l = lineaDeGrilla(MSFlexGrid3, r);
+        const qlonglong nid = idLinea(MSFlexGrid3, r);
         if (nid >= 0 && base.contains(nid) && !vistas.contains(nid)) {
             vistas.insert(nid);
             if (base[nid] == l) continue;

@@ -63,14 +63,16 @@ public:
     // The same for a row of a table of several rows per account, by its key.
     bool sinCambiosAjenos(const QString& tabla, const QVariant& id, const QStringList& columnas, const QString& titulo) {
         if (!leida || !actual) return true;
-        if (mismasColumnas(leida->fila(tabla, id), actual->fila(tabla, id), columnas)) return true;
-        fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada({titulo})), QString(), {}, Fallo::CuentaCambiada};
-        return false;
+        return mismasColumnas(leida->fila(tabla, id), actual->fila(tabla, id), columnas) || cambioAjeno({titulo});
     }
     // Stops the save: another workstation changed these columns of the table.
     bool cambioAjeno(const QString& tabla, const QStringList& columnas) {
         QStringList titulos;
         for (const QString& c : columnas) titulos << ficha.tituloDeColumna(tabla, c);
+        return cambioAjeno(titulos);
+    }
+    // ... these fields, by their captions.
+    bool cambioAjeno(const QStringList& titulos) {
         fallo = Fallo{ErrorInfo::make(5, mensajeCuentaCambiada(titulos)), QString(), {}, Fallo::CuentaCambiada};
         return false;
     }
