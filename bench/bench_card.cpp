@@ -277,8 +277,9 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     // its automatic vouchers (a supplier: its discounts per purchase condition); the code tables'
     // descriptions come from memory, as a session keeps them.
     const QByteArray leerFila = marcas(
-        QStringLiteral("SELECT C.\"DESCRIPCION\", A.\"NUMERO_DOCUMENTO\", A.\"CALLE\", V.* FROM \"%1\" V JOIN \"MA_CUENTAS\" C "
-                       "ON C.\"CODIGO\" = V.\"CODIGO\" JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = V.\"CODIGO\" WHERE V.\"CODIGO\" = ?")
+        QStringLiteral(
+            "SELECT C.\"DESCRIPCION\", A.\"NUMERO_DOCUMENTO\", A.\"CALLE\", V.* FROM \"%1\" V JOIN \"MA_CUENTAS\" C "
+            "ON C.\"CODIGO\" = V.\"CODIGO\" JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = V.\"CODIGO\" WHERE V.\"CODIGO\" = ?")
             .arg(vista));
     const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
     const QByteArray leerAnexo = marcas(
@@ -290,8 +291,9 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     // The save as a careful developer writes it: the changed column only, written where it still
     // holds what was read (another workstation's change is not undone), the action recorded and
     // the account's copy to the second database left pending, in one transaction.
-    const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ? AND \"CALLE\" %1 ?")
-                                        .arg(pg ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS")));
+    const QByteArray calle = marcas(
+        QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ? AND \"CALLE\" %1 ?")
+            .arg(pg ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS")));
     const QByteArray accion = marcas(QStringLiteral(
         "INSERT INTO \"V_MV_CPTEACCIONES\" (\"TC\", \"IDCOMPROBANTE\", \"IDCOMPLEMENTO\", \"TIPO_ACCION\", \"FECHAHORA\", "
         "\"USUARIO\", \"PC\", \"PROCESO\", \"CUENTA\") VALUES ('', ?, 0, 'M', CURRENT_TIMESTAMP, 'ADMIN', 'bench', ?, '')"));
@@ -407,9 +409,9 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 "ratio of the medians %.2f; %d boxes filled\n",
                 motor, quien, mediaP, mediaD, mediaD > 0 ? mediaP / mediaD : 0.0, r.medianaPrograma() / r.medianaDesnudo(),
                 int(ficha.findChildren<QLineEdit*>().size()));
-    benchveredicto::veredicto("card", motor,
-                              "card open + validate + save within 2x its reads and writes bare and a bare fill, median (" + m + ")",
-                              r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
+    benchveredicto::veredicto(
+        "card", motor, "card open + validate + save within 2x its reads and writes bare and a bare fill, median (" + m + ")",
+        r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
     benchveredicto::veredicto("card", motor,
                               "card open + validate + save within 2x its reads and writes bare and a bare fill, mean (" + m + ")",
                               mediaD > 0 ? mediaP / mediaD : 999, 2, "x");
@@ -644,8 +646,7 @@ int medir(const char* motor, const QString& texto) {
         // Made afresh by every run and named after it, so that runs side by side never share one.
         nombreSat =
             QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
-        QString textoSat =
-            QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
+        QString textoSat = QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
         if (pg) textoSat = benchdb::pgBaseNueva(servidorPg, nombreSat);
         else QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
@@ -657,11 +658,12 @@ int medir(const char* motor, const QString& texto) {
         tv::db::Connection& m = s.gDB->gCnn();
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Usuario'"));
-        m.exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "
-                              "('SAT_BaseDeDatos', 'DATOS', %2), ('SAT_Usuario', 'DATOS', %3)")
-                   .arg(benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("Data Source")) : "sqlite:" + carpeta),
-                        benchdb::quoted(nombreSat),
-                        benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("User ID")) : QString())));
+        m.exec(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "
+                           "('SAT_BaseDeDatos', 'DATOS', %2), ('SAT_Usuario', 'DATOS', %3)")
+                .arg(benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("Data Source")) : "sqlite:" + carpeta),
+                     benchdb::quoted(nombreSat),
+                     benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("User ID")) : QString())));
         auto hay = m.execute(QStringLiteral("SELECT COUNT(*) FROM ma_Clientes"));
         if (hay && hay->isOpen() && hay->value(0).toLongLong() == 0) {
             m.exec(QStringLiteral("INSERT INTO ma_Clientes (codigo, razon_social, Domicilio, Localidad, Provincia, Cuit) "

@@ -508,7 +508,8 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                                               rs, nullptr, 0, 1, -1, true);
                 if (!enCache.isEmpty() || (rs.isOpen() && !rs.eof())) {
                     auto dato = [&](const char* c) {
-                        return enCache.isEmpty() ? col(rs, c) : utilSesion().textOf(enCache.value(QLatin1String(c).toString().toUpper()));
+                        return enCache.isEmpty() ? col(rs, c)
+                                                 : utilSesion().textOf(enCache.value(QLatin1String(c).toString().toUpper()));
                     };
                     QString d;
                     bool poner = true;
