@@ -5,8 +5,10 @@
 //     opened through the card's code entry, one field changed, the whole card validated and
 //     saved, with the program's propagation installed as the program runs; and within 2x, in
 //     median and in mean, of its yardstick in alternating rounds: a careful developer's reads and
-//     writes on the bare backend (the account's row and its notes read, the duplicate-document
-//     check, the two updates in one transaction, statements prepared once) and a bare fill of the
+//     writes on the bare backend (the account's row, notes and automatic vouchers or discounts
+//     read, the duplicate-document check, the changed column written where it still holds what
+//     was read, the action recorded and the pending copy, in one transaction, statements
+//     prepared once) and a bare fill of the
 //     row's texts into as many plain line edits as the card has, with its font; each side reads
 //     the account inside its timed step;
 //   - the validation reads at most 2 statements (the small code tables come from the session's
@@ -252,10 +254,12 @@ private:
 // The card's whole cycle against the bare side, in alternating rounds: the time (absolute, and
 // within 2x of the bare side, in median and in mean, so that periodic costs such as checkpoints
 // count) and the statements of the validation. The bare side is what the card does, as a careful
-// developer writes it: the account's row and its notes read, the check for another account with
-// the same document, the changed address and the name written in one transaction (statements
-// prepared once), and the row's texts filled into as many plain line edits as the card has, with
-// its font. Each side reads the account inside its timed step.
+// developer writes it: the account's row, its notes and its automatic vouchers (a supplier's
+// discounts) read, the check for another account with the same document, and in one transaction
+// the changed address written where it still holds what was read, the action recorded and the
+// copy to the second database left pending (statements prepared once); the row's texts filled
+// into as many plain line edits as the card has, with its font. Each side reads the account
+// inside its timed step.
 bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
@@ -269,19 +273,38 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 t.replace(i, 1, QStringLiteral("$%1").arg(++k));
         return t.toUtf8();
     };
+    // The card shows the account's row with its additional data, its notes and, for a customer,
+    // its automatic vouchers (a supplier: its discounts per purchase condition); the code tables'
+    // descriptions come from memory, as a session keeps them.
     const QByteArray leerFila = marcas(
-        QStringLiteral("SELECT C.\"DESCRIPCION\", A.\"NUMERO_DOCUMENTO\", V.* FROM \"%1\" V JOIN \"MA_CUENTAS\" C ON "
-                       "C.\"CODIGO\" = V.\"CODIGO\" JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = V.\"CODIGO\" WHERE V.\"CODIGO\" = ?")
+        QStringLiteral(
+            "SELECT C.\"DESCRIPCION\", A.\"NUMERO_DOCUMENTO\", A.\"CALLE\", V.* FROM \"%1\" V JOIN \"MA_CUENTAS\" C "
+            "ON C.\"CODIGO\" = V.\"CODIGO\" JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = V.\"CODIGO\" WHERE V.\"CODIGO\" = ?")
             .arg(vista));
     const QByteArray leerNotas = marcas(QStringLiteral("SELECT * FROM \"MA_CUENTASOBS\" WHERE \"CODIGO\" = ?"));
+    const QByteArray leerAnexo = marcas(
+        modo ? QStringLiteral("SELECT * FROM \"MA_CUENTAS_AUTOCPTES\" WHERE \"CUENTA\" = ?")
+             : QStringLiteral("SELECT \"IDCOND_CPRA_VTA\", \"PORDTO1\", \"PORDTO2\", \"PORDTO3\", \"PORDTO4\", \"PORDTO5\" "
+                              "FROM \"C_PROVEEDORES_CCOMPRA\" WHERE \"IDPROVEEDOR\" = ?"));
     const QByteArray documento = marcas(
         QStringLiteral("SELECT \"CODIGO\" FROM \"MA_CUENTASADIC\" WHERE \"NUMERO_DOCUMENTO\" = ? AND \"CODIGO\" <> ? LIMIT 1"));
-    const QByteArray calle = marcas(QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ?"));
-    const QByteArray nombre = marcas(QStringLiteral("UPDATE \"MA_CUENTAS\" SET \"DESCRIPCION\" = ? WHERE \"CODIGO\" = ?"));
+    // The save as a careful developer writes it: the changed column only, written where it still
+    // holds what was read (another workstation's change is not undone), the action recorded and
+    // the account's copy to the second database left pending, in one transaction.
+    const QByteArray calle = marcas(
+        QStringLiteral("UPDATE \"MA_CUENTASADIC\" SET \"CALLE\" = ? WHERE \"CODIGO\" = ? AND \"CALLE\" %1 ?")
+            .arg(pg ? QStringLiteral("IS NOT DISTINCT FROM") : QStringLiteral("IS")));
+    const QByteArray accion = marcas(QStringLiteral(
+        "INSERT INTO \"V_MV_CPTEACCIONES\" (\"TC\", \"IDCOMPROBANTE\", \"IDCOMPLEMENTO\", \"TIPO_ACCION\", \"FECHAHORA\", "
+        "\"USUARIO\", \"PC\", \"PROCESO\", \"CUENTA\") VALUES ('', ?, 0, 'M', CURRENT_TIMESTAMP, 'ADMIN', 'bench', ?, '')"));
+    const QByteArray copia = marcas(QStringLiteral(
+        "INSERT INTO \"TV_COPIAS_SAT_PENDIENTES\" (\"CODIGO\", \"CLIENTE\", \"FECHA\") VALUES (?, ?, CURRENT_TIMESTAMP) "
+        "ON CONFLICT (\"CODIGO\", \"CLIENTE\") DO UPDATE SET \"FECHA\" = excluded.\"FECHA\""));
     benchdb::Desnudo desnudo(c);
     const benchdb::Desnudo::Sentencia sFila = desnudo.preparar(leerFila), sNotas = desnudo.preparar(leerNotas),
-                                      sDocumento = desnudo.preparar(documento), sCalle = desnudo.preparar(calle),
-                                      sNombre = desnudo.preparar(nombre), sComenzar = desnudo.preparar("BEGIN"),
+                                      sAnexo = desnudo.preparar(leerAnexo), sDocumento = desnudo.preparar(documento),
+                                      sCalle = desnudo.preparar(calle), sAccion = desnudo.preparar(accion),
+                                      sCopia = desnudo.preparar(copia), sComenzar = desnudo.preparar("BEGIN"),
                                       sConfirmar = desnudo.preparar("COMMIT"), sDeshacer = desnudo.preparar("ROLLBACK");
     CajasDesnudas cajas(ficha);
     // The texts the card showed for its last account, one a box: the bare fill writes the row's
@@ -313,17 +336,20 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
         auto bare = [&] {
             const std::vector<QByteArray> cod{codigo.toUtf8()};
             std::vector<QByteArray> fila;
-            bool ok = desnudo.correr(sFila, {{}, cod}, &fila) && fila.size() >= 2 && desnudo.correr(sNotas, {{}, cod});
+            bool ok = desnudo.correr(sFila, {{}, cod}, &fila) && fila.size() >= 3 && desnudo.correr(sNotas, {{}, cod}) &&
+                      desnudo.correr(sAnexo, {{}, cod});
             if (ok) {
                 // The row's texts into the boxes, as many as the card has (the card's own last
                 // texts where the row has fewer columns).
                 QStringList textos = textosFicha;
-                for (qsizetype k = 0; k < textos.size() && k + 2 < qsizetype(fila.size()); ++k)
-                    textos[k] = QString::fromUtf8(fila[size_t(k + 2)]);
+                for (qsizetype k = 0; k < textos.size() && k + 3 < qsizetype(fila.size()); ++k)
+                    textos[k] = QString::fromUtf8(fila[size_t(k + 3)]);
                 cajas.llenar(textos);
             }
             ok = ok && desnudo.correr(sDocumento, {{}, {fila[1], cod[0]}}) && desnudo.correr(sComenzar, {}) &&
-                 desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), cod[0]}}) && desnudo.correr(sNombre, {{}, {fila[0], cod[0]}});
+                 desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), cod[0], fila[2]}}) &&
+                 desnudo.correr(sAccion, {{}, {cod[0], cod[0] + ' ' + fila[0]}}) &&
+                 desnudo.correr(sCopia, {{}, {cod[0], modo ? QByteArray("1") : QByteArray("0")}});
             ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
             return ok;
@@ -383,9 +409,9 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 "ratio of the medians %.2f; %d boxes filled\n",
                 motor, quien, mediaP, mediaD, mediaD > 0 ? mediaP / mediaD : 0.0, r.medianaPrograma() / r.medianaDesnudo(),
                 int(ficha.findChildren<QLineEdit*>().size()));
-    benchveredicto::veredicto("card", motor,
-                              "card open + validate + save within 2x its reads and writes bare and a bare fill, median (" + m + ")",
-                              r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
+    benchveredicto::veredicto(
+        "card", motor, "card open + validate + save within 2x its reads and writes bare and a bare fill, median (" + m + ")",
+        r.medianaPrograma() / r.medianaDesnudo(), 2, "x");
     benchveredicto::veredicto("card", motor,
                               "card open + validate + save within 2x its reads and writes bare and a bare fill, mean (" + m + ")",
                               mediaD > 0 ? mediaP / mediaD : 999, 2, "x");
@@ -620,8 +646,7 @@ int medir(const char* motor, const QString& texto) {
         // Made afresh by every run and named after it, so that runs side by side never share one.
         nombreSat =
             QStringLiteral("card_%1_%2_sat_%3").arg(g_cuentas).arg(QLatin1String(motor)).arg(QCoreApplication::applicationPid());
-        QString textoSat =
-            QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
+        QString textoSat = QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite:%1;Initial Catalog=%2;").arg(carpeta, nombreSat);
         if (pg) textoSat = benchdb::pgBaseNueva(servidorPg, nombreSat);
         else QFile::remove(carpeta + "/" + nombreSat + ".sqlite");
         tv::db::Connection c;
@@ -633,11 +658,12 @@ int medir(const char* motor, const QString& texto) {
         tv::db::Connection& m = s.gDB->gCnn();
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE IN ('SAT_Servidor', 'SAT_BaseDeDatos')"));
         m.exec(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'SAT_Usuario'"));
-        m.exec(QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "
-                              "('SAT_BaseDeDatos', 'DATOS', %2), ('SAT_Usuario', 'DATOS', %3)")
-                   .arg(benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("Data Source")) : "sqlite:" + carpeta),
-                        benchdb::quoted(nombreSat),
-                        benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("User ID")) : QString())));
+        m.exec(
+            QStringLiteral("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('SAT_Servidor', 'DATOS', %1), "
+                           "('SAT_BaseDeDatos', 'DATOS', %2), ('SAT_Usuario', 'DATOS', %3)")
+                .arg(benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("Data Source")) : "sqlite:" + carpeta),
+                     benchdb::quoted(nombreSat),
+                     benchdb::quoted(pg ? tv::db::conntext::value(textoSat, QStringLiteral("User ID")) : QString())));
         auto hay = m.execute(QStringLiteral("SELECT COUNT(*) FROM ma_Clientes"));
         if (hay && hay->isOpen() && hay->value(0).toLongLong() == 0) {
             m.exec(QStringLiteral("INSERT INTO ma_Clientes (codigo, razon_social, Domicilio, Localidad, Provincia, Cuit) "

@@ -346,6 +346,13 @@ private slots:
             QCOMPARE(vistos, c.detalles);
             QVERIFY(!ficha->ErrorValidacion);
         }
+        // A code added to its table after the card showed others (its rows held in memory since)
+        // is still described, not shown as missing.
+        company.exec("INSERT INTO TA_ESTADOS (CODIGO, DESCRIPCION) VALUES ('N', 'NEUQUEN')");
+        company.exec("UPDATE MA_CUENTASADIC SET PROVINCIA = 'N' WHERE CODIGO = '110301000002'");
+        ficha.escribir("110301000002");
+        QCOMPARE(mensajes(), QStringList());
+        QCOMPARE(ficha->lblDetalle().como<QLabel>(0)->text(), QString("Neuquen"));
     }
 
     // A code box emptied, or holding a code that is refused, shows no description of the code

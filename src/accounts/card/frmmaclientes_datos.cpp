@@ -318,8 +318,9 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
 // What every control holds on a cleared card. Showing an account starts from here too, so nothing
 // of the account shown before stays on the card (and so nothing of it is saved onto the next).
 void FrmMaClientes::ponerValoresLimpios() {
+    // One walk of the card's controls: it blanks the boxes from the second on and every
+    // description label (lblDetalle's are all labels), so no second walk for those labels alone.
     gTextos().ClsInicializa(*this, 1);
-    gTextos().ClsInicializa(*this, 0, QStringLiteral(".."), QStringLiteral("lbldetalle"));
     for (QWidget* c : ChkFields().elementos()) static_cast<QCheckBox*>(c)->setChecked(false);
     txtImputacion->clear();
     DescImputacion->clear();

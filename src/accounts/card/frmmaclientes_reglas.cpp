@@ -493,22 +493,34 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                 if (clave.startsWith(QLatin1String("IDVendedor"), Qt::CaseInsensitive)) clave = QStringLiteral("IdVendedor");
                 if (clave.startsWith(QLatin1String("IDCOND_Cpra_Vta"), Qt::CaseInsensitive))
                     clave = QStringLiteral("IDCOND_Cpra_Vta");
+                // A code table of a few rows comes from the session's cache, compared as the read
+                // below compares; a code the cache does not hold (added since it was read) is read
+                // from the table, so that nothing is shown as unknown that the table has.
+                const CacheSesion::Fila enCache =
+                    extra.isEmpty() && (up.startsWith(QLatin1String("TA_")) || up.startsWith(QLatin1String("V_TA_")))
+                        ? session().gCache->fila(QStringLiteral("SELECT * FROM ") + tabla.trimmed().toUpper(), clave, valor)
+                        : CacheSesion::Fila();
                 db::Recordset rs;
-                bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla +
-                                              QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + clave +
-                                              QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
-                                          rs, nullptr, 0, 1, -1, true);
-                if (rs.isOpen() && !rs.eof()) {
+                if (enCache.isEmpty())
+                    bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla +
+                                                  QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + clave +
+                                                  QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
+                                              rs, nullptr, 0, 1, -1, true);
+                if (!enCache.isEmpty() || (rs.isOpen() && !rs.eof())) {
+                    auto dato = [&](const char* c) {
+                        return enCache.isEmpty() ? col(rs, c)
+                                                 : utilSesion().textOf(enCache.value(QLatin1String(c).toString().toUpper()));
+                    };
                     QString d;
                     bool poner = true;
                     if (vendedores) {
                         poner = propio;
-                        d = col(rs, "Nombre");
-                    } else if (igualTextoRecortado(tabla, "V_MA_PRECIOS")) d = col(rs, "Nombre");
+                        d = dato("Nombre");
+                    } else if (igualTextoRecortado(tabla, "V_MA_PRECIOS")) d = dato("Nombre");
                     else if (condiciones) {
                         poner = propio;
-                        d = col(rs, "Descripcion");
-                    } else d = col(rs, "DESCRIPCION");
+                        d = dato("Descripcion");
+                    } else d = dato("DESCRIPCION");
                     if (poner) {
                         l->setText(tipoTitulo(d));
                         l->setToolTip(tipoTitulo(d));
