@@ -436,7 +436,8 @@ private slots:
     }
 
     // Any write refused leaves the account's rows exactly as they were, hands nothing on, and the
-    // card keeps what was typed.
+    // card keeps what was typed. The clerk changes something in every table, so that each one is
+    // written (the save writes only what changed, and its lock writes nothing).
     // clang-format off
     void fallaEnCadaPasoNoDejaNada_data() {
         QTest::addColumn<QString>("tabla");
@@ -451,6 +452,8 @@ private slots:
         escribir("110301000001");
         const QStringList antes = volcado("110301000001");
         poner("CALLE", "Belgrano");
+        ficha->Opt01->setChecked(true); // gross-income situation
+        ficha->findChild<QLineEdit*>("txtConcepto")->setText("Abono nuevo");
         celda(ficha->MSFlexGrid3, 1, 1, "1600");
         ficha->ChkEfc->setChecked(true);
         ficha->ChkLiberar->setChecked(true);
