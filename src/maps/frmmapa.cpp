@@ -6,6 +6,7 @@
 #include "common/export/modexportarexcel.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
+#include "common/text/comparar.h"
 #include "common/text/helpers.h"
 #include "data/db_dll.h"
 #include "data/session.h"
@@ -341,11 +342,9 @@ namespace {
 // The key a code and branch of VT_PARA_MAPAS are found by, as the server compares them: the code
 // without letter case and trailing blanks (its leading blanks count), the branch as a number.
 QString claveCuenta(const QString& codigo, const QString& sucursal) {
-    int n = int(codigo.size());
-    while (n > 0 && codigo.at(n - 1).isSpace()) --n;
     bool ok = false;
     const qlonglong suc = sucursal.trimmed().toLongLong(&ok);
-    return codigo.left(n).toUpper() % QChar(u'\x1f') % (ok ? QString::number(suc) : sucursal.trimmed().toUpper());
+    return claveTexto(codigo) % QChar(u'\x1f') % (ok ? QString::number(suc) : sucursal.trimmed().toUpper());
 }
 
 // The list's row of the view's current row, marked with `marcador`.

@@ -41,14 +41,6 @@ QVariant claveDeFila(const QVariant& v) {
     return v.toString().toUpper();
 }
 
-// Exactly the same stored value: Null and missing read alike; otherwise the value, or its text
-// when the two reads typed it apart (no trailing blanks or letter case ignored, no number rounding).
-bool mismoValorExacto(const QVariant& a, const QVariant& b) {
-    const bool na = !a.isValid() || isNullValue(a), nb = !b.isValid() || isNullValue(b);
-    if (na || nb) return na == nb;
-    return a == b || a.toString() == b.toString();
-}
-
 } // namespace
 
 const FilaLeida* CuentaLeida::fila(const QString& tabla) const {
@@ -115,22 +107,17 @@ bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStrin
     if (!hayAntes) return true;
     for (const QString& c : columnas) {
         const QString k = c.trimmed().toUpper();
-        if (!mismoValorExacto(antes->valores.value(k), ahora->valores.value(k))) return false;
+        if (!mismoValorLeido(antes->valores.value(k), ahora->valores.value(k))) return false;
     }
     return true;
 }
 
 QString mensajeCuentaCambiada(const QStringList& campos) {
-    QString cuales;
     QStringList unicos;
     for (const QString& c : campos)
         if (!c.trimmed().isEmpty() && !unicos.contains(c.trimmed(), Qt::CaseInsensitive)) unicos << c.trimmed();
-    if (!unicos.isEmpty()) {
-        constexpr int kNombrados = 6;
-        cuales = QStringLiteral(" (") + unicos.mid(0, kNombrados).join(QStringLiteral(", ")) +
-                 (unicos.size() > kNombrados ? QStringLiteral(", ...") : QString()) + QStringLiteral(")");
-    }
-    return QStringLiteral("Otra estación de trabajo modificó esta cuenta desde que se abrió en la ficha") + cuales +
+    return QStringLiteral("Otra estación de trabajo modificó esta cuenta desde que se abrió en la ficha") +
+           columnasNombradas(unicos) +
            QStringLiteral(".\r\n\r\nLa cuenta no se grabó, para no borrar esos cambios; nada quedó grabado a medias. "
                           "Lo escrito sigue en la ficha: vuelva a abrir la cuenta para ver sus datos actuales y repita "
                           "su cambio.");

@@ -1,15 +1,12 @@
 #include "accounts/list/asignacioncuentas.h"
+#include "common/text/comparar.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include <QSet>
 
 namespace tv {
 
-QString claveCodigo(const QString& codigo) {
-    int n = int(codigo.size());
-    while (n > 0 && codigo.at(n - 1).isSpace()) --n;
-    return codigo.left(n).toUpper();
-}
+QString claveCodigo(const QString& codigo) { return claveTexto(codigo); }
 
 QString marcadores(qsizetype n) {
     QString s;

@@ -75,8 +75,7 @@ QStringList CuentasConAutoActivo(bool* ok) {
         const QString cuenta = session().gUtil->textOf(rs->value(0));
         // The server groups codes that differ only in case or trailing blanks as one or not,
         // depending on the backend: the list keeps the first of each.
-        QString clave = cuenta.toUpper();
-        while (clave.endsWith(QLatin1Char(' '))) clave.chop(1);
+        const QString clave = claveCodigo(cuenta);
         if (clave.trimmed().isEmpty() || vistas.contains(clave)) continue;
         vistas.insert(clave);
         cuentas << cuenta;

@@ -21,6 +21,8 @@ bool igualTexto(QStringView a, QLatin1String b) {
 
 bool igualTexto(QStringView a, const char* b) { return igualTexto(a, QLatin1String(b)); }
 
+QString claveTexto(QStringView texto) { return sinBlancosFinales(texto).toString().toUpper(); }
+
 bool igualTextoRecortado(QStringView a, QStringView b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 
 bool igualTextoRecortado(QStringView a, QLatin1String b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }

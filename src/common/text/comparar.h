@@ -2,6 +2,7 @@
 // Text comparisons. Two rules, each for its own kind of text; every comparison of a text against a
 // code, a name or a word goes through one of them.
 #include <QLatin1String>
+#include <QString>
 #include <QStringView>
 
 namespace tv {
@@ -12,6 +13,9 @@ namespace tv {
 bool igualTexto(QStringView a, QStringView b);
 bool igualTexto(QStringView a, QLatin1String b);
 bool igualTexto(QStringView a, const char* b);
+// The key two texts are equal by under igualTexto (for hashes and sets of codes): trailing blanks
+// dropped, upper case.
+QString claveTexto(QStringView texto);
 
 // Whether two texts are equal with letter case and blanks on both ends ignored (QString::trimmed):
 // for what is written by hand, where a blank on either side is a slip and never part of the
