@@ -19,6 +19,32 @@ bool estiloOrdenable(const QString& estilo) {
     return ok.contains(estilo.trimmed());
 }
 
+// The columns of the source the page's items read, each once, when every item is a plain column
+// (bracketed or not, renamed or not) or a CONVERT of one; empty when some item is anything else
+// (an expression the host wrote), which then reads the source's whole row. A page that carries
+// the source's whole row through its inner query made SQLite copy every column of a view of
+// sixty into the page's sort, three times what the page's own columns cost.
+QStringList columnasDeItems(const QStringList& items) {
+    static const QRegularExpression simple(QStringLiteral("^\\[?(\\w+)\\]?(?:\\s+AS\\s+\\[?\\w+\\]?)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression convertida(
+        QStringLiteral("^CONVERT\\s*\\(\\s*\\w+(?:\\s*\\(\\s*\\d+\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*,\\s*\\[?(\\w+)\\]?\\s*"
+                       "(?:,\\s*\\d+\\s*)?\\)\\s+AS\\s+\\[?\\w+\\]?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out, vistas;
+    for (const QString& item : items) {
+        const QString i = item.trimmed();
+        QRegularExpressionMatch m = simple.match(i);
+        if (!m.hasMatch()) m = convertida.match(i);
+        if (!m.hasMatch()) return {};
+        const QString columna = m.captured(1);
+        if (vistas.contains(columna.toUpper())) continue;
+        vistas << columna.toUpper();
+        out << QLatin1Char('[') + columna + QLatin1Char(']');
+    }
+    return out;
+}
+
 } // namespace
 
 // ---- the query's parts -----------------------------------------------------------------------
@@ -437,7 +463,9 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     }
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
-    inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    const QStringList columnas = columnasDeItems(items);
+    inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) + QStringLiteral(", ") +
+             ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
