@@ -20,6 +20,7 @@
 //   TV_BENCH_RONDAS=N     alternating rounds (default 11; the list's pages three times as many)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   TV_BENCH_SHOW_SQL=1   print every step's statements and their values
+//   TV_BENCH_SOLO_PAGINAS=1   only the list's pages (first, next, last and last/first)
 #include "benchdb.h"
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
@@ -203,6 +204,7 @@ GridEngine& motorDe(Target& t, const Op& op) { return op.conLocalidad ? *t.conLo
 // TV_BENCH_SHOW_SQL=1 prints each step's statements as the bare side runs them, once, so their
 // plans can be looked at with the backend's own tools.
 bool g_showSql = false;
+bool g_soloPaginas = false;
 
 // The list's search for a text in any of its columns, as a developer would write it by hand
 // for the same answer: the count of the active customers whose name, code or contact holds the
@@ -614,6 +616,7 @@ int main(int argc, char** argv) {
     benchdb::claveEnCache();
     tv::msgbox::scriptAnswers({});
     g_showSql = qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL") != 0;
+    g_soloPaginas = qEnvironmentVariableIntValue("TV_BENCH_SOLO_PAGINAS") != 0;
     bool ok = true;
     const QString file = sqliteDatabase();
     ok = !file.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + file + ";") && ok;
@@ -640,7 +643,9 @@ int main(int argc, char** argv) {
         std::map<std::string, benchveredicto::Rondas> m;
         UltimaPrimera up;
         std::vector<double> primerasMovimientos; // when the movements search showed its first page
+        if (g_soloPaginas && !t->list) continue;
         for (const Op& op : t->list ? opsLista() : ops()) {
+            if (g_soloPaginas && op.name.rfind("page_", 0) != 0) continue;
             // The list's pages are steps of a few milliseconds judged against the bare side:
             // with as few rounds as the longer steps, a burst of the machine's other work in one
             // or two of them moved their median either way (0.60 and 1.34 in one loaded run for
@@ -694,6 +699,7 @@ int main(int argc, char** argv) {
                         "from its table's root, where it steps to the next row reading forward (the bare "
                         "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
                         t->label.c_str(), up.desnudo.razon());
+        if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the
         // search indexes. Its goal is the time; the best hand-written query on the same indexes
         // is printed beside it, to show what of that time is the search's own.
