@@ -151,8 +151,8 @@ void cargarListaConLocalidad(GridEngine& e) {
 struct Op {
     std::string name;
     std::function<void(GridEngine&)> antes, paso;
-    bool conCuenta = false;      // the step may count its rows too
-    bool conLocalidad = false;   // on the list through the view with the locality
+    bool conCuenta = false;    // the step may count its rows too
+    bool conLocalidad = false; // on the list through the view with the locality
 };
 
 std::vector<Op> ops() {
@@ -227,9 +227,11 @@ std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto
                                         : "(" + col("C", "DESCRIPCION") + " OR " + col("C", "CODIGO") + " OR " +
                                               col("A", "CONTACTO") + ")";
     const QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " + prueba
+                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " +
+                                      prueba
                                 : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
-                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " + prueba;
+                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " +
+                                      prueba;
     const std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
     const QByteArray columnas = pg ? "C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\"" : "C.DESCRIPCION, C.CODIGO, A.CONTACTO";
     return {{"SELECT COUNT(*) " + donde, p},
@@ -332,7 +334,7 @@ std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<b
 // each round, the side that goes first changing each round. The bare side runs the engine's own
 // statements, prepared once, or `mano` when given.
 benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {},
-                              std::vector<double>* primeras = nullptr) {
+                             std::vector<double>* primeras = nullptr) {
     GridEngine& e = motorDe(t, op);
     const std::vector<benchdb::Bare> stmts = desnudas(t, op, mano);
     benchdb::Desnudo desnudo(*t.conn);
@@ -556,8 +558,8 @@ void medirVentana(Target& t, const std::string& bench, const std::string& cuanta
                     qPrintable(g.MsFlexGrid()->TextMatrix(1, col).trimmed()));
         if (g_showSql) std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), o.nombre.c_str(), qPrintable(e.ultimaConsulta().sql));
         benchveredicto::veredicto(bench, t.label,
-                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " +
-                                      o.nombre + " (" + cuantas + ")",
+                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " + o.nombre +
+                                      " (" + cuantas + ")",
                                   m / 1000.0, 0.5, "s");
     }
 }
