@@ -5,8 +5,9 @@
 // medians. Verdicts for the goals, on both backends: the searches a clerk types read through an
 // index (no plan step reads the whole accounts table); each search within its goal of the best hand
 // query (1.3 on SQLite, 1.5 on PostgreSQL; a prefix of a code 1.3); the account pages within 1.25
-// of the bare API and the last page within 1.1 of the first. The type-ahead's statements are the
-// program's own (the customer box's look-up).
+// of the bare API and the last page within 1.1 of the first. The type-ahead runs through the
+// look-up's own code (the customer box's statement, its text bound and its rows read as the box
+// does).
 //
 //   bench_accounts [--accounts=N] [--filter=TEXT]
 //   TV_BENCH_ACCOUNTS=N   size of the company (default 1,000,000)
@@ -88,6 +89,7 @@ struct Query {
     // too. bare = false: no bare run (a value the layer sends in another form than it has here).
     QVariantList params;
     bool bare = true;
+    bool lookup = false; // run through the look-up's own code
 };
 
 struct Target {
@@ -98,21 +100,15 @@ struct Target {
 
 std::vector<std::unique_ptr<Target>> g_targets;
 
-// The customer box's look-up statement for a typed text, the program's own (the box's table, its
-// columns and its filter as the customer box sets them); with params, with the values bound to
-// its marks as the look-up sends it, else with the values written in as literals (a text holding
-// LIKE's own signs gives the trigram searches nothing to look for).
-QString typeahead(tv::db::Backend backend, const QString& text, QVariantList* params = nullptr) {
+// The customer box's look-up of a typed text, the program's own (the box's table, its columns and
+// its filter as the customer box sets them), its values bound as the look-up sends them.
+Query typeahead(const std::string& name, tv::db::Backend backend, const QString& text) {
     const tv::SentenciaBusqueda b = tv::sentenciaBusqueda(backend, QStringLiteral("VT_CLIENTES"), QStringLiteral("Razon_Social"),
                                                           QStringLiteral("Codigo"), QStringLiteral("and Dada_De_Baja = 0"), text);
-    if (params) {
-        *params = b.parametros;
-        return b.sql;
-    }
-    QString out;
-    int k = 0;
-    for (const QChar ch : b.sql) out += ch == QLatin1Char('?') ? quoted(b.parametros.value(k++).toString()) : QString(ch);
-    return out;
+    Query q{name, b.sql, {}};
+    q.params = b.parametros;
+    q.lookup = true;
+    return q;
 }
 
 // The page the consult window reads for the customers' look-up narrowed by F5.
@@ -146,16 +142,13 @@ bool prepareQueries(Target& t) {
         {"lookup_code", "SELECT * FROM VT_CLIENTES with(nolock) WHERE CODIGO = " + quoted(midCode), {}},
         // The type-ahead look-up of a customer box: part of a name (many rows match, the first
         // hundred in name order) and part of a code (one row: every account is looked at).
-        // Both as the look-up writes them for this backend, through the accounts' search indexes.
-        {"typeahead_name", typeahead(c.backend(), "gar"), {}},
-        {"typeahead_code", typeahead(c.backend(), midCode.right(7)), {}},
+        // Both as the look-up sends them for this backend, through the accounts' search indexes.
+        typeahead("typeahead_name", c.backend(), "gar"),
+        typeahead("typeahead_code", c.backend(), midCode.right(7)),
         // Two letters give the trigram indexes nothing to look for: every account is tested.
-        {"typeahead_short", typeahead(c.backend(), "ga"), {}},
-        // The same searches with the text bound, as the look-up sends it; and a text with a
-        // [set], which PostgreSQL matches as a regular expression.
-        {"typeahead_name_bound", {}, {}},
-        {"typeahead_short_bound", {}, {}},
-        {"typeahead_set_bound", {}, {}},
+        typeahead("typeahead_short", c.backend(), "ga"),
+        // A text with a [set], which PostgreSQL matches as a regular expression.
+        typeahead("typeahead_set", c.backend(), "g[a]r"),
         // The consult window's first page after F5 narrowed the customers' look-up by the start
         // of a name or of a code (the range of the prefix seeks the name or code index).
         {"consult_prefix_name", consultPage("RAZON_SOCIAL like " + quoted(midName.left(3) + "%")), {}},
@@ -213,14 +206,8 @@ bool prepareQueries(Target& t) {
                + (pgt ? " ORDER BY \"RAZON_SOCIAL\" NULLS FIRST, \"CODIGO\" LIMIT 100"
                       : " ORDER BY RAZON_SOCIAL, CODIGO LIMIT 100");
     };
-    for (Query& q : t.queries) {
-        if (q.name == "typeahead_name_bound") q.sql = typeahead(c.backend(), "gar", &q.params);
-        if (q.name == "typeahead_short_bound") q.sql = typeahead(c.backend(), "ga", &q.params);
-        if (q.name == "typeahead_set_bound") {
-            q.sql = typeahead(c.backend(), "g[a]r", &q.params);
-            q.bare = false;
-        }
-    }
+    for (Query& q : t.queries)
+        if (q.name == "typeahead_set") q.bare = false;
     auto handRegex = [&](const QString& regex) -> QByteArray {
         const QByteArray p = lit(regex);
         return "SELECT \"RAZON_SOCIAL\", \"CODIGO\" FROM \"VT_CLIENTES\" WHERE (lower(\"RAZON_SOCIAL\") COLLATE tvlike ~* " + p +
@@ -228,15 +215,7 @@ bool prepareQueries(Target& t) {
                ") AND \"DADA_DE_BAJA\" = 0 ORDER BY \"RAZON_SOCIAL\" NULLS FIRST LIMIT 100";
     };
     for (Query& q : t.queries) {
-        if (q.name == "typeahead_name_bound") {
-            q.hand = handSearch("gar");
-            q.handGoal = pgt ? 1.5 : 1.3;
-        }
-        if (q.name == "typeahead_short_bound") {
-            q.hand = handSearch("ga");
-            q.handGoal = pgt ? 1.5 : 1.3;
-        }
-        if (q.name == "typeahead_set_bound" && pgt) {
+        if (q.name == "typeahead_set" && pgt) {
             q.hand = handRegex("^.*g[a]r.*$");
             q.handGoal = 1.5;
         }
@@ -297,8 +276,14 @@ bool prepareQueries(Target& t) {
     return true;
 }
 
-// One search or page through the layer, every value of every row read as the program reads it.
+// One search or page through the layer, every value of every row read as the program reads it;
+// a type-ahead through the look-up's own code.
 bool runLayer(Target& t, const Query& q, std::int64_t& cells) {
+    if (q.lookup) {
+        const auto filas = tv::filasBusqueda(*t.conn, {q.sql, q.params});
+        cells += 2 * filas.size();
+        return !filas.isEmpty();
+    }
     auto rs = q.params.isEmpty() ? t.conn->execute(q.sql) : t.conn->executeBound(q.sql, q.params);
     if (!rs) return false;
     const int n = rs->fieldCount();
@@ -470,7 +455,7 @@ int main(int argc, char** argv) {
         auto hayMano = [&](const char* n) { return m.count(n) && !m[n].hand.programa.empty(); };
         // Searches a clerk types go through an index: two letters give the search indexes
         // nothing, and are then a range of the list's name index in name order.
-        for (const char* n : {"typeahead_short", "typeahead_short_bound", "typeahead_name", "typeahead_name_bound"})
+        for (const char* n : {"typeahead_short", "typeahead_name"})
             if (m.count(n))
                 benchveredicto::veredicto(bench, t->label,
                                           std::string("la búsqueda que se teclea (") + n +
@@ -481,8 +466,7 @@ int main(int argc, char** argv) {
         for (const Query& q : t->queries) {
             const char* n = q.name.c_str();
             if (q.handGoal > 0 && hayMano(n))
-                benchveredicto::veredicto(bench, t->label,
-                                          std::string("búsqueda (") + n + ") / mejor consulta a mano" + cuentas,
+                benchveredicto::veredicto(bench, t->label, std::string("búsqueda (") + n + ") / mejor consulta a mano" + cuentas,
                                           m[n].hand.razon(), q.handGoal, "x");
         }
         for (const char* n : {"page_first", "page_next", "page_last"})

@@ -20,6 +20,7 @@
 //   TV_BENCH_RONDAS=N     alternating rounds (default 11; the list's pages three times as many)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //   TV_BENCH_SHOW_SQL=1   print every step's statements and their values
+//   TV_BENCH_SOLO_PAGINAS=1   only the list's pages (first, next, last and last/first)
 #include "benchdb.h"
 #include "demodata.h"
 #include "controls/grid/gridengine.h"
@@ -150,8 +151,8 @@ void cargarListaConLocalidad(GridEngine& e) {
 struct Op {
     std::string name;
     std::function<void(GridEngine&)> antes, paso;
-    bool conCuenta = false;      // the step may count its rows too
-    bool conLocalidad = false;   // on the list through the view with the locality
+    bool conCuenta = false;    // the step may count its rows too
+    bool conLocalidad = false; // on the list through the view with the locality
 };
 
 std::vector<Op> ops() {
@@ -203,6 +204,7 @@ GridEngine& motorDe(Target& t, const Op& op) { return op.conLocalidad ? *t.conLo
 // TV_BENCH_SHOW_SQL=1 prints each step's statements as the bare side runs them, once, so their
 // plans can be looked at with the backend's own tools.
 bool g_showSql = false;
+bool g_soloPaginas = false;
 
 // The list's search for a text in any of its columns, as a developer would write it by hand
 // for the same answer: the count of the active customers whose name, code or contact holds the
@@ -225,9 +227,11 @@ std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto
                                         : "(" + col("C", "DESCRIPCION") + " OR " + col("C", "CODIGO") + " OR " +
                                               col("A", "CONTACTO") + ")";
     const QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " + prueba
+                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " +
+                                      prueba
                                 : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
-                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " + prueba;
+                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " +
+                                      prueba;
     const std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
     const QByteArray columnas = pg ? "C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\"" : "C.DESCRIPCION, C.CODIGO, A.CONTACTO";
     return {{"SELECT COUNT(*) " + donde, p},
@@ -330,7 +334,7 @@ std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<b
 // each round, the side that goes first changing each round. The bare side runs the engine's own
 // statements, prepared once, or `mano` when given.
 benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {},
-                              std::vector<double>* primeras = nullptr) {
+                             std::vector<double>* primeras = nullptr) {
     GridEngine& e = motorDe(t, op);
     const std::vector<benchdb::Bare> stmts = desnudas(t, op, mano);
     benchdb::Desnudo desnudo(*t.conn);
@@ -554,8 +558,8 @@ void medirVentana(Target& t, const std::string& bench, const std::string& cuanta
                     qPrintable(g.MsFlexGrid()->TextMatrix(1, col).trimmed()));
         if (g_showSql) std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), o.nombre.c_str(), qPrintable(e.ultimaConsulta().sql));
         benchveredicto::veredicto(bench, t.label,
-                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " +
-                                      o.nombre + " (" + cuantas + ")",
+                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " + o.nombre +
+                                      " (" + cuantas + ")",
                                   m / 1000.0, 0.5, "s");
     }
 }
@@ -614,6 +618,7 @@ int main(int argc, char** argv) {
     benchdb::claveEnCache();
     tv::msgbox::scriptAnswers({});
     g_showSql = qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL") != 0;
+    g_soloPaginas = qEnvironmentVariableIntValue("TV_BENCH_SOLO_PAGINAS") != 0;
     bool ok = true;
     const QString file = sqliteDatabase();
     ok = !file.isEmpty() && addTarget("sqlite", "Provider=SQLOLEDB;Data Source=sqlite:" + file + ";") && ok;
@@ -640,7 +645,9 @@ int main(int argc, char** argv) {
         std::map<std::string, benchveredicto::Rondas> m;
         UltimaPrimera up;
         std::vector<double> primerasMovimientos; // when the movements search showed its first page
+        if (g_soloPaginas && !t->list) continue;
         for (const Op& op : t->list ? opsLista() : ops()) {
+            if (g_soloPaginas && op.name.rfind("page_", 0) != 0) continue;
             // The list's pages are steps of a few milliseconds judged against the bare side:
             // with as few rounds as the longer steps, a burst of the machine's other work in one
             // or two of them moved their median either way (0.60 and 1.34 in one loaded run for
@@ -694,6 +701,7 @@ int main(int argc, char** argv) {
                         "from its table's root, where it steps to the next row reading forward (the bare "
                         "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
                         t->label.c_str(), up.desnudo.razon());
+        if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the
         // search indexes. Its goal is the time; the best hand-written query on the same indexes
         // is printed beside it, to show what of that time is the search's own.

@@ -1,10 +1,12 @@
 // The card's balances tab and its two detail windows on the movements company: one customer
 // holding 200,000 of 1,000,000 movements, 20,000 unpaid vouchers (1,000 of them a second due date
 // of an earlier one), 5,000 credits and 500 cheques in portfolio. Each is run through the card's
-// own code and, in the same run, its statements through the bare backend (the texts and values the
-// layer sent, each prepared once, then bound and stepped, every column read), the two by turns.
+// own code and, in the same run, the bare side, the two by turns: for the tab, the statements a
+// careful developer writes for the same figures and page (tabAMano); for the two windows, their
+// own statements through the bare backend (the texts and values the layer sent, each prepared
+// once, then bound and stepped, every column read).
 // Prints the medians, their median ratio and the statements counted, and a verdict per goal:
-//   - the tab's load: at most 6 statements besides the grid's own, within 1.5x of the bare ones;
+//   - the tab's load: at most 6 statements besides the grid's own, within 1.5x of those by hand;
 //   - the pending-vouchers window: within 3x of the bare backend reading its two result sets,
 //     one currency read per currency other than the local one;
 //   - the cheques window: two reads an opening (the cheques, the banks).
@@ -12,6 +14,7 @@
 //   bench_saldos [--only=tab|pending|cheques]   exit 0: measured, goals met; 2: a goal not met; 1: failed
 //   TV_BENCH_MOVEMENTS=N   movements (default 1,000,000; the heavy account holds a fifth)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
+//   TV_BENCH_SHOW_SQL=1    print the tab's statements and their values
 #include "accounts/card/frmconsultachequesencartera.h"
 #include "accounts/card/frmdetallesaldoanterior.h"
 #include "accounts/card/frmmaclientes.h"
@@ -109,6 +112,48 @@ std::function<void()> enBare(tv::db::Connection& c, const QList<Sentencia>& sent
     return [todas, desnudo, preparadas] { desnudo->correr(*preparadas, *todas); };
 }
 
+// The balances tab as a careful developer writes it for the same answer, on the tables, the
+// account's code bound: the oldest unpaid voucher and the number of unpaid vouchers, the cheques
+// in portfolio, the account's movements counted and summed in one pass (the statement's row count
+// and the balance), and the statement's first page of 2,000 rows newest first from the
+// (CUENTA, FECHA, ID) index, its dates and amounts as the backend stores them (the window formats
+// them). Each statement prepared once, then stepped, every column read. The code is written into
+// the text (through the quoting helper): a statement prepared with a mark is soon run on a plan
+// made for any account, which reckons fifty movements where this one holds 200,000 and reads
+// them row by row through the index, slower than the plan made for the account.
+std::function<void()> tabAMano(tv::db::Connection& c, const QString& cuenta, bool* ok) {
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    // PostgreSQL keeps the scripts' names upper-cased and quoted; SQLite as written.
+    const auto n = [pg](const char* nombre) { return pg ? "\"" + QByteArray(nombre).toUpper() + "\"" : QByteArray(nombre); };
+    const QByteArray marca = benchdb::quoted(cuenta).toUtf8();
+    const QByteArray marcaRecortada = benchdb::quoted(cuenta.trimmed()).toUtf8();
+    const std::vector<QByteArray> v, vRecortada;
+    auto todas = std::make_shared<std::vector<benchdb::Bare>>(std::vector<benchdb::Bare>{
+        {"SELECT " + n("TC") + ", " + n("SUCURSAL") + ", " + n("NUMERO") + ", " + n("LETRA") + ", " + n("FECHA") + ", " +
+             n("IMPORTE") + ", " + n("SALDO") + " FROM " + n("VE_CPTES_IMPAGOS") + " WHERE " + n("CUENTA") + " = " + marca +
+             " AND " + n("FECHA") + " IS NOT NULL ORDER BY " + n("FECHA") + ", " + n("ID") + " LIMIT 1",
+         v},
+        {"SELECT COUNT(" + n("FECHA") + ") FROM " + n("VE_CPTES_IMPAGOS") + " WHERE " + n("CUENTA") + " = " + marca, v},
+        {"SELECT SUM(" + n("IMPORTE") + ") FROM " + n("V_CHEQUESENCARTERA") + " WHERE " + n("CUENTAORIGEN") + " = " +
+             marcaRecortada,
+         vRecortada},
+        {"SELECT COUNT(*), SUM(" + n("IMPORTE") + ") FROM " + n("VE_CTACTE") + " WHERE " + n("CUENTA") + " = " + marca, v},
+        {"SELECT " + n("FECHA") + ", " + n("TC") + ", " + n("COMPROBANTE") + ", " + n("IMPORTE") + ", " + n("DETALLE") + ", " +
+             n("VENCIMIENTO") + ", " + n("IDVENDEDOR") + ", " + n("UNEGOCIO") + ", " + n("FECHAHORA_GRABACION") + ", " +
+             n("USUARIO") + ", " + n("CUENTA") + ", " + n("ID") + " FROM " + n("VE_CTACTE") + " WHERE " + n("CUENTA") + " = " +
+             marca + " ORDER BY " + n("FECHA") + " DESC, " + n("ID") + " DESC LIMIT 2000",
+         v},
+    });
+    auto desnudo = std::make_shared<benchdb::Desnudo>(c);
+    auto preparadas = std::make_shared<std::vector<benchdb::Desnudo::Sentencia>>(desnudo->preparar(*todas));
+    if (!desnudo->correr(*preparadas, *todas)) {
+        std::fprintf(stderr, "by hand: %s\n", qPrintable(desnudo->error));
+        *ok = false;
+        return [] {};
+    }
+    return [todas, desnudo, preparadas] { desnudo->correr(*preparadas, *todas); };
+}
+
 bool medir(const char* etiqueta, const QString& texto) {
     tv::installSession();
     tv::Session& s = tv::session();
@@ -129,18 +174,23 @@ bool medir(const char* etiqueta, const QString& texto) {
         ficha.asegurarCarga();
         ficha.setTexto(0, cuenta);
         const QList<Sentencia> tab = sentenciasDe([&] { ficha.CargaTabSaldos(); });
+        if (qEnvironmentVariableIntValue("TV_BENCH_SHOW_SQL"))
+            for (const Sentencia& st : tab)
+                std::fprintf(stderr, "%s tab: %s  %s\n", etiqueta, qPrintable(st.sql),
+                             qPrintable(QVariant(st.valores).toStringList().join(QLatin1Char(','))));
         const long long grilla = sentenciasDe([&] { ficha.TvDbGrid3->LoadTvDBGrid(); }).size();
         const int filas = ficha.TvDbGrid3->engine().CantRegistros;
-        const Par pTab = medirPar([&] { ficha.CargaTabSaldos(); }, enBare(c, tab, &ok));
+        const Par pTab = medirPar([&] { ficha.CargaTabSaldos(); }, tabAMano(c, cuenta, &ok));
         const double msTab = pTab.programa, msTabBare = pTab.desnudo, rTab = pTab.razon;
         const long long propias = tab.size() - grilla;
         std::printf(
             "%-9s tab load: %d movements in the account, %lld statements (%lld the grid's, %lld the tab's own; allowed 6), "
-            "%.2f ms, bare %.2f ms, ratio %.2f (allowed 1.50)%s\n",
+            "%.2f ms, by hand %.2f ms, ratio %.2f (allowed 1.50)%s\n",
             etiqueta, filas, (long long)tab.size(), grilla, propias, msTab, msTabBare, rTab,
             propias <= 6 && rTab <= 1.5 ? "" : "  OVER");
         benchveredicto::veredicto("saldos", etiqueta, "balances tab: statements of its own", double(propias), 6, "sentencias");
-        benchveredicto::veredicto("saldos", etiqueta, "balances tab: ratio to the bare statements", rTab, 1.5, "x");
+        benchveredicto::veredicto("saldos", etiqueta, "balances tab: ratio to the statements a developer writes by hand", rTab,
+                                  1.5, "x");
     }
 
     // ---- the pending vouchers ----

@@ -653,6 +653,44 @@ private slots:
         QCOMPARE(nombre("2"), QString("Dos"));
     }
 
+    // A SELECT sent again and again answers the table as it is at each run: the rows written
+    // since, a column added to a table it reads whole, the table made anew with other columns.
+    void selectSentAgainReadsTheTableAsItIsNow() {
+        QVERIFY(cn.exec("CREATE TABLE VUELTAS (ID int NOT NULL, A varchar(10) NULL)"));
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, A) VALUES (1, 'uno')"));
+        const QString todo = "SELECT * FROM VUELTAS ORDER BY ID";
+        auto leer = [&] {
+            QStringList filas;
+            auto rs = cn.execute(todo);
+            if (!cn.errors().isEmpty()) return QStringList{cn.errors().first().description};
+            for (; rs && !rs->eof(); rs->moveNext()) {
+                QStringList campos;
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    campos << rs->field(i).name().toUpper() + "=" + rs->value(i).toString();
+                filas << campos.join(',');
+            }
+            return filas;
+        };
+        for (int vez = 0; vez < 3; ++vez) QCOMPARE(leer(), QStringList{"ID=1,A=uno"});
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, A) VALUES (2, 'dos')"));
+        QCOMPARE(leer(), QStringList({"ID=1,A=uno", "ID=2,A=dos"}));
+        QVERIFY(cn.exec("ALTER TABLE VUELTAS ADD B int NULL"));
+        QVERIFY(cn.exec("UPDATE VUELTAS SET B = ID * 10"));
+        QCOMPARE(leer(), QStringList({"ID=1,A=uno,B=10", "ID=2,A=dos,B=20"}));
+        QCOMPARE(leer(), QStringList({"ID=1,A=uno,B=10", "ID=2,A=dos,B=20"}));
+        QVERIFY(cn.exec("DROP TABLE VUELTAS"));
+        QVERIFY(cn.exec("CREATE TABLE VUELTAS (ID int NOT NULL, C varchar(10) NULL)"));
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, C) VALUES (7, 'siete')"));
+        QCOMPARE(leer(), QStringList{"ID=7,C=siete"});
+        QCOMPARE(leer(), QStringList{"ID=7,C=siete"});
+        // inside a transaction too, where it goes as it is
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, C) VALUES (8, 'ocho')"));
+        QCOMPARE(leer(), QStringList({"ID=7,C=siete", "ID=8,C=ocho"}));
+        QVERIFY(cn.commitTrans());
+        QCOMPARE(leer(), QStringList({"ID=7,C=siete", "ID=8,C=ocho"}));
+    }
+
     // A mark inside a literal or a quoted name is text, not a value: it stays as written, the
     // first time a statement is sent and every time after (when its text is the one kept).
     // clang-format off
@@ -697,7 +735,8 @@ private slots:
         QVERIFY(rs && !rs->eof());
         for (int i = 0; i < 3; ++i) QCOMPARE(rs->value(i).toString(), textos[i]);
         for (int vez = 0; vez < 2; ++vez) { // sent again, the statement kept
-            auto hallado = cn.executeBoundKept("SELECT ID FROM TEXTOS WHERE A = ? AND B = ? AND C = ?", {textos[0], textos[1], textos[2]});
+            auto hallado = cn.executeBoundKept("SELECT ID FROM TEXTOS WHERE A = ? AND B = ? AND C = ?",
+                                               {textos[0], textos[1], textos[2]});
             QVERIFY(hallado && !hallado->eof());
             QCOMPARE(hallado->value(0).toInt(), 1);
         }

@@ -19,6 +19,32 @@ bool estiloOrdenable(const QString& estilo) {
     return ok.contains(estilo.trimmed());
 }
 
+// The columns of the source the page's items read, each once, when every item is a plain column
+// (bracketed or not, renamed or not) or a CONVERT of one; empty when some item is anything else
+// (an expression the host wrote), which then reads the source's whole row. A page that carries
+// the source's whole row through its inner query made SQLite copy every column of a view of
+// sixty into the page's sort, three times what the page's own columns cost.
+QStringList columnasDeItems(const QStringList& items) {
+    static const QRegularExpression simple(QStringLiteral("^\\[?(\\w+)\\]?(?:\\s+AS\\s+\\[?\\w+\\]?)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression convertida(
+        QStringLiteral("^CONVERT\\s*\\(\\s*\\w+(?:\\s*\\(\\s*\\d+\\s*(?:,\\s*\\d+\\s*)?\\))?\\s*,\\s*\\[?(\\w+)\\]?\\s*"
+                       "(?:,\\s*\\d+\\s*)?\\)\\s+AS\\s+\\[?\\w+\\]?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList out, vistas;
+    for (const QString& item : items) {
+        const QString i = item.trimmed();
+        QRegularExpressionMatch m = simple.match(i);
+        if (!m.hasMatch()) m = convertida.match(i);
+        if (!m.hasMatch()) return {};
+        const QString columna = m.captured(1);
+        if (vistas.contains(columna.toUpper())) continue;
+        vistas << columna.toUpper();
+        out << QLatin1Char('[') + columna + QLatin1Char(']');
+    }
+    return out;
+}
+
 } // namespace
 
 // ---- the query's parts -----------------------------------------------------------------------
@@ -437,7 +463,9 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     }
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
-    inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    const QStringList columnas = columnasDeItems(items);
+    inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) + QStringLiteral(", ") +
+             ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
@@ -446,16 +474,20 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     QStringList aliasOcultos;
     for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
     q.invertida = reverso;
-    // The export's rows carry only the list's columns; the order's values stay inside.
+    // The export's rows carry only the list's columns; the order's values stay inside. A page
+    // comes out of the inner query in its order already (its TOP or OFFSET read it so): sorting
+    // it again compared every row's keys once more in the case-insensitive collation, a third
+    // of the page's time on either backend. The export reads every row and says its order.
     q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
             (pedido == Pedido::Todas ? QString() : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
-            QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion ORDER BY ") +
-            ordenExterno.join(QStringLiteral(", "));
-    // A page sought from an end or from its neighbour reads a page of rows off the order: the
-    // joins of a view are then done row by row, so that every page costs what the first does
-    // (PostgreSQL would otherwise merge a joined table from its start on every later page). A
-    // search or a jump reads further and is left to the server.
-    if (salto < 0 && pedido != Pedido::Todas && FiltroBusqueda.trimmed().isEmpty())
+            QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion");
+    if (pedido == Pedido::Todas) q.sql += QStringLiteral(" ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
+    // A page sought from its neighbour reads a page of rows off the order: the joins of a view
+    // are then done row by row, so that every page costs what the first does (PostgreSQL would
+    // otherwise merge a joined table from its start on every later page). A page read from an
+    // end is left to the server, which merges both tables from that end, five times faster than
+    // seeking each row of the second one; a search or a jump reads further and is left to it too.
+    if (salto < 0 && (pedido == Pedido::Siguiente || pedido == Pedido::Anterior) && FiltroBusqueda.trimmed().isEmpty())
         q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
     // A part of a column that no search index holds: the server cannot tell how many rows hold
     // the text typed, and PostgreSQL reckons fewer the longer the text (a few hundred of the

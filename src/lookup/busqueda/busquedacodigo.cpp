@@ -319,12 +319,12 @@ SentenciaBusqueda sentenciaBusqueda(db::Backend motor, const QString& tabla, con
     // Accounts have search indexes of their own (see the schema's creation): on PostgreSQL
     // the test is written with the indexed expressions, on SQLite the trigram table
     // narrows the rows first when the text gives it something to look for.
-    const bool cuentas = QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"),
-                                     QStringLiteral("VT_PROVEEDORES")}
-                             .contains(tabla, Qt::CaseInsensitive) &&
-                         campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
-    QString prueba =
-        QStringLiteral("(") + campoDescripcion + QStringLiteral(" like ? or ") + campoCodigo + QStringLiteral(" like ? ) ");
+    const bool cuentas =
+        QStringList{QStringLiteral("MA_CUENTAS"), QStringLiteral("VT_CLIENTES"), QStringLiteral("VT_PROVEEDORES")}.contains(
+            tabla, Qt::CaseInsensitive) &&
+        campoCodigo.compare(QLatin1String("Codigo"), Qt::CaseInsensitive) == 0;
+    QString prueba = QStringLiteral("(") + campoDescripcion + QStringLiteral(" like ? or ") + campoCodigo +
+                     QStringLiteral(" like ? ) ");
     t.parametros = {patron, patron};
     if (cuentas && motor == db::Backend::PostgreSQL) {
         prueba = QStringLiteral("(lower(") + campoDescripcion + QStringLiteral(") like lower(?) or lower(") + campoCodigo +
@@ -356,6 +356,21 @@ SentenciaBusqueda sentenciaBusqueda(db::Backend motor, const QString& tabla, con
     return t;
 }
 
+QList<QPair<QString, QString>> filasBusqueda(db::Connection& c, const SentenciaBusqueda& b) {
+    QList<QPair<QString, QString>> filas;
+    c.errors().clear();
+    std::unique_ptr<db::Recordset> rs = c.executeBound(b.sql, b.parametros);
+    if (rs && rs->isOpen() && c.errors().isEmpty()) {
+        // A null reads as an empty text, as every box of the suite shows it.
+        const Util u;
+        const auto texto = [&u](const QVariant& v) { return !v.isValid() || isNullValue(v) ? QString() : u.textOf(v); };
+        const int ultima = rs->fieldCount() - 1;
+        for (; !rs->eof(); rs->moveNext()) filas.append({texto(rs->value(0)), texto(rs->value(qMax(0, ultima)))});
+    }
+    c.errors().clear();
+    return filas;
+}
+
 void BusquedaCodigo::hiloBusqueda() {
     for (;;) {
         Trabajo t;
@@ -373,17 +388,7 @@ void BusquedaCodigo::hiloBusqueda() {
         r.aplicado = false;
         {
             std::lock_guard uso(m_cnnMx);
-            if (m_cnn->isOpen()) {
-                m_cnn->errors().clear();
-                std::unique_ptr<db::Recordset> rs = m_cnn->executeBound(t.sql, t.parametros);
-                // A table or column that does not exist, or a cancelled search: an empty list.
-                if (rs && rs->isOpen() && m_cnn->errors().isEmpty()) {
-                    const int ultima = rs->fieldCount() - 1;
-                    for (; !rs->eof(); rs->moveNext())
-                        r.filas.append({FieldVal(rs->value(0)), FieldVal(rs->value(qMax(0, ultima)))});
-                }
-                m_cnn->errors().clear();
-            }
+            if (m_cnn->isOpen()) r.filas = filasBusqueda(*m_cnn, {t.sql, t.parametros});
         }
         {
             std::lock_guard lock(m_mx);

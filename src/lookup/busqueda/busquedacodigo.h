@@ -51,6 +51,10 @@ struct SentenciaBusqueda {
 };
 SentenciaBusqueda sentenciaBusqueda(db::Backend motor, const QString& tabla, const QString& campoDescripcion,
                                     const QString& campoCodigo, const QString& filtroAdicional, const QString& buscar);
+// The search run on `c` as the look-up runs it, its values bound: the description and the code of
+// each match in the statement's order. A table or column that does not exist, or a cancelled
+// search, gives none; the connection's errors are left cleared.
+QList<QPair<QString, QString>> filasBusqueda(db::Connection& c, const SentenciaBusqueda& b);
 
 class BusquedaCodigo : public QWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QHash>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <libpq-fe.h>
 #include <QElapsedTimer>
@@ -339,6 +340,9 @@ public:
         m_conn = nullptr;
         m_kept.clear();
         m_keptColumns.clear();
+        m_planes.clear();
+        m_ordenPlanes.clear();
+        m_vistas.clear();
     }
     bool isOpen() const override { return m_conn != nullptr; }
     void* handle() const override { return m_conn; }
@@ -363,6 +367,17 @@ public:
         if (params) {
             if (!bind(sqlIn, *params, bound, err)) return nullptr;
             if (sendBound(bound)) r = waitResult(&wait);
+        } else if (const QByteArray plan = PQtransactionStatus(m_conn) == PQTRANS_IDLE ? planGuardado(sqlIn) : QByteArray();
+                   !plan.isEmpty()) {
+            if (PQsendQueryPrepared(m_conn, plan.constData(), 0, nullptr, nullptr, nullptr, 0)) r = waitResult(&wait);
+            // A table that a SELECT * reads changed its columns since: planned afresh, the plan
+            // given up (outside a transaction, the failure spoilt nothing).
+            const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+            if (!estado || qstrcmp(estado, "0A000") != 0) return finish(r, wait, err, plan);
+            PQclear(r);
+            r = nullptr;
+            olvidarPlan(sqlIn);
+            if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult(&wait);
         } else {
             if (PQsendQuery(m_conn, sqlIn.toUtf8().constData())) r = waitResult(&wait);
         }
@@ -798,6 +813,48 @@ private:
                         QString::fromUtf8(cn ? cn : ""));
     }
 
+    // A SELECT without values that the session sends again (a list's first page, the account
+    // read again by its code) is planned once and its plan kept, as SQL Server keeps the plan of
+    // a text it has seen: planning a page of the accounts' view costs about what reading it does
+    // (a prefix of a name, with the finer statistics of the names, five times as much). Only
+    // from its second run, so that a text sent once costs no preparation; only outside a
+    // transaction, where a refused preparation spoils nothing; a text with values is left out,
+    // since its kept plan would be made for any value. The name of the prepared statement, or
+    // empty to send the text as it is. The plans kept are few and the oldest given up.
+    QByteArray planGuardado(const QString& sql) {
+        if (const auto it = m_planes.constFind(sql); it != m_planes.constEnd()) return *it;
+        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+        if (sql.contains(u';') || !select.match(sql).hasMatch()) return {};
+        const int vista = m_vistas.value(sql, 0);
+        if (vista < 0) return {};
+        if (vista < 1) {
+            if (m_vistas.size() >= kVistasLimit) m_vistas.clear();
+            m_vistas.insert(sql, 1);
+            return {};
+        }
+        if (m_planes.size() >= kPlanesLimit) olvidarPlan(m_ordenPlanes.first());
+        const QByteArray nombre = "tv_plan_" + QByteArray::number(++m_planesHechos);
+        PGresult* p = PQprepare(m_conn, nombre.constData(), sql.toUtf8().constData(), 0, nullptr);
+        const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+        PQclear(p);
+        if (!ok) {
+            m_vistas.insert(sql, -1); // not one the server prepares: sent as it is from now on
+            return {};
+        }
+        m_planes.insert(sql, nombre);
+        m_ordenPlanes.append(sql);
+        return nombre;
+    }
+
+    void olvidarPlan(const QString sql) {
+        const QByteArray nombre = m_planes.take(sql);
+        m_ordenPlanes.removeOne(sql);
+        m_vistas.remove(sql);
+        if (nombre.isEmpty()) return;
+        m_keptColumns.remove(nombre);
+        PQclear(PQexec(m_conn, ("DEALLOCATE " + nombre).constData()));
+    }
+
     // '?' placeholders (outside literals and quoted names) become $1, $2 ...; the text as the
     // server gets it. A window sends the same few statements again and again (a save, a scanner's
     // loads): each text is numbered once and kept, as the connection keeps its rewrites.
@@ -916,6 +973,13 @@ private:
     QHash<Oid, TypeInfo> m_types;
     bool m_keep = false;
     QHash<QByteArray, QByteArray> m_kept; // statement text -> its prepared statement's name
+    // The plans kept of SELECTs sent again (planGuardado): text -> prepared statement's name,
+    // the texts oldest first, and how many times each text was seen (-1: never prepared).
+    static constexpr qsizetype kPlanesLimit = 100, kVistasLimit = 2000;
+    QHash<QString, QByteArray> m_planes;
+    QStringList m_ordenPlanes;
+    QHash<QString, int> m_vistas;
+    int m_planesHechos = 0;
     static constexpr qsizetype kNumberedLimit = 4000;
     QHash<QString, QByteArray> m_numbered; // statement as sent -> its text with numbered marks
     // The result columns of a kept statement as last described, with what the server said of
