@@ -212,8 +212,15 @@ namespace {
 // Every registered element by its array's name (case folded), in registration order. Finding an
 // array walks the few widgets registered under its name instead of every widget of the window,
 // and reading its properties by name: the card asks for its arrays thousands of times a save.
-QHash<QString, QList<QPointer<QWidget>>>& registrados() {
-    static QHash<QString, QList<QPointer<QWidget>>> r;
+// Each element keeps the name and index it was registered under (registrarElemento is the one
+// place that gives a widget its array), so finding an array reads no property of its widgets.
+struct Registrado {
+    QPointer<QWidget> w;
+    QString nombre;
+    int indice = -1;
+};
+QHash<QString, QList<Registrado>>& registrados() {
+    static QHash<QString, QList<Registrado>> r;
     return r;
 }
 
@@ -232,11 +239,11 @@ void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
     const QString anterior = w->property(kArray).toString();
     if (!anterior.isEmpty()) {
         auto it = registrados().find(anterior.toCaseFolded());
-        if (it != registrados().end()) it->removeAll(QPointer<QWidget>(w));
+        if (it != registrados().end()) it->removeIf([w](const Registrado& r) { return r.w == w; });
     }
     auto& lista = registrados()[nombre.toCaseFolded()];
-    lista.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
-    lista.append(w);
+    lista.removeIf([](const Registrado& r) { return r.w.isNull(); });
+    lista.append({w, nombre, int(index)});
     w->setProperty(kArray, nombre);
     w->setProperty(kIndex, int(index));
     if (w->objectName().isEmpty()) w->setObjectName(nombre + QLatin1Char('(') + QString::number(index) + QLatin1Char(')'));
@@ -277,16 +284,15 @@ ArregloControles arreglo(const QWidget* ventana, const QString& nombre) {
     const auto it = registrados().constFind(nombre.toCaseFolded());
     bool repetido = false;
     if (it != registrados().cend()) {
-        for (const QPointer<QWidget>& p : *it) {
-            QWidget* w = p.data();
+        for (const Registrado& r : *it) {
+            QWidget* w = r.w.data();
             if (!w || !debajoDe(w, ventana)) continue;
-            const int i = indiceControl(w);
-            if (elementos.contains(i)) {
+            if (elementos.contains(r.indice)) {
                 repetido = true;
                 break;
             }
-            elementos.insert(i, w);
-            nombreReal = nombreArreglo(w);
+            elementos.insert(r.indice, w);
+            nombreReal = r.nombre;
         }
     }
     if (!repetido) return ArregloControles(nombreReal, elementos);
