@@ -150,9 +150,43 @@ Leido* leido(const QObject* w) {
     return &*it;
 }
 
+// A widget's kind, array and index are given only through this file's setters (setTipoControl,
+// registrarElemento), which forget what was kept, or by a widget of its own class as it is made:
+// they are kept for the widget's life, not for one pass, so a window that walks its controls
+// several times for one command reads each widget's properties once. Other objects (a menu's
+// actions take their array by property) and the other properties are kept for a pass only.
+struct Permanente {
+    QPointer<QObject> vivo; // null once the widget is gone: the entry is stale
+    Leido leido;
+};
+struct MemoriaPermanente {
+    QHash<const QObject*, Permanente> widgets;
+    qsizetype tamanoLimpio = 1024; // past twice this, the entries of widgets gone are dropped
+};
+MemoriaPermanente& memoriaPermanente() {
+    static MemoriaPermanente m;
+    return m;
+}
+
+Leido* leidoPermanente(const QObject* w) {
+    MemoriaPermanente& m = memoriaPermanente();
+    auto it = m.widgets.find(w);
+    if (it == m.widgets.end() || it->vivo.isNull()) {
+        if (m.widgets.size() > 2 * m.tamanoLimpio) {
+            m.widgets.removeIf([](const auto& e) { return e.value().vivo.isNull(); });
+            m.tamanoLimpio = qMax<qsizetype>(1024, m.widgets.size());
+        }
+        Permanente nuevo;
+        nuevo.vivo = const_cast<QObject*>(w);
+        it = m.widgets.insert(w, nuevo);
+    }
+    return &it->leido;
+}
+
 // A setter changed a property of w: read it again.
 void olvidarLeido(const QObject* w) {
     if (memoria().pasos > 0) memoria().leidos.remove(w);
+    memoriaPermanente().widgets.remove(w);
 }
 
 // A property kept while a pass lives: `leer` runs the first time.
@@ -161,6 +195,15 @@ T guardado(const QObject* w, std::optional<T> Leido::*campo, F&& leer) {
     Leido* l = leido(w);
     if (!l) return leer();
     std::optional<T>& v = l->*campo;
+    if (!v) v = leer();
+    return *v;
+}
+
+// A widget's kind, array or index: kept for the widget's life (other objects: for a pass).
+template <class T, class F>
+T guardadoSiempre(const QObject* w, std::optional<T> Leido::*campo, F&& leer) {
+    if (!w->isWidgetType()) return guardado(w, campo, std::forward<F>(leer));
+    std::optional<T>& v = leidoPermanente(w)->*campo;
     if (!v) v = leer();
     return *v;
 }
@@ -176,7 +219,7 @@ PasoControles::~PasoControles() {
 
 QString tipoControl(const QObject* w) {
     if (!w) return {};
-    return guardado(w, &Leido::tipo, [w]() -> QString {
+    return guardadoSiempre(w, &Leido::tipo, [w]() -> QString {
         const QVariant k = propiedad(w, kKind);
         if (k.isValid()) return k.toString();
         if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
@@ -251,12 +294,12 @@ void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
 
 QString nombreArreglo(const QObject* w) {
     if (!w) return QString();
-    return guardado(w, &Leido::arreglo, [w] { return propiedad(w, kArray).toString(); });
+    return guardadoSiempre(w, &Leido::arreglo, [w] { return propiedad(w, kArray).toString(); });
 }
 
 int indiceControl(const QObject* w) {
     if (!w) return -1;
-    return guardado(w, &Leido::indice, [w] {
+    return guardadoSiempre(w, &Leido::indice, [w] {
         const QVariant v = propiedad(w, kIndex);
         return v.isValid() ? v.toInt() : -1;
     });
