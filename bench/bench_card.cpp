@@ -2,15 +2,16 @@
 // goals the speed issue states and a verdict per goal (bench/veredicto.h):
 //
 //   - open + validate + save within 15 ms on SQLite and 20 ms on PostgreSQL: a random account
-//     opened through the card's code entry, one field changed, the whole card validated and
-//     saved, with the program's propagation installed as the program runs; and within 2x, in
+//     opened through the card's code entry, one field changed and the card's save button pressed
+//     (the whole card validated, saved and cleared for the next account), with the program's
+//     propagation installed as the program runs; and within 2x, in
 //     median and in mean, of its yardstick in alternating rounds: a careful developer's reads and
 //     writes on the bare backend (the account's row, notes and automatic vouchers or discounts
 //     read, the duplicate-document check, the changed column written where it still holds what
 //     was read, the action recorded and the pending copy, in one transaction, statements
 //     prepared once) and a bare fill of the
-//     row's texts into as many plain line edits as the card has, with its font; each side reads
-//     the account inside its timed step;
+//     row's texts into as many plain line edits as the card has, with its font, cleared once
+//     saved; each side reads the account inside its timed step;
 //   - the validation reads at most 2 statements (the small code tables come from the session's
 //     code-table cache, filled before the rounds as a session fills it once);
 //   - each read the validation still sends within 1.5x the query a developer would write by hand
@@ -258,8 +259,9 @@ private:
 // discounts) read, the check for another account with the same document, and in one transaction
 // the changed address written where it still holds what was read, the action recorded and the
 // copy to the second database left pending (statements prepared once); the row's texts filled
-// into as many plain line edits as the card has, with its font. Each side reads the account
-// inside its timed step.
+// into as many plain line edits as the card has, with its font, and cleared once saved. Each side
+// reads the account inside its timed step; the program's save is its save button, which clears
+// the card as well.
 bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n, QRandomGenerator& rnd) {
     tv::Session& s = tv::session();
     tv::db::Connection& c = s.gDB->gCnn();
@@ -307,12 +309,26 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                                       sCopia = desnudo.preparar(copia), sComenzar = desnudo.preparar("BEGIN"),
                                       sConfirmar = desnudo.preparar("COMMIT"), sDeshacer = desnudo.preparar("ROLLBACK");
     CajasDesnudas cajas(ficha);
-    // The texts the card showed for its last account, one a box: the bare fill writes the row's
-    // texts in their place.
+    // The texts the card showed for an account, one a box: the bare fill writes the row's texts in
+    // their place.
     QStringList textosFicha = CajasDesnudas::textos(ficha);
     benchveredicto::Rondas r;
     std::vector<double> sentValidar, msAbrir, msValidar, msGrabar;
     long long fallos = 0;
+    // The validation alone, its time and its statements, on accounts opened and changed as the
+    // rounds below do (the card cleared after each, unsaved).
+    for (int i = 0; i < 21; ++i) {
+        ficha.setTexto(0, codigoAlAzar(rnd, modo, n));
+        ficha.CampoValida(ficha.txt(0));
+        tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), QStringLiteral("Calle sin grabar %1").arg(i));
+        const long long antes = c.batchesRun();
+        QElapsedTimer t;
+        t.start();
+        if (!ficha.ValidarCampos()) ++fallos;
+        msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
+        sentValidar.push_back(double(c.batchesRun() - antes));
+        ficha.LimpiarFicha(0);
+    }
     for (int i = 0; i < g_vueltas; ++i) {
         const QString codigo = codigoAlAzar(rnd, modo, n);
         const QString nuevaCalle = QStringLiteral("Calle %1").arg(i);
@@ -322,16 +338,14 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             ficha.setTexto(0, codigo);
             ficha.CampoValida(ficha.txt(0));
             msAbrir.push_back(double(t.nsecsElapsed()) / 1e6);
+            const bool abierta = ficha.ModoModificacion;
             tv::setTextoControl(ficha.caja(QStringLiteral("CALLE")), nuevaCalle);
-            const long long antes = c.batchesRun();
             t.restart();
-            const bool valida = ficha.ValidarCampos();
-            msValidar.push_back(double(t.nsecsElapsed()) / 1e6);
-            sentValidar.push_back(double(c.batchesRun() - antes));
-            t.restart();
-            if (valida) ficha.GrabarCuenta();
+            // The clerk's save button: the whole card checked, the account saved and the card
+            // cleared for the next one, all of which the clerk waits for.
+            ficha.UtilLum1_click(QStringLiteral("GRABAR"));
             msGrabar.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (!valida || ficha.ErrorValidacion || !ficha.ModoModificacion) ++fallos;
+            if (!abierta || ficha.ErrorValidacion || ficha.ModoModificacion) ++fallos;
         };
         auto bare = [&] {
             const std::vector<QByteArray> cod{codigo.toUtf8()};
@@ -351,6 +365,8 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                  desnudo.correr(sAccion, {{}, {cod[0], cod[0] + ' ' + fila[0]}}) &&
                  desnudo.correr(sCopia, {{}, {cod[0], modo ? QByteArray("1") : QByteArray("0")}});
             ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
+            // Saved, the boxes are cleared for the next account, as the card clears itself.
+            cajas.vaciar();
             if (!ok) std::printf("%-8s bare side failed: %s\n", motor, qPrintable(desnudo.error));
             return ok;
         };
@@ -373,16 +389,13 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
             programa();
             tp = double(t.nsecsElapsed()) / 1e6;
         }
-        textosFicha = CajasDesnudas::textos(ficha);
-        ficha.LimpiarFicha(0);
-        cajas.vaciar();
         if (!ok) return false;
         r.programa.push_back(tp);
         r.desnudo.push_back(td);
     }
-    std::printf("%-8s %-10s %d accounts, %d rounds: open + validate + save %.2f ms (open %.2f, validate %.2f, save %.2f), "
-                "bare %.2f ms, ratio %.2f%s\n",
-                motor, quien, g_cuentas, g_vueltas, r.medianaPrograma(), mediana(msAbrir), mediana(msValidar), mediana(msGrabar),
+    std::printf("%-8s %-10s %d accounts, %d rounds: open + validate + save %.2f ms (open %.2f, save command %.2f; "
+                "validate alone %.2f), bare %.2f ms, ratio %.2f%s\n",
+                motor, quien, g_cuentas, g_vueltas, r.medianaPrograma(), mediana(msAbrir), mediana(msGrabar), mediana(msValidar),
                 r.medianaDesnudo(), r.razon(), fallos ? " (SOME SAVES FAILED)" : "");
     // On a shared machine the median carries the others' load; the tenth percentile is the time
     // of the rounds least disturbed, the bare side's beside it showing how much of the load remains.

@@ -506,9 +506,9 @@ private:
     bool hayDatosContrato() const;
     long numeroContrato() const;
     void generarLink();
-    QVariantList m_contratoLeido; // the contract shown as read (empty: none shown)
+    QVariantList m_contratoLeido;                    // the contract shown as read (empty: none shown)
     std::shared_ptr<const FilaLeida> m_contratoFila; // its stored row as read, for the save to compare
-    QString m_plantillaLeida;     // the account's stored template path
+    QString m_plantillaLeida;                        // the account's stored template path
     void completarSaldos(QHBoxLayout* fila);
     QLabel* etiquetaSaldos(const char* nombre) const;
     void quitarBusqueda();
@@ -531,7 +531,7 @@ private:
     void ajustarControlesDelModo();
     // The window's size from what its content needs, within the screen less a window frame.
     void tomarTamano();
-    void ponerValoresLimpios();
+    void ponerValoresLimpios(bool cajasEnBlanco = false);
     void cargarNiveles();
     void borrarImagenPegada();
     void cerrarEditoresDeCelda();

@@ -270,11 +270,9 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
             VistaCuentas = QStringLiteral("ma_cuentassuc");
             const QString cuenta = texto == TxtSucursal ? QString(this->texto(0)).remove(QLatin1Char(' ')) : QString();
             if (!ValidandoFicha) leerCuentaPorMostrar(cuenta, n, true);
-            bdSesion().AbrirRecordset(
-                QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
-                    DB_Dll::SQLValue(cuenta) +
-                    QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
-                RsCuenta, nullptr, 0, 1, -1, true);
+            bdSesion().AbrirRecordset(QStringLiteral("SELECT * FROM MA_CUENTASSUC  with(nolock) WHERE CODIGO = ") +
+                                          DB_Dll::SQLValue(cuenta) + QStringLiteral(" AND SUCURSAL = ") + QString::number(n),
+                                      RsCuenta, nullptr, 0, 1, -1, true);
             if ((!RsCuenta.isOpen() || RsCuenta.eof()) && ValidandoFicha && ModoModificacion && m_cuentaLeida &&
                 m_cuentaLeida->esDe(cuenta, n, true)) {
                 mensaje = mensajeCuentaBorrada();
@@ -317,10 +315,11 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
 
 // What every control holds on a cleared card. Showing an account starts from here too, so nothing
 // of the account shown before stays on the card (and so nothing of it is saved onto the next).
-void FrmMaClientes::ponerValoresLimpios() {
+void FrmMaClientes::ponerValoresLimpios(bool cajasEnBlanco) {
     // One walk of the card's controls: it blanks the boxes from the second on and every
-    // description label (lblDetalle's are all labels), so no second walk for those labels alone.
-    gTextos().ClsInicializa(*this, 1);
+    // description label (lblDetalle's are all labels), so no second walk for those labels alone;
+    // none when the caller has just blanked them.
+    if (!cajasEnBlanco) gTextos().ClsInicializa(*this, 1);
     for (QWidget* c : ChkFields().elementos()) static_cast<QCheckBox*>(c)->setChecked(false);
     txtImputacion->clear();
     DescImputacion->clear();
@@ -369,8 +368,9 @@ void FrmMaClientes::ponerValoresLimpios() {
 
 void FrmMaClientes::LimpiarFicha(int Desde) {
     asegurarCarga();
-    // Clearing walks every control of the card more than once: their kinds and arrays read once.
-    const PasoControles paso;
+    // Clearing makes no box and walks the card's controls: their kinds read once, its arrays
+    // found once.
+    const ArreglosFijos fijos(*this);
     Session& s = session();
     ModoAlta = ModoBaja = ModoModificacion = false;
     AlertasCargadas = NotasCargadas = ContratosCargados = false;
@@ -390,7 +390,8 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
         setMaxLength(doc, 13);
         if (auto* e = qobject_cast<QLineEdit*>(doc)) e->setMaxLength(13);
     }
-    ponerValoresLimpios();
+    // The boxes from Desde on and the description labels were blanked above.
+    ponerValoresLimpios(Desde <= 1);
     // The code box starts with the title account of the mode, the cursor after it.
     const QString titulo = cfg(pClientes ? QStringLiteral("TituloClientes") : QStringLiteral("TituloProveedores"));
     setTexto(0, titulo);

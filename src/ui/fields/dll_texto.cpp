@@ -1,4 +1,5 @@
 #include "ui/fields/dll_texto.h"
+#include <QHash>
 #include "common/text/helpers.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
@@ -176,22 +177,26 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
             return;
         }
     }
-    // Each box's field read once, not once for every column.
-    QList<QString> campos;
+    // Each box's field read once, and the boxes found by their field (case folded) instead of
+    // comparing every column with every box. A missing element stops the walk at the first
+    // column, where the boxes before it are already limited, as a walk of every box finds it.
+    QList<QWidget*> cajas;
+    QHash<QString, QList<int>> porCampo;
+    int faltante = -1;
     for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
         QWidget* w = texto.elemento(i);
-        campos << (w ? dataField(w).trimmed() : QString());
+        cajas << w;
+        if (!w) {
+            if (faltante < 0) faltante = i;
+            continue;
+        }
+        porCampo[dataField(w).trimmed().toCaseFolded()] << i;
     }
     for (const db::ColumnInfo& col : columnas) {
-        const QString columna = col.name.trimmed();
-        for (int i = texto.lbound(); i <= texto.ubound(); ++i) {
-            QWidget* w = texto.elemento(i);
-            if (!w) {
-                MsgBox(QStringLiteral("Error en ClsLimitaTextos, falta un elemento de la matriz de controles"), vbCritical,
-                       QStringLiteral("Aviso al operador"));
-                return;
-            }
-            if (columna.compare(campos.at(i - texto.lbound()), Qt::CaseInsensitive) != 0) continue;
+        const auto encontradas = porCampo.constFind(col.name.trimmed().toCaseFolded());
+        for (int i : encontradas == porCampo.cend() ? QList<int>() : *encontradas) {
+            if (faltante >= 0 && i > faltante) break;
+            QWidget* w = cajas.at(i - texto.lbound());
             switch (col.type) {
             case db::adtype::Date:
             case db::adtype::DBDate:
@@ -213,6 +218,11 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
             }
             default: setMaxLength(w, 0); break;
             }
+        }
+        if (faltante >= 0) {
+            MsgBox(QStringLiteral("Error en ClsLimitaTextos, falta un elemento de la matriz de controles"), vbCritical,
+                   QStringLiteral("Aviso al operador"));
+            return;
         }
     }
 }

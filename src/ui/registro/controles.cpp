@@ -150,9 +150,43 @@ Leido* leido(const QObject* w) {
     return &*it;
 }
 
+// A widget's kind, array and index are given only through this file's setters (setTipoControl,
+// registrarElemento), which forget what was kept, or by a widget of its own class as it is made:
+// they are kept for the widget's life, not for one pass, so a window that walks its controls
+// several times for one command reads each widget's properties once. Other objects (a menu's
+// actions take their array by property) and the other properties are kept for a pass only.
+struct Permanente {
+    QPointer<QObject> vivo; // null once the widget is gone: the entry is stale
+    Leido leido;
+};
+struct MemoriaPermanente {
+    QHash<const QObject*, Permanente> widgets;
+    qsizetype tamanoLimpio = 1024; // past twice this, the entries of widgets gone are dropped
+};
+MemoriaPermanente& memoriaPermanente() {
+    static MemoriaPermanente m;
+    return m;
+}
+
+Leido* leidoPermanente(const QObject* w) {
+    MemoriaPermanente& m = memoriaPermanente();
+    auto it = m.widgets.find(w);
+    if (it == m.widgets.end() || it->vivo.isNull()) {
+        if (m.widgets.size() > 2 * m.tamanoLimpio) {
+            m.widgets.removeIf([](const auto& e) { return e.value().vivo.isNull(); });
+            m.tamanoLimpio = qMax<qsizetype>(1024, m.widgets.size());
+        }
+        Permanente nuevo;
+        nuevo.vivo = const_cast<QObject*>(w);
+        it = m.widgets.insert(w, nuevo);
+    }
+    return &it->leido;
+}
+
 // A setter changed a property of w: read it again.
 void olvidarLeido(const QObject* w) {
     if (memoria().pasos > 0) memoria().leidos.remove(w);
+    memoriaPermanente().widgets.remove(w);
 }
 
 // A property kept while a pass lives: `leer` runs the first time.
@@ -161,6 +195,15 @@ T guardado(const QObject* w, std::optional<T> Leido::*campo, F&& leer) {
     Leido* l = leido(w);
     if (!l) return leer();
     std::optional<T>& v = l->*campo;
+    if (!v) v = leer();
+    return *v;
+}
+
+// A widget's kind, array or index: kept for the widget's life (other objects: for a pass).
+template <class T, class F>
+T guardadoSiempre(const QObject* w, std::optional<T> Leido::*campo, F&& leer) {
+    if (!w->isWidgetType()) return guardado(w, campo, std::forward<F>(leer));
+    std::optional<T>& v = leidoPermanente(w)->*campo;
     if (!v) v = leer();
     return *v;
 }
@@ -176,7 +219,7 @@ PasoControles::~PasoControles() {
 
 QString tipoControl(const QObject* w) {
     if (!w) return {};
-    return guardado(w, &Leido::tipo, [w]() -> QString {
+    return guardadoSiempre(w, &Leido::tipo, [w]() -> QString {
         const QVariant k = propiedad(w, kKind);
         if (k.isValid()) return k.toString();
         if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w))
@@ -212,8 +255,15 @@ namespace {
 // Every registered element by its array's name (case folded), in registration order. Finding an
 // array walks the few widgets registered under its name instead of every widget of the window,
 // and reading its properties by name: the card asks for its arrays thousands of times a save.
-QHash<QString, QList<QPointer<QWidget>>>& registrados() {
-    static QHash<QString, QList<QPointer<QWidget>>> r;
+// Each element keeps the name and index it was registered under (registrarElemento is the one
+// place that gives a widget its array), so finding an array reads no property of its widgets.
+struct Registrado {
+    QPointer<QWidget> w;
+    QString nombre;
+    int indice = -1;
+};
+QHash<QString, QList<Registrado>>& registrados() {
+    static QHash<QString, QList<Registrado>> r;
     return r;
 }
 
@@ -232,11 +282,11 @@ void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
     const QString anterior = w->property(kArray).toString();
     if (!anterior.isEmpty()) {
         auto it = registrados().find(anterior.toCaseFolded());
-        if (it != registrados().end()) it->removeAll(QPointer<QWidget>(w));
+        if (it != registrados().end()) it->removeIf([w](const Registrado& r) { return r.w == w; });
     }
     auto& lista = registrados()[nombre.toCaseFolded()];
-    lista.removeIf([](const QPointer<QWidget>& p) { return p.isNull(); });
-    lista.append(w);
+    lista.removeIf([](const Registrado& r) { return r.w.isNull(); });
+    lista.append({w, nombre, int(index)});
     w->setProperty(kArray, nombre);
     w->setProperty(kIndex, int(index));
     if (w->objectName().isEmpty()) w->setObjectName(nombre + QLatin1Char('(') + QString::number(index) + QLatin1Char(')'));
@@ -244,12 +294,12 @@ void registrarElemento(QWidget* w, const QString& nombre, qint16 index) {
 
 QString nombreArreglo(const QObject* w) {
     if (!w) return QString();
-    return guardado(w, &Leido::arreglo, [w] { return propiedad(w, kArray).toString(); });
+    return guardadoSiempre(w, &Leido::arreglo, [w] { return propiedad(w, kArray).toString(); });
 }
 
 int indiceControl(const QObject* w) {
     if (!w) return -1;
-    return guardado(w, &Leido::indice, [w] {
+    return guardadoSiempre(w, &Leido::indice, [w] {
         const QVariant v = propiedad(w, kIndex);
         return v.isValid() ? v.toInt() : -1;
     });
@@ -277,16 +327,15 @@ ArregloControles arreglo(const QWidget* ventana, const QString& nombre) {
     const auto it = registrados().constFind(nombre.toCaseFolded());
     bool repetido = false;
     if (it != registrados().cend()) {
-        for (const QPointer<QWidget>& p : *it) {
-            QWidget* w = p.data();
+        for (const Registrado& r : *it) {
+            QWidget* w = r.w.data();
             if (!w || !debajoDe(w, ventana)) continue;
-            const int i = indiceControl(w);
-            if (elementos.contains(i)) {
+            if (elementos.contains(r.indice)) {
                 repetido = true;
                 break;
             }
-            elementos.insert(i, w);
-            nombreReal = nombreArreglo(w);
+            elementos.insert(r.indice, w);
+            nombreReal = r.nombre;
         }
     }
     if (!repetido) return ArregloControles(nombreReal, elementos);
