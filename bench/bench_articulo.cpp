@@ -4,14 +4,15 @@
 // PostgreSQL. Program and bare side run in alternating rounds; the figures are medians, and each
 // goal of the article window's speed work gets a verdict (bench/veredicto.h).
 //
-// Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time of the
-// loads against what a careful developer writes for what a load shows: one statement, prepared
-// once, joining the article found by its barcode, its list price and the descriptions of its
-// rubro, brand, unit and supplier, each by its key (the articles spread over 40 rubros, 25
-// brands, 6 units and 97 suppliers, so the descriptions change from one load to the next), then
-// the same texts put into the same kind of boxes with the window's fonts (line edits, the
-// supplier's name in a label; amounts with the window's two decimals, the mark-up worked out from
-// price and cost). Also the reads a load costs; the load's read alone (the program's statement
+// Entry: 1,000 random barcodes are typed into the barcode box and confirmed (web look-ups off):
+// the time of the loads against what a careful developer writes for what a load shows: the
+// barcode typed into a box the same way, one statement, prepared once, joining the article found
+// by its barcode, its list price and the descriptions of its rubro, brand, unit and supplier, each
+// by its key (the articles spread over 40 rubros, 25 brands, 6 units and 97 suppliers, so the
+// descriptions change from one load to the next), then the same texts put into the same kind of
+// boxes with the window's fonts, straight from the row the backend holds (line edits, the
+// supplier's name in a label, the exempt and weighed tick boxes; amounts with the window's two
+// decimals, the mark-up worked out from price and cost). Also the reads a load costs; the load's read alone (the program's statement
 // by barcode, through its layer) against the bare statement; the barcode look-up alone (trimmed,
 // as the window asks it, without the list price and supplier's name it reads along) against the
 // bare indexed look-up. Prints the engine's plans of the look-up and of the bare load.
@@ -41,6 +42,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
@@ -166,8 +168,9 @@ std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
 }
 
 // The bare fill: the boxes a load fills, made as the window makes them (line edits with the
-// window's fonts, the supplier's name in a label), in a window that is not shown (as the
-// benchmark's article window is not); the row's texts put into them.
+// window's fonts, the supplier's name in a label, the tick boxes the row sets), in a window that is
+// not shown (as the benchmark's article window is not); every box set from the row as the backend
+// holds it, each column read where it stands (texts by pointer and length, amounts as numbers).
 class RellenoDesnudo {
 public:
     RellenoDesnudo(tv::FrmArtAlta& f, tv::db::Connection& c, const std::vector<benchdb::Bare>& muestra) {
@@ -183,16 +186,24 @@ public:
             e->setFont(modelo->font());
             e->setFrame(false);
             m_cajas.push_back({e, columna.value(QLatin1String(col), -1), importe});
+            return e;
         };
         for (const auto& [campo, col, importe] :
              {std::tuple{"IdArticulo", "IDARTICULO", false}, {"Descripcion", "DESCRIPCION", false},
               {"Precio", "PRECIOLISTA", true}, {"IdUnidad", "IDUNIDAD", false}, {"IdRubro", "IDRUBRO", false},
               {"IdTipo", "IDTIPO", false}, {"IdFamilia", "IDFAMILIA", false}, {"Costo", "COSTO", true},
               {"Codigo", "CODIGOBARRA", false}, {"TasaIVA", "TASAIVA", true}, {"CodigoArtProveedor", "CODIGOARTPROVEEDOR", false},
-              {"CuentaProveedor", "CUENTAPROVEEDOR", false}, {"RutaImagen", "RUTAIMAGEN", false}})
-            caja(f.caja(QLatin1String(campo)), col, importe);
+              {"CuentaProveedor", "CUENTAPROVEEDOR", false}, {"RutaImagen", "RUTAIMAGEN", false}}) {
+            QLineEdit* e = caja(f.caja(QLatin1String(campo)), col, importe);
+            if (qstrcmp(campo, "Codigo") == 0) m_barra = e;
+        }
         for (const auto& [campo, col] : {std::pair{"IdRubro", "DESCRUBRO"}, {"IdTipo", "DESCMARCA"}, {"IdUnidad", "DESCUNIDAD"}})
             caja(f.descDe(QLatin1String(campo)), col, false);
+        for (const char* campo : {"Exento", "Pesable"}) {
+            auto* m = new QCheckBox(f.chkCampo(QLatin1String(campo))->text(), &m_ventana);
+            m->setFont(f.chkCampo(QLatin1String(campo))->font());
+            m_marcas.push_back({m, columna.value(QString::fromLatin1(campo).toUpper(), -1)});
+        }
         m_utilidad = new QLineEdit(&m_ventana);
         m_utilidad->setFont(f.caja(QStringLiteral("Utl_P1"))->font());
         m_precio = columna.value(QStringLiteral("PRECIOLISTA"), -1);
@@ -200,20 +211,23 @@ public:
         m_proveedor = new QLabel(&m_ventana);
         m_proveedor->setFont(f.lblDesc(4)->font());
         m_columnaProveedor = columna.value(QStringLiteral("DESCPROVEEDOR"), -1);
-        m_ok = m_precio >= 0 && m_costo >= 0 && m_columnaProveedor >= 0;
+        m_ok = m_precio >= 0 && m_costo >= 0 && m_columnaProveedor >= 0 && m_barra;
         for (const Caja& k : m_cajas) m_ok = m_ok && k.columna >= 0;
+        for (const Marca& k : m_marcas) m_ok = m_ok && k.columna >= 0;
     }
     bool ok() const { return m_ok; }
-    void llenar(const std::vector<QByteArray>& fila) {
-        const auto texto = [&](int i) { return i < int(fila.size()) ? fila[size_t(i)] : QByteArray(); };
-        for (const Caja& k : m_cajas) {
-            const QByteArray v = texto(k.columna);
-            k.caja->setText(k.importe ? QString::number(v.toDouble(), 'f', 2) : QString::fromUtf8(v).trimmed());
-        }
-        const double precio = texto(m_precio).toDouble(), costo = texto(m_costo).toDouble();
+    // The box the scanner types the barcode into.
+    QLineEdit* barra() const { return m_barra; }
+    void llenar(const benchdb::FilaNativa& fila) {
+        for (const Caja& k : m_cajas)
+            k.caja->setText(k.importe ? QString::number(fila.real(k.columna), 'f', 2)
+                                      : QString::fromUtf8(fila.texto(k.columna)).trimmed());
+        for (const Marca& k : m_marcas)
+            k.marca->setChecked(!fila.nula(k.columna) && (fila.real(k.columna) != 0 || fila.texto(k.columna) == "t"));
+        const double precio = fila.real(m_precio), costo = fila.real(m_costo);
         m_utilidad->setText(costo > 0 && precio > costo ? QString::number((precio - costo) * 100 / costo, 'f', 2)
                                                         : QStringLiteral("0"));
-        m_proveedor->setText(QString::fromUtf8(texto(m_columnaProveedor)).trimmed());
+        m_proveedor->setText(QString::fromUtf8(fila.texto(m_columnaProveedor)).trimmed());
     }
 
 private:
@@ -222,8 +236,14 @@ private:
         int columna;
         bool importe;
     };
+    struct Marca {
+        QCheckBox* marca;
+        int columna;
+    };
     QWidget m_ventana;
     std::vector<Caja> m_cajas;
+    std::vector<Marca> m_marcas;
+    QLineEdit* m_barra = nullptr;
     QLineEdit* m_utilidad = nullptr;
     QLabel* m_proveedor = nullptr;
     int m_precio = -1, m_costo = -1, m_columnaProveedor = -1;
@@ -263,6 +283,10 @@ int medir(const char* motor, const QString& texto) {
     std::vector<benchdb::Bare> lecturas;
     for (int i : elegidos)
         for (auto& b : lecturasDeCarga(c, i)) lecturas.push_back(std::move(b));
+    if (lecturas.size() != size_t(elegidos.size())) {
+        std::fprintf(stderr, "%s: the bare load is not one statement\n", motor);
+        return 1;
+    }
     benchdb::Desnudo d(c);
     const auto pLecturas = d.preparar(lecturas);
     RellenoDesnudo relleno(f, c, lecturas);
@@ -270,14 +294,16 @@ int medir(const char* motor, const QString& texto) {
         std::fprintf(stderr, "%s: the bare statement lacks a column the fill needs\n", motor);
         return 1;
     }
-    std::vector<QByteArray> fila;
+    // As the window: the scanner types the barcode into the barcode box, the article is read by it
+    // and its row put into the boxes.
+    const benchdb::AlLeer llenar = [&](const benchdb::FilaNativa& fila) { relleno.llenar(fila); };
     const auto cargarDesnudo = [&] {
         for (size_t k = 0; k < lecturas.size(); ++k) {
-            if (!d.correr(pLecturas[k], lecturas[k], &fila)) {
-                std::fprintf(stderr, "%s bare: %s\n", motor, qPrintable(d.error));
+            relleno.barra()->setText(barra(elegidos[int(k)]));
+            if (!d.correr(pLecturas[k], lecturas[k], llenar) || d.filas != 1) {
+                std::fprintf(stderr, "%s bare: %s\n", motor, d.filas == 1 ? qPrintable(d.error) : "no article read");
                 return false;
             }
-            relleno.llenar(fila);
         }
         return true;
     };
