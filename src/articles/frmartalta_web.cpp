@@ -364,7 +364,8 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
                                                                           QStringLiteral("WS_PRODUCTINFO_API_KEY")});
     URL_SERVICE = servicio.value(0).trimmed();
     API_KEY = servicio.value(1).trimmed();
-    ListView1->clear();
+    // An empty list stays as it is: clearing it would reset its view on every scanned article.
+    if (ListView1->topLevelItemCount() > 0) ListView1->clear();
     pDescription.clear();
     pDescriptionBrand.clear();
     pDescriptionUnitOfMeasurement.clear();

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QLocale>
 #include <QUrl>
@@ -132,6 +133,9 @@ QString SeparadorDecimal() {
 }
 
 bool ExisteArch(const QString& Ruta) {
+    // A file that is not there cannot be opened: one look at the folder says so, without the
+    // failed open and its message (a load looks for pictures most articles do not have).
+    if (!QFileInfo::exists(Ruta)) return false;
     QFile f(Ruta);
     const bool ok = f.open(QIODevice::ReadOnly);
     f.close();
