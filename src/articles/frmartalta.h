@@ -334,7 +334,7 @@ private:
     // settings they go by and kept while those stay: a scanner loads one article after another.
     struct TextosLectura {
         bool hechos = false, ajustesAparte = false, conPrecio = false;
-        QString clase, subconsulta;
+        QString clase, tabla;
         QString porBarra, porRecortada;
         int agregadas = 0; // the columns the read adds after the article's own
     };

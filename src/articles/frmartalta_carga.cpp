@@ -60,16 +60,17 @@ bool esClaseDeLista(const QString& clase) {
 
 const FrmArtAlta::TextosLectura& FrmArtAlta::textosLectura(bool ajustesAparte, bool conPrecio, const QString& clase) {
     TextosLectura& t = m_textosLectura;
-    const QString subconsulta = ajustesAparte ? QString() : CfgSubconsulta();
-    if (t.hechos && t.ajustesAparte == ajustesAparte && t.conPrecio == conPrecio && t.clase == clase &&
-        t.subconsulta == subconsulta)
+    // The settings' table is the session's (the texts name it).
+    const QString tabla = session().gTablaConfiguracion;
+    if (t.hechos && t.ajustesAparte == ajustesAparte && t.conPrecio == conPrecio && t.clase == clase && t.tabla == tabla)
         return t;
     t = {};
     t.hechos = true;
     t.ajustesAparte = ajustesAparte;
     t.conPrecio = conPrecio;
     t.clase = clase;
-    t.subconsulta = subconsulta;
+    t.tabla = tabla;
+    const QString subconsulta = CfgSubconsulta();
     QString sql = QStringLiteral("SELECT TOP 1 A.*");
     if (conPrecio) {
         sql += QStringLiteral(", (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
@@ -134,6 +135,7 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
         rs.reset();
     }
     if (rs && !rs->eof()) {
+        if (!ajustesAparte) leida.ajustes.reserve(claves.size());
         // The columns the read adds come after the article's own, in the order they were asked.
         int columna = rs->fieldCount() - textos.agregadas;
         const int precio = conPrecio ? columna++ : -1;
@@ -358,9 +360,12 @@ void FrmArtAlta::AsignarDatos() {
 void FrmArtAlta::tomarLoMostrado() {
     if (!m_leido) return;
     m_leido->cajas.clear();
-    for (QWidget* w : txtFields().elementos())
+    const QList<QWidget*> cajas = txtFields().elementos();
+    m_leido->cajas.reserve(cajas.size());
+    for (QWidget* w : cajas)
         if (auto* e = qobject_cast<QLineEdit*>(w)) m_leido->cajas.append({e, e->text().trimmed()});
     m_leido->marcas.clear();
+    m_leido->marcas.reserve(m_marcasCarga.size());
     for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
         m_leido->marcas.append({marca, marca->checkState() != Qt::Unchecked});
 }
