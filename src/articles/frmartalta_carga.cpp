@@ -70,7 +70,6 @@ const FrmArtAlta::TextosLectura& FrmArtAlta::textosLectura(bool ajustesAparte, b
     t.conPrecio = conPrecio;
     t.clase = clase;
     t.tabla = tabla;
-    const QString subconsulta = CfgSubconsulta();
     QString sql = QStringLiteral("SELECT TOP 1 A.*");
     if (conPrecio) {
         sql += QStringLiteral(", (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
@@ -83,7 +82,7 @@ const FrmArtAlta::TextosLectura& FrmArtAlta::textosLectura(bool ajustesAparte, b
     ++t.agregadas;
     if (!ajustesAparte)
         for (qsizetype i = 0; i < clavesDeCarga().size(); ++i) {
-            sql += QStringLiteral(", ") + subconsulta + QStringLiteral(" AS tvAjuste") + QString::number(i);
+            sql += QStringLiteral(", ") + CfgSubconsulta(clavesDeCarga()[i]) + QStringLiteral(" AS tvAjuste") + QString::number(i);
             ++t.agregadas;
         }
     sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE ");
@@ -116,10 +115,8 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
     const bool conPrecio = !lista.isEmpty() && esClaseDeLista(clase);
     const TextosLectura& textos = textosLectura(ajustesAparte, conPrecio, clase);
     QVariantList valores;
-    valores.reserve(2 + claves.size());
+    valores.reserve(2);
     if (conPrecio) valores << utilSesion().fitTo(lista.trimmed(), 4);
-    if (!ajustesAparte)
-        for (const QString& clave : claves) valores << clave;
     // The barcode as the article window stores it (fitted to its column, right-aligned) is found
     // by the barcode's own index at once; one stored in another form, by the trimmed barcodes'.
     std::unique_ptr<db::Recordset> rs;
