@@ -299,6 +299,9 @@ private:
     // The product-information settings a load read along with its own, for the look-up it makes
     // next (consultarProductInfo takes them once; empty: it reads them itself).
     QStringList m_servicioLeido;
+    // The barcode the last product-information look-up was made for (the accepted code when the
+    // window closes).
+    QString m_barraConsultada;
     const ArregloControles& arregloDe(const QString& nombre) const;
     std::unique_ptr<QImage> m_imagen;
     QMetaObject::Connection m_foco;
