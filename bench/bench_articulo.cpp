@@ -250,9 +250,32 @@ private:
     bool m_ok = false;
 };
 
+// The company as generated: a run stopped half-way leaves behind the picture folder and stored
+// pictures of its saves (every load would then look for pictures) and the articles it created.
+bool restaurar(tv::db::Connection& c) {
+    const QString primera = ajustado(QString::number(7780000000000LL), 25), ultima = ajustado(QString::number(7780000099999LL), 25);
+    c.errors().clear();
+    c.beginTrans();
+    c.executeBound(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RutaImagenes'"), {});
+    c.executeBound(QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = NULL WHERE RutaImagen IS NOT NULL"), {});
+    c.executeBound(QStringLiteral("DELETE FROM V_MA_Precios WHERE IdArticulo IN (SELECT IDARTICULO FROM V_MA_ARTICULOS "
+                                  "WHERE CodigoBarra BETWEEN ? AND ?)"),
+                   {primera, ultima});
+    c.executeBound(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE CodigoBarra BETWEEN ? AND ?"), {primera, ultima});
+    if (!c.errors().isEmpty()) {
+        std::fprintf(stderr, "restoring the company: %s\n", qPrintable(c.errors().first().description));
+        c.rollbackTrans();
+        return false;
+    }
+    c.commitTrans();
+    tv::session().gCache->olvidar();
+    return true;
+}
+
 int medir(const char* motor, const QString& texto) {
     if (!benchdb::abrirSesion(texto)) return 1;
     tv::db::Connection& c = tv::session().gDB->gCnn();
+    if (!restaurar(c)) return 1;
     QList<int> elegidos;
     QRandomGenerator azar(58);
     for (int i = 0; i < kCargas; ++i) elegidos << 1 + int(azar.bounded(gArticulos));
