@@ -18,8 +18,9 @@
 // bare indexed look-up. Prints the engine's plans of the look-up and of the bare load.
 //
 // Save: 1,000 new articles (codes of the tables that exist, no picture) and 1,000 updates by
-// barcode (the stored picture unchanged): statements and time per save, against the same
-// statements run bare, each save's in one transaction; the picture files the updates wrote. The
+// barcode (the stored picture unchanged): statements and time per save, against the statements a
+// careful developer writes for the same save, run bare with the same values, each save's in one
+// transaction (aMano says where they differ from the program's); the picture files the updates wrote. The
 // allocation of a new code and the free-code search (the hole half-way) against the best hand
 // queries for the same answers. The new articles are removed again at the end.
 //
@@ -48,6 +49,7 @@
 #include <QHash>
 #include <tuple>
 #include <QRandomGenerator>
+#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -525,6 +527,85 @@ double desnudo(benchdb::Desnudo& d, tv::db::Connection& c, const Corrida& r) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The best hand query for a new code: the highest numbered code, read from the index of numbered
+// codes, and whether its next number is some code already.
+std::vector<benchdb::Bare> asignacionAMano(tv::db::Connection& c) {
+    return benchdb::bareOf(
+        c,
+        QStringLiteral(
+            "SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
+            "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
+            "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
+            "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
+        {});
+}
+
+// A save as a careful developer writes it for the same answer, from the values of the program's
+// save (so that both write the same rows). Where the program's statements differ:
+// - the settings the save goes by: one read of the keys (IN), not one SELECT a key joined by UNION ALL;
+// - the new code: the best hand query for it (asignacionAMano), not the program's;
+// - the sale list's name in the price row: bound, as the window read it when it opened (the list
+//   it shows), not read again by a subquery of the insert or update.
+// The rest is what such a developer writes too: the look-up of the barcode (trimmed, as the
+// server compares), the check that the new code answers to no article's code or barcode, the
+// descriptions typed beside the codes written to their tables, the article's row and its price row.
+std::vector<benchdb::Bare> aMano(tv::db::Connection& c, const std::vector<benchdb::Bare>& programa, const QString& nombreLista,
+                                 const std::vector<benchdb::Bare>& asignacion) {
+    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+    std::vector<benchdb::Bare> out;
+    for (const benchdb::Bare& b : programa) {
+        // The statement known by its text with PostgreSQL's quoted names and letter case aside.
+        const QByteArray t = QByteArray(b.sql).replace('"', "").toUpper();
+        if (t.startsWith("SELECT CLAVE, VALOR FROM TA_CONFIGURACION")) {
+            QVariantList claves;
+            QStringList marcas;
+            for (const QByteArray& k : b.params) {
+                claves << QString::fromUtf8(k);
+                marcas << QStringLiteral("?");
+            }
+            for (auto& x : benchdb::bareOf(
+                     c, QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN (%1)").arg(marcas.join(", ")), claves))
+                out.push_back(std::move(x));
+            continue;
+        }
+        if (t.contains("NOT LIKE")) { // the program's allocation
+            for (const benchdb::Bare& x : asignacion) out.push_back(x);
+            continue;
+        }
+        const qsizetype sub = b.sql.indexOf("(SELECT");
+        if ((t.startsWith("INSERT INTO V_MA_PRECIOS") || t.startsWith("UPDATE V_MA_PRECIOS")) && sub >= 0) {
+            // The list's name bound in place of the subquery that reads it.
+            qsizetype fin = sub, nivel = 0;
+            for (; fin < b.sql.size(); ++fin) {
+                if (b.sql[fin] == '(') ++nivel;
+                if (b.sql[fin] == ')' && --nivel == 0) break;
+            }
+            const QByteArray subconsulta = b.sql.mid(sub, fin + 1 - sub);
+            benchdb::Bare x = b;
+            size_t lugar = 0;
+            QByteArray marca = "?";
+            if (pg) {
+                const qsizetype d = subconsulta.indexOf('$');
+                qsizetype e = d + 1;
+                while (e < subconsulta.size() && std::isdigit(static_cast<unsigned char>(subconsulta[e]))) ++e;
+                marca = subconsulta.mid(d, e - d);
+                lugar = size_t(subconsulta.mid(d + 1, e - d - 1).toInt() - 1);
+            } else {
+                lugar = size_t(b.sql.left(sub).count('?'));
+            }
+            x.sql = b.sql.left(sub) + marca + b.sql.mid(fin + 1);
+            if (lugar < x.params.size()) {
+                x.params[lugar] = nombreLista.toUtf8();
+                if (lugar < x.tipos.size()) x.tipos[lugar] = benchdb::TipoValor::Texto;
+            }
+            out.push_back(std::move(x));
+            continue;
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
 int archivosEn(const QString& carpeta) {
     int n = 0;
     for (QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++n;
@@ -568,10 +649,17 @@ int medirGrabacion(const char* motor) {
         llenar(f, barra(i), QStringLiteral("Articulo %1").arg(i), QString::number(200 + j % 7), foto);
     };
     // Creations: a first pass keeps the statements and is undone; then rounds of the program's
-    // saves and the same statements bare, alternating, each undone outside its timing.
+    // saves and the hand statements for the same saves bare, alternating, each undone outside its timing.
     benchdb::Desnudo dGrabar(c);
     Corrida captura;
     if (!grabar(c, f, alta, true, captura) || !quitar(c, captura.codigos)) return 1;
+    const auto asignacionManual = asignacionAMano(c);
+    QString nombreLista;
+    {
+        auto rs = c.executeBound(QStringLiteral("SELECT Nombre FROM V_MA_PRECIOSCAB WHERE IdLista = '   1'"), {});
+        if (rs && rs->isOpen() && !rs->eof()) nombreLista = rs->value(0).toString();
+    }
+    for (auto& g : captura.desnudas) g = aMano(c, g, nombreLista, asignacionManual);
     listar(c, "creation", captura);
     benchveredicto::Rondas altas, cambios;
     Corrida altasPrograma, cambiosPrograma;
@@ -597,6 +685,7 @@ int medirGrabacion(const char* motor) {
     const int archivosAntes = archivosEn(imagenes.path());
     Corrida capturaCambios;
     if (!grabar(c, f, cambio, true, capturaCambios)) return 1;
+    for (auto& g : capturaCambios.desnudas) g = aMano(c, g, nombreLista, asignacionManual);
     listar(c, "update", capturaCambios);
     for (int r = 0; r < kRondas; ++r) {
         const auto programa = [&] {
@@ -622,14 +711,7 @@ int medirGrabacion(const char* motor) {
         for (int j = 0; j < kGrabaciones; ++j) codigo = f.codigoNuevo();
         return true;
     };
-    const auto maximo = benchdb::bareOf(
-        c,
-        QStringLiteral(
-            "SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
-            "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
-            "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
-            "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
-        {});
+    const auto& maximo = asignacionManual;
     const auto pMaximo = d.preparar(maximo);
     const auto asignarDesnudo = [&] {
         for (int j = 0; j < kGrabaciones; ++j)
@@ -726,11 +808,11 @@ int medirGrabacion(const char* motor) {
     c.commitTrans();
     tv::session().gCache->olvidar();
 
-    std::printf("%-9s %d creations, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+    std::printf("%-9s %d creations, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the hand statements "
                 "bare, one transaction a save, %.1f ms\n",
                 motor, kGrabaciones, kRondas, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
                 double(altasPrograma.sentencias) / kGrabaciones, altas.medianaDesnudo());
-    std::printf("%-9s %d updates, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+    std::printf("%-9s %d updates, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the hand statements "
                 "bare %.1f ms; picture files written %d\n",
                 motor, kGrabaciones, kRondas, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
                 double(cambiosPrograma.sentencias) / kGrabaciones, cambios.medianaDesnudo(), archivosEscritos);
@@ -742,9 +824,9 @@ int medirGrabacion(const char* motor) {
                 busqueda.medianaDesnudo() / kBusquedas);
     std::printf("%-9s allocation plan: %s\n", motor, qPrintable(planAsignacion));
     std::printf("%-9s free-code search plan: %s\n", motor, qPrintable(plan));
-    veredicto(motor, "creation, ratio to the same statements bare", altas.razon(), 1.5, "x");
+    veredicto(motor, "creation, ratio to the hand statements bare", altas.razon(), 1.5, "x");
     veredicto(motor, "creation, statements a save", double(altasPrograma.sentencias) / kGrabaciones, 22, "sentencias");
-    veredicto(motor, "update, ratio to the same statements bare", cambios.razon(), 1.5, "x");
+    veredicto(motor, "update, ratio to the hand statements bare", cambios.razon(), 1.5, "x");
     veredicto(motor, "update, statements a save", double(cambiosPrograma.sentencias) / kGrabaciones, 14, "sentencias");
     veredicto(motor, "update, picture files written", archivosEscritos, 0, "archivos");
     veredicto(motor, "code allocation, ratio to the hand query", asignacion.razon(), 2, "x");
