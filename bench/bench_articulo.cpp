@@ -134,7 +134,7 @@ int medirGrabacion(const char* motor);
 constexpr int kRondas = 5;
 // The loads are short (a thousand take well under a second): enough rounds that their medians
 // hold from one run to the next.
-constexpr int kRondasCarga = 21;
+constexpr int kRondasCarga = 41;
 const char* const kBench = "articulo";
 
 bool veredicto(const char* motor, const char* meta, double cifra, double limite, const char* unidad) {
