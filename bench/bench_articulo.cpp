@@ -82,14 +82,17 @@ bool generar(const QString& texto, QString* error) {
     // finds descriptions of other codes than the last article's.
     QStringList rubros, marcas, unidades, proveedores;
     for (int k = 1; k <= kRubros; ++k)
-        rubros << QStringLiteral("(%1, %2, 0)").arg(quoted(ajustado(QString::number(k), 4)),
-                                                     quoted(k == 1 ? QStringLiteral("Ferreteria") : QStringLiteral("Rubro %1").arg(k)));
+        rubros << QStringLiteral("(%1, %2, 0)")
+                      .arg(quoted(ajustado(QString::number(k), 4)),
+                           quoted(k == 1 ? QStringLiteral("Ferreteria") : QStringLiteral("Rubro %1").arg(k)));
     for (int k = 1; k <= kMarcas; ++k)
-        marcas << QStringLiteral("(%1, %2)").arg(quoted(ajustado(QString::number(k), 4)),
-                                                  quoted(k == 7 ? QStringLiteral("Bahco") : QStringLiteral("Marca %1").arg(k)));
+        marcas << QStringLiteral("(%1, %2)")
+                      .arg(quoted(ajustado(QString::number(k), 4)),
+                           quoted(k == 7 ? QStringLiteral("Bahco") : QStringLiteral("Marca %1").arg(k)));
     for (int k = 0; k < int(std::size(kUnidades)); ++k)
-        unidades << QStringLiteral("(%1, %2)").arg(quoted(ajustado(QLatin1String(kUnidades[k]), 4)),
-                                                    quoted(k == 0 ? QStringLiteral("Unidad") : QStringLiteral("Unidad %1").arg(k)));
+        unidades << QStringLiteral("(%1, %2)")
+                        .arg(quoted(ajustado(QLatin1String(kUnidades[k]), 4)),
+                             quoted(k == 0 ? QStringLiteral("Unidad") : QStringLiteral("Unidad %1").arg(k)));
     for (int k = 1; k <= kProveedores; ++k)
         proveedores << QStringLiteral("(%1, 'Proveedor %2', 'PR')").arg(quoted(proveedor(k))).arg(k);
     bool ok = c.exec("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES " + unidades.join(", ")) &&
@@ -157,16 +160,17 @@ bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Desnudo::Sen
 // supplier, each description looked up by its key (on PostgreSQL the planner otherwise hashes
 // every code table on each run, twice the time).
 std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
-    return benchdb::bareOf(c,
-                           QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, "
-                                          "(SELECT R.DESCRIPCION FROM V_TA_Rubros R WHERE R.IDRubro = A.IdRubro) AS DescRubro, "
-                                          "(SELECT T.Descripcion FROM V_TA_TipoArticulo T WHERE T.IdTipo = A.idTipo) AS DescMarca, "
-                                          "(SELECT U.Descripcion FROM V_TA_Unidad U WHERE U.IdUnidad = A.IdUnidad) AS DescUnidad, "
-                                          "(SELECT C.DESCRIPCION FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS DescProveedor "
-                                          "FROM V_MA_ARTICULOS A "
-                                          "LEFT JOIN V_MA_PRECIOS P ON P.IdLista = ? AND P.TIPOLISTA = 'V' AND P.IdArticulo = A.IDARTICULO "
-                                          "WHERE A.CodigoBarra = ?"),
-                           {QStringLiteral("   1"), ajustado(barra(i), 25)});
+    return benchdb::bareOf(
+        c,
+        QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, "
+                       "(SELECT R.DESCRIPCION FROM V_TA_Rubros R WHERE R.IDRubro = A.IdRubro) AS DescRubro, "
+                       "(SELECT T.Descripcion FROM V_TA_TipoArticulo T WHERE T.IdTipo = A.idTipo) AS DescMarca, "
+                       "(SELECT U.Descripcion FROM V_TA_Unidad U WHERE U.IdUnidad = A.IdUnidad) AS DescUnidad, "
+                       "(SELECT C.DESCRIPCION FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS DescProveedor "
+                       "FROM V_MA_ARTICULOS A "
+                       "LEFT JOIN V_MA_PRECIOS P ON P.IdLista = ? AND P.TIPOLISTA = 'V' AND P.IdArticulo = A.IDARTICULO "
+                       "WHERE A.CodigoBarra = ?"),
+        {QStringLiteral("   1"), ajustado(barra(i), 25)});
 }
 
 // The bare fill: the boxes a load fills, made as the window makes them (line edits with the
@@ -190,12 +194,19 @@ public:
             m_cajas.push_back({e, columna.value(QLatin1String(col), -1), importe});
             return e;
         };
-        for (const auto& [campo, col, importe] :
-             {std::tuple{"IdArticulo", "IDARTICULO", false}, {"Descripcion", "DESCRIPCION", false},
-              {"Precio", "PRECIOLISTA", true}, {"IdUnidad", "IDUNIDAD", false}, {"IdRubro", "IDRUBRO", false},
-              {"IdTipo", "IDTIPO", false}, {"IdFamilia", "IDFAMILIA", false}, {"Costo", "COSTO", true},
-              {"Codigo", "CODIGOBARRA", false}, {"TasaIVA", "TASAIVA", true}, {"CodigoArtProveedor", "CODIGOARTPROVEEDOR", false},
-              {"CuentaProveedor", "CUENTAPROVEEDOR", false}, {"RutaImagen", "RUTAIMAGEN", false}}) {
+        for (const auto& [campo, col, importe] : {std::tuple{"IdArticulo", "IDARTICULO", false},
+                                                  {"Descripcion", "DESCRIPCION", false},
+                                                  {"Precio", "PRECIOLISTA", true},
+                                                  {"IdUnidad", "IDUNIDAD", false},
+                                                  {"IdRubro", "IDRUBRO", false},
+                                                  {"IdTipo", "IDTIPO", false},
+                                                  {"IdFamilia", "IDFAMILIA", false},
+                                                  {"Costo", "COSTO", true},
+                                                  {"Codigo", "CODIGOBARRA", false},
+                                                  {"TasaIVA", "TASAIVA", true},
+                                                  {"CodigoArtProveedor", "CODIGOARTPROVEEDOR", false},
+                                                  {"CuentaProveedor", "CUENTAPROVEEDOR", false},
+                                                  {"RutaImagen", "RUTAIMAGEN", false}}) {
             QLineEdit* e = caja(f.caja(QLatin1String(campo)), col, importe);
             if (qstrcmp(campo, "Codigo") == 0) m_barra = e;
         }
@@ -255,7 +266,8 @@ private:
 // The company as generated: a run stopped half-way leaves behind the picture folder and stored
 // pictures of its saves (every load would then look for pictures) and the articles it created.
 bool restaurar(tv::db::Connection& c) {
-    const QString primera = ajustado(QString::number(7780000000000LL), 25), ultima = ajustado(QString::number(7780000099999LL), 25);
+    const QString primera = ajustado(QString::number(7780000000000LL), 25),
+                  ultima = ajustado(QString::number(7780000099999LL), 25);
     c.errors().clear();
     c.beginTrans();
     c.executeBound(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RutaImagenes'"), {});
@@ -564,7 +576,8 @@ std::vector<benchdb::Bare> aMano(tv::db::Connection& c, const std::vector<benchd
                 marcas << QStringLiteral("?");
             }
             for (auto& x : benchdb::bareOf(
-                     c, QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN (%1)").arg(marcas.join(", ")), claves))
+                     c, QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN (%1)").arg(marcas.join(", ")),
+                     claves))
                 out.push_back(std::move(x));
             continue;
         }

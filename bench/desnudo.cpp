@@ -68,7 +68,8 @@ public:
             return false;
         }
         Entrada& e = entradas[size_t(i)];
-        return pg ? correrPg(e, b, bytes, filas, error, primera, alLeer) : correrSqlite(e, b, bytes, filas, error, primera, alLeer);
+        return pg ? correrPg(e, b, bytes, filas, error, primera, alLeer)
+                  : correrSqlite(e, b, bytes, filas, error, primera, alLeer);
     }
 
 private:

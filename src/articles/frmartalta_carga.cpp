@@ -82,7 +82,8 @@ const FrmArtAlta::TextosLectura& FrmArtAlta::textosLectura(bool ajustesAparte, b
     ++t.agregadas;
     if (!ajustesAparte)
         for (qsizetype i = 0; i < clavesDeCarga().size(); ++i) {
-            sql += QStringLiteral(", ") + CfgSubconsulta(clavesDeCarga()[i]) + QStringLiteral(" AS tvAjuste") + QString::number(i);
+            sql += QStringLiteral(", ") + CfgSubconsulta(clavesDeCarga()[i]) + QStringLiteral(" AS tvAjuste") +
+                   QString::number(i);
             ++t.agregadas;
         }
     sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE ");
@@ -372,7 +373,8 @@ FilaLeida ArticuloLeido::fila() const {
     FilaLeida f;
     f.tabla = QStringLiteral("V_MA_ARTICULOS");
     f.existe = true;
-    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i) f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
+    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i)
+        f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
     return f;
 }
 

@@ -195,8 +195,8 @@ bool AbrirPagina(const QString& pagina) {
     if (AbrirArchivoAsociado(pagina, true)) return true;
     // A web address is shown as it is written; a file the way this system writes paths.
     const bool direccion = QUrl(pagina).scheme().size() > 1;
-    MsgBox(QStringLiteral("No hay un programa para abrir la página ") +
-               (direccion ? pagina : QDir::toNativeSeparators(pagina)) + QStringLiteral(". Ábrala con un navegador."),
+    MsgBox(QStringLiteral("No hay un programa para abrir la página ") + (direccion ? pagina : QDir::toNativeSeparators(pagina)) +
+               QStringLiteral(". Ábrala con un navegador."),
            vbExclamation, QStringLiteral("Aviso al operador"));
     return false;
 }
