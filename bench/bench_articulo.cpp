@@ -49,7 +49,6 @@
 #include <QHash>
 #include <tuple>
 #include <QRandomGenerator>
-#include <cctype>
 #include <cstdio>
 
 namespace {
@@ -555,15 +554,14 @@ std::vector<benchdb::Bare> asignacionAMano(tv::db::Connection& c) {
 // A save as a careful developer writes it for the same answer, from the values of the program's
 // save (so that both write the same rows). Where the program's statements differ:
 // - the settings the save goes by: one read of the keys (IN), not one SELECT a key joined by UNION ALL;
-// - the new code: the best hand query for it (asignacionAMano), not the program's;
-// - the sale list's name in the price row: bound, as the window read it when it opened (the list
-//   it shows), not read again by a subquery of the insert or update.
+// - the new code: the best hand query for it (asignacionAMano), not the program's.
 // The rest is what such a developer writes too: the look-up of the barcode (trimmed, as the
 // server compares), the check that the new code answers to no article's code or barcode, the
-// descriptions typed beside the codes written to their tables, the article's row and its price row.
-std::vector<benchdb::Bare> aMano(tv::db::Connection& c, const std::vector<benchdb::Bare>& programa, const QString& nombreLista,
+// descriptions typed beside the codes written to their tables, the article's row, and its price
+// row with the sale list's name read by the write itself (a name bound from what the window
+// read when it opened would undo a rename made meanwhile at another workstation).
+std::vector<benchdb::Bare> aMano(tv::db::Connection& c, const std::vector<benchdb::Bare>& programa,
                                  const std::vector<benchdb::Bare>& asignacion) {
-    const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
     std::vector<benchdb::Bare> out;
     for (const benchdb::Bare& b : programa) {
         // The statement known by its text with PostgreSQL's quoted names and letter case aside.
@@ -583,35 +581,6 @@ std::vector<benchdb::Bare> aMano(tv::db::Connection& c, const std::vector<benchd
         }
         if (t.contains("NOT LIKE")) { // the program's allocation
             for (const benchdb::Bare& x : asignacion) out.push_back(x);
-            continue;
-        }
-        const qsizetype sub = b.sql.indexOf("(SELECT");
-        if ((t.startsWith("INSERT INTO V_MA_PRECIOS") || t.startsWith("UPDATE V_MA_PRECIOS")) && sub >= 0) {
-            // The list's name bound in place of the subquery that reads it.
-            qsizetype fin = sub, nivel = 0;
-            for (; fin < b.sql.size(); ++fin) {
-                if (b.sql[fin] == '(') ++nivel;
-                if (b.sql[fin] == ')' && --nivel == 0) break;
-            }
-            const QByteArray subconsulta = b.sql.mid(sub, fin + 1 - sub);
-            benchdb::Bare x = b;
-            size_t lugar = 0;
-            QByteArray marca = "?";
-            if (pg) {
-                const qsizetype d = subconsulta.indexOf('$');
-                qsizetype e = d + 1;
-                while (e < subconsulta.size() && std::isdigit(static_cast<unsigned char>(subconsulta[e]))) ++e;
-                marca = subconsulta.mid(d, e - d);
-                lugar = size_t(subconsulta.mid(d + 1, e - d - 1).toInt() - 1);
-            } else {
-                lugar = size_t(b.sql.left(sub).count('?'));
-            }
-            x.sql = b.sql.left(sub) + marca + b.sql.mid(fin + 1);
-            if (lugar < x.params.size()) {
-                x.params[lugar] = nombreLista.toUtf8();
-                if (lugar < x.tipos.size()) x.tipos[lugar] = benchdb::TipoValor::Texto;
-            }
-            out.push_back(std::move(x));
             continue;
         }
         out.push_back(b);
@@ -667,12 +636,7 @@ int medirGrabacion(const char* motor) {
     Corrida captura;
     if (!grabar(c, f, alta, true, captura) || !quitar(c, captura.codigos)) return 1;
     const auto asignacionManual = asignacionAMano(c);
-    QString nombreLista;
-    {
-        auto rs = c.executeBound(QStringLiteral("SELECT Nombre FROM V_MA_PRECIOSCAB WHERE IdLista = '   1'"), {});
-        if (rs && rs->isOpen() && !rs->eof()) nombreLista = rs->value(0).toString();
-    }
-    for (auto& g : captura.desnudas) g = aMano(c, g, nombreLista, asignacionManual);
+    for (auto& g : captura.desnudas) g = aMano(c, g, asignacionManual);
     listar(c, "creation", captura);
     benchveredicto::Rondas altas, cambios;
     Corrida altasPrograma, cambiosPrograma;
@@ -698,7 +662,7 @@ int medirGrabacion(const char* motor) {
     const int archivosAntes = archivosEn(imagenes.path());
     Corrida capturaCambios;
     if (!grabar(c, f, cambio, true, capturaCambios)) return 1;
-    for (auto& g : capturaCambios.desnudas) g = aMano(c, g, nombreLista, asignacionManual);
+    for (auto& g : capturaCambios.desnudas) g = aMano(c, g, asignacionManual);
     listar(c, "update", capturaCambios);
     for (int r = 0; r < kRondas; ++r) {
         const auto programa = [&] {
