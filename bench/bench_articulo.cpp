@@ -4,21 +4,23 @@
 // PostgreSQL. Program and bare side run in alternating rounds; the figures are medians, and each
 // goal of the article window's speed work gets a verdict (bench/veredicto.h).
 //
-// Entry: 1,000 random barcodes are confirmed in the barcode box (web look-ups off): the time of the
-// loads against what a careful developer writes for what a load shows: one statement, prepared
-// once, joining the article found by its barcode, its list price and the descriptions of its
-// rubro, brand, unit and supplier, each by its key (the articles spread over 40 rubros, 25
-// brands, 6 units and 97 suppliers, so the descriptions change from one load to the next), then
-// the same texts put into the same kind of boxes with the window's fonts (line edits, the
-// supplier's name in a label; amounts with the window's two decimals, the mark-up worked out from
-// price and cost). Also the reads a load costs; the load's read alone (the program's statement
+// Entry: 1,000 random barcodes are typed into the barcode box and confirmed (web look-ups off):
+// the time of the loads against what a careful developer writes for what a load shows: the
+// barcode typed into a box the same way, one statement, prepared once, joining the article found
+// by its barcode, its list price and the descriptions of its rubro, brand, unit and supplier, each
+// by its key (the articles spread over 40 rubros, 25 brands, 6 units and 97 suppliers, so the
+// descriptions change from one load to the next), then the same texts put into the same kind of
+// boxes with the window's fonts, straight from the row the backend holds (line edits, the
+// supplier's name in a label, the exempt and weighed tick boxes; amounts with the window's two
+// decimals, the mark-up worked out from price and cost). Also the reads a load costs; the load's read alone (the program's statement
 // by barcode, through its layer) against the bare statement; the barcode look-up alone (trimmed,
 // as the window asks it, without the list price and supplier's name it reads along) against the
 // bare indexed look-up. Prints the engine's plans of the look-up and of the bare load.
 //
 // Save: 1,000 new articles (codes of the tables that exist, no picture) and 1,000 updates by
-// barcode (the stored picture unchanged): statements and time per save, against the same
-// statements run bare, each save's in one transaction; the picture files the updates wrote. The
+// barcode (the stored picture unchanged): statements and time per save, against the statements a
+// careful developer writes for the same save, run bare with the same values, each save's in one
+// transaction (aMano says where they differ from the program's); the picture files the updates wrote. The
 // allocation of a new code and the free-code search (the hole half-way) against the best hand
 // queries for the same answers. The new articles are removed again at the end.
 //
@@ -41,6 +43,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QHash>
@@ -78,14 +81,17 @@ bool generar(const QString& texto, QString* error) {
     // finds descriptions of other codes than the last article's.
     QStringList rubros, marcas, unidades, proveedores;
     for (int k = 1; k <= kRubros; ++k)
-        rubros << QStringLiteral("(%1, %2, 0)").arg(quoted(ajustado(QString::number(k), 4)),
-                                                     quoted(k == 1 ? QStringLiteral("Ferreteria") : QStringLiteral("Rubro %1").arg(k)));
+        rubros << QStringLiteral("(%1, %2, 0)")
+                      .arg(quoted(ajustado(QString::number(k), 4)),
+                           quoted(k == 1 ? QStringLiteral("Ferreteria") : QStringLiteral("Rubro %1").arg(k)));
     for (int k = 1; k <= kMarcas; ++k)
-        marcas << QStringLiteral("(%1, %2)").arg(quoted(ajustado(QString::number(k), 4)),
-                                                  quoted(k == 7 ? QStringLiteral("Bahco") : QStringLiteral("Marca %1").arg(k)));
+        marcas << QStringLiteral("(%1, %2)")
+                      .arg(quoted(ajustado(QString::number(k), 4)),
+                           quoted(k == 7 ? QStringLiteral("Bahco") : QStringLiteral("Marca %1").arg(k)));
     for (int k = 0; k < int(std::size(kUnidades)); ++k)
-        unidades << QStringLiteral("(%1, %2)").arg(quoted(ajustado(QLatin1String(kUnidades[k]), 4)),
-                                                    quoted(k == 0 ? QStringLiteral("Unidad") : QStringLiteral("Unidad %1").arg(k)));
+        unidades << QStringLiteral("(%1, %2)")
+                        .arg(quoted(ajustado(QLatin1String(kUnidades[k]), 4)),
+                             quoted(k == 0 ? QStringLiteral("Unidad") : QStringLiteral("Unidad %1").arg(k)));
     for (int k = 1; k <= kProveedores; ++k)
         proveedores << QStringLiteral("(%1, 'Proveedor %2', 'PR')").arg(quoted(proveedor(k))).arg(k);
     bool ok = c.exec("INSERT INTO V_TA_Unidad (IdUnidad, Descripcion) VALUES " + unidades.join(", ")) &&
@@ -130,7 +136,7 @@ int medirGrabacion(const char* motor);
 constexpr int kRondas = 5;
 // The loads are short (a thousand take well under a second): enough rounds that their medians
 // hold from one run to the next.
-constexpr int kRondasCarga = 21;
+constexpr int kRondasCarga = 41;
 const char* const kBench = "articulo";
 
 bool veredicto(const char* motor, const char* meta, double cifra, double limite, const char* unidad) {
@@ -153,21 +159,23 @@ bool correrDesnudas(benchdb::Desnudo& d, const std::vector<benchdb::Desnudo::Sen
 // supplier, each description looked up by its key (on PostgreSQL the planner otherwise hashes
 // every code table on each run, twice the time).
 std::vector<benchdb::Bare> lecturasDeCarga(tv::db::Connection& c, int i) {
-    return benchdb::bareOf(c,
-                           QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, "
-                                          "(SELECT R.DESCRIPCION FROM V_TA_Rubros R WHERE R.IDRubro = A.IdRubro) AS DescRubro, "
-                                          "(SELECT T.Descripcion FROM V_TA_TipoArticulo T WHERE T.IdTipo = A.idTipo) AS DescMarca, "
-                                          "(SELECT U.Descripcion FROM V_TA_Unidad U WHERE U.IdUnidad = A.IdUnidad) AS DescUnidad, "
-                                          "(SELECT C.DESCRIPCION FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS DescProveedor "
-                                          "FROM V_MA_ARTICULOS A "
-                                          "LEFT JOIN V_MA_PRECIOS P ON P.IdLista = ? AND P.TIPOLISTA = 'V' AND P.IdArticulo = A.IDARTICULO "
-                                          "WHERE A.CodigoBarra = ?"),
-                           {QStringLiteral("   1"), ajustado(barra(i), 25)});
+    return benchdb::bareOf(
+        c,
+        QStringLiteral("SELECT A.*, P.PRECIO1 AS PrecioLista, "
+                       "(SELECT R.DESCRIPCION FROM V_TA_Rubros R WHERE R.IDRubro = A.IdRubro) AS DescRubro, "
+                       "(SELECT T.Descripcion FROM V_TA_TipoArticulo T WHERE T.IdTipo = A.idTipo) AS DescMarca, "
+                       "(SELECT U.Descripcion FROM V_TA_Unidad U WHERE U.IdUnidad = A.IdUnidad) AS DescUnidad, "
+                       "(SELECT C.DESCRIPCION FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) AS DescProveedor "
+                       "FROM V_MA_ARTICULOS A "
+                       "LEFT JOIN V_MA_PRECIOS P ON P.IdLista = ? AND P.TIPOLISTA = 'V' AND P.IdArticulo = A.IDARTICULO "
+                       "WHERE A.CodigoBarra = ?"),
+        {QStringLiteral("   1"), ajustado(barra(i), 25)});
 }
 
 // The bare fill: the boxes a load fills, made as the window makes them (line edits with the
-// window's fonts, the supplier's name in a label), in a window that is not shown (as the
-// benchmark's article window is not); the row's texts put into them.
+// window's fonts, the supplier's name in a label, the tick boxes the row sets), in a window that is
+// not shown (as the benchmark's article window is not); every box set from the row as the backend
+// holds it, each column read where it stands (texts by pointer and length, amounts as numbers).
 class RellenoDesnudo {
 public:
     RellenoDesnudo(tv::FrmArtAlta& f, tv::db::Connection& c, const std::vector<benchdb::Bare>& muestra) {
@@ -183,16 +191,31 @@ public:
             e->setFont(modelo->font());
             e->setFrame(false);
             m_cajas.push_back({e, columna.value(QLatin1String(col), -1), importe});
+            return e;
         };
-        for (const auto& [campo, col, importe] :
-             {std::tuple{"IdArticulo", "IDARTICULO", false}, {"Descripcion", "DESCRIPCION", false},
-              {"Precio", "PRECIOLISTA", true}, {"IdUnidad", "IDUNIDAD", false}, {"IdRubro", "IDRUBRO", false},
-              {"IdTipo", "IDTIPO", false}, {"IdFamilia", "IDFAMILIA", false}, {"Costo", "COSTO", true},
-              {"Codigo", "CODIGOBARRA", false}, {"TasaIVA", "TASAIVA", true}, {"CodigoArtProveedor", "CODIGOARTPROVEEDOR", false},
-              {"CuentaProveedor", "CUENTAPROVEEDOR", false}, {"RutaImagen", "RUTAIMAGEN", false}})
-            caja(f.caja(QLatin1String(campo)), col, importe);
+        for (const auto& [campo, col, importe] : {std::tuple{"IdArticulo", "IDARTICULO", false},
+                                                  {"Descripcion", "DESCRIPCION", false},
+                                                  {"Precio", "PRECIOLISTA", true},
+                                                  {"IdUnidad", "IDUNIDAD", false},
+                                                  {"IdRubro", "IDRUBRO", false},
+                                                  {"IdTipo", "IDTIPO", false},
+                                                  {"IdFamilia", "IDFAMILIA", false},
+                                                  {"Costo", "COSTO", true},
+                                                  {"Codigo", "CODIGOBARRA", false},
+                                                  {"TasaIVA", "TASAIVA", true},
+                                                  {"CodigoArtProveedor", "CODIGOARTPROVEEDOR", false},
+                                                  {"CuentaProveedor", "CUENTAPROVEEDOR", false},
+                                                  {"RutaImagen", "RUTAIMAGEN", false}}) {
+            QLineEdit* e = caja(f.caja(QLatin1String(campo)), col, importe);
+            if (qstrcmp(campo, "Codigo") == 0) m_barra = e;
+        }
         for (const auto& [campo, col] : {std::pair{"IdRubro", "DESCRUBRO"}, {"IdTipo", "DESCMARCA"}, {"IdUnidad", "DESCUNIDAD"}})
             caja(f.descDe(QLatin1String(campo)), col, false);
+        for (const char* campo : {"Exento", "Pesable"}) {
+            auto* m = new QCheckBox(f.chkCampo(QLatin1String(campo))->text(), &m_ventana);
+            m->setFont(f.chkCampo(QLatin1String(campo))->font());
+            m_marcas.push_back({m, columna.value(QString::fromLatin1(campo).toUpper(), -1)});
+        }
         m_utilidad = new QLineEdit(&m_ventana);
         m_utilidad->setFont(f.caja(QStringLiteral("Utl_P1"))->font());
         m_precio = columna.value(QStringLiteral("PRECIOLISTA"), -1);
@@ -200,20 +223,23 @@ public:
         m_proveedor = new QLabel(&m_ventana);
         m_proveedor->setFont(f.lblDesc(4)->font());
         m_columnaProveedor = columna.value(QStringLiteral("DESCPROVEEDOR"), -1);
-        m_ok = m_precio >= 0 && m_costo >= 0 && m_columnaProveedor >= 0;
+        m_ok = m_precio >= 0 && m_costo >= 0 && m_columnaProveedor >= 0 && m_barra;
         for (const Caja& k : m_cajas) m_ok = m_ok && k.columna >= 0;
+        for (const Marca& k : m_marcas) m_ok = m_ok && k.columna >= 0;
     }
     bool ok() const { return m_ok; }
-    void llenar(const std::vector<QByteArray>& fila) {
-        const auto texto = [&](int i) { return i < int(fila.size()) ? fila[size_t(i)] : QByteArray(); };
-        for (const Caja& k : m_cajas) {
-            const QByteArray v = texto(k.columna);
-            k.caja->setText(k.importe ? QString::number(v.toDouble(), 'f', 2) : QString::fromUtf8(v).trimmed());
-        }
-        const double precio = texto(m_precio).toDouble(), costo = texto(m_costo).toDouble();
+    // The box the scanner types the barcode into.
+    QLineEdit* barra() const { return m_barra; }
+    void llenar(const benchdb::FilaNativa& fila) {
+        for (const Caja& k : m_cajas)
+            k.caja->setText(k.importe ? QString::number(fila.real(k.columna), 'f', 2)
+                                      : QString::fromUtf8(fila.texto(k.columna)).trimmed());
+        for (const Marca& k : m_marcas)
+            k.marca->setChecked(!fila.nula(k.columna) && (fila.real(k.columna) != 0 || fila.texto(k.columna) == "t"));
+        const double precio = fila.real(m_precio), costo = fila.real(m_costo);
         m_utilidad->setText(costo > 0 && precio > costo ? QString::number((precio - costo) * 100 / costo, 'f', 2)
                                                         : QStringLiteral("0"));
-        m_proveedor->setText(QString::fromUtf8(texto(m_columnaProveedor)).trimmed());
+        m_proveedor->setText(QString::fromUtf8(fila.texto(m_columnaProveedor)).trimmed());
     }
 
 private:
@@ -222,17 +248,47 @@ private:
         int columna;
         bool importe;
     };
+    struct Marca {
+        QCheckBox* marca;
+        int columna;
+    };
     QWidget m_ventana;
     std::vector<Caja> m_cajas;
+    std::vector<Marca> m_marcas;
+    QLineEdit* m_barra = nullptr;
     QLineEdit* m_utilidad = nullptr;
     QLabel* m_proveedor = nullptr;
     int m_precio = -1, m_costo = -1, m_columnaProveedor = -1;
     bool m_ok = false;
 };
 
+// The company as generated: a run stopped half-way leaves behind the picture folder and stored
+// pictures of its saves (every load would then look for pictures) and the articles it created.
+bool restaurar(tv::db::Connection& c) {
+    const QString primera = ajustado(QString::number(7780000000000LL), 25),
+                  ultima = ajustado(QString::number(7780000099999LL), 25);
+    c.errors().clear();
+    c.beginTrans();
+    c.executeBound(QStringLiteral("DELETE FROM TA_CONFIGURACION WHERE CLAVE = 'RutaImagenes'"), {});
+    c.executeBound(QStringLiteral("UPDATE V_MA_ARTICULOS SET RutaImagen = NULL WHERE RutaImagen IS NOT NULL"), {});
+    c.executeBound(QStringLiteral("DELETE FROM V_MA_Precios WHERE IdArticulo IN (SELECT IDARTICULO FROM V_MA_ARTICULOS "
+                                  "WHERE CodigoBarra BETWEEN ? AND ?)"),
+                   {primera, ultima});
+    c.executeBound(QStringLiteral("DELETE FROM V_MA_ARTICULOS WHERE CodigoBarra BETWEEN ? AND ?"), {primera, ultima});
+    if (!c.errors().isEmpty()) {
+        std::fprintf(stderr, "restoring the company: %s\n", qPrintable(c.errors().first().description));
+        c.rollbackTrans();
+        return false;
+    }
+    c.commitTrans();
+    tv::session().gCache->olvidar();
+    return true;
+}
+
 int medir(const char* motor, const QString& texto) {
     if (!benchdb::abrirSesion(texto)) return 1;
     tv::db::Connection& c = tv::session().gDB->gCnn();
+    if (!restaurar(c)) return 1;
     QList<int> elegidos;
     QRandomGenerator azar(58);
     for (int i = 0; i < kCargas; ++i) elegidos << 1 + int(azar.bounded(gArticulos));
@@ -263,6 +319,10 @@ int medir(const char* motor, const QString& texto) {
     std::vector<benchdb::Bare> lecturas;
     for (int i : elegidos)
         for (auto& b : lecturasDeCarga(c, i)) lecturas.push_back(std::move(b));
+    if (lecturas.size() != size_t(elegidos.size())) {
+        std::fprintf(stderr, "%s: the bare load is not one statement\n", motor);
+        return 1;
+    }
     benchdb::Desnudo d(c);
     const auto pLecturas = d.preparar(lecturas);
     RellenoDesnudo relleno(f, c, lecturas);
@@ -270,14 +330,16 @@ int medir(const char* motor, const QString& texto) {
         std::fprintf(stderr, "%s: the bare statement lacks a column the fill needs\n", motor);
         return 1;
     }
-    std::vector<QByteArray> fila;
+    // As the window: the scanner types the barcode into the barcode box, the article is read by it
+    // and its row put into the boxes.
+    const benchdb::AlLeer llenar = [&](const benchdb::FilaNativa& fila) { relleno.llenar(fila); };
     const auto cargarDesnudo = [&] {
         for (size_t k = 0; k < lecturas.size(); ++k) {
-            if (!d.correr(pLecturas[k], lecturas[k], &fila)) {
-                std::fprintf(stderr, "%s bare: %s\n", motor, qPrintable(d.error));
+            relleno.barra()->setText(barra(elegidos[int(k)]));
+            if (!d.correr(pLecturas[k], lecturas[k], llenar) || d.filas != 1) {
+                std::fprintf(stderr, "%s bare: %s\n", motor, d.filas == 1 ? qPrintable(d.error) : "no article read");
                 return false;
             }
-            relleno.llenar(fila);
         }
         return true;
     };
@@ -476,6 +538,56 @@ double desnudo(benchdb::Desnudo& d, tv::db::Connection& c, const Corrida& r) {
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The best hand query for a new code: the highest numbered code, read from the index of numbered
+// codes, and whether its next number is some code already.
+std::vector<benchdb::Bare> asignacionAMano(tv::db::Connection& c) {
+    return benchdb::bareOf(
+        c,
+        QStringLiteral(
+            "SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
+            "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
+            "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
+            "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
+        {});
+}
+
+// A save as a careful developer writes it for the same answer, from the values of the program's
+// save (so that both write the same rows). Where the program's statements differ:
+// - the settings the save goes by: one read of the keys (IN), not one SELECT a key joined by UNION ALL;
+// - the new code: the best hand query for it (asignacionAMano), not the program's.
+// The rest is what such a developer writes too: the look-up of the barcode (trimmed, as the
+// server compares), the check that the new code answers to no article's code or barcode, the
+// descriptions typed beside the codes written to their tables, the article's row, and its price
+// row with the sale list's name read by the write itself (a name bound from what the window
+// read when it opened would undo a rename made meanwhile at another workstation).
+std::vector<benchdb::Bare> aMano(tv::db::Connection& c, const std::vector<benchdb::Bare>& programa,
+                                 const std::vector<benchdb::Bare>& asignacion) {
+    std::vector<benchdb::Bare> out;
+    for (const benchdb::Bare& b : programa) {
+        // The statement known by its text with PostgreSQL's quoted names and letter case aside.
+        const QByteArray t = QByteArray(b.sql).replace('"', "").toUpper();
+        if (t.startsWith("SELECT CLAVE, VALOR FROM TA_CONFIGURACION")) {
+            QVariantList claves;
+            QStringList marcas;
+            for (const QByteArray& k : b.params) {
+                claves << QString::fromUtf8(k);
+                marcas << QStringLiteral("?");
+            }
+            for (auto& x : benchdb::bareOf(
+                     c, QStringLiteral("SELECT CLAVE, VALOR FROM TA_CONFIGURACION WHERE CLAVE IN (%1)").arg(marcas.join(", ")),
+                     claves))
+                out.push_back(std::move(x));
+            continue;
+        }
+        if (t.contains("NOT LIKE")) { // the program's allocation
+            for (const benchdb::Bare& x : asignacion) out.push_back(x);
+            continue;
+        }
+        out.push_back(b);
+    }
+    return out;
+}
+
 int archivosEn(const QString& carpeta) {
     int n = 0;
     for (QDirIterator it(carpeta, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next()) ++n;
@@ -519,10 +631,12 @@ int medirGrabacion(const char* motor) {
         llenar(f, barra(i), QStringLiteral("Articulo %1").arg(i), QString::number(200 + j % 7), foto);
     };
     // Creations: a first pass keeps the statements and is undone; then rounds of the program's
-    // saves and the same statements bare, alternating, each undone outside its timing.
+    // saves and the hand statements for the same saves bare, alternating, each undone outside its timing.
     benchdb::Desnudo dGrabar(c);
     Corrida captura;
     if (!grabar(c, f, alta, true, captura) || !quitar(c, captura.codigos)) return 1;
+    const auto asignacionManual = asignacionAMano(c);
+    for (auto& g : captura.desnudas) g = aMano(c, g, asignacionManual);
     listar(c, "creation", captura);
     benchveredicto::Rondas altas, cambios;
     Corrida altasPrograma, cambiosPrograma;
@@ -548,6 +662,7 @@ int medirGrabacion(const char* motor) {
     const int archivosAntes = archivosEn(imagenes.path());
     Corrida capturaCambios;
     if (!grabar(c, f, cambio, true, capturaCambios)) return 1;
+    for (auto& g : capturaCambios.desnudas) g = aMano(c, g, asignacionManual);
     listar(c, "update", capturaCambios);
     for (int r = 0; r < kRondas; ++r) {
         const auto programa = [&] {
@@ -573,14 +688,7 @@ int medirGrabacion(const char* motor) {
         for (int j = 0; j < kGrabaciones; ++j) codigo = f.codigoNuevo();
         return true;
     };
-    const auto maximo = benchdb::bareOf(
-        c,
-        QStringLiteral(
-            "SELECT TOP 1 a.IDARTICULO, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = "
-            "CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))) THEN 1 ELSE 0 END "
-            "FROM V_MA_ARTICULOS a WHERE SUBSTRING(a.IDARTICULO,1,1) = ' ' AND LTRIM(RTRIM(a.IDARTICULO)) NOT LIKE "
-            "'%[^0-9]%' AND LEN(LTRIM(RTRIM(a.IDARTICULO))) BETWEEN 1 AND 18 ORDER BY a.IDARTICULO DESC"),
-        {});
+    const auto& maximo = asignacionManual;
     const auto pMaximo = d.preparar(maximo);
     const auto asignarDesnudo = [&] {
         for (int j = 0; j < kGrabaciones; ++j)
@@ -677,11 +785,11 @@ int medirGrabacion(const char* motor) {
     c.commitTrans();
     tv::session().gCache->olvidar();
 
-    std::printf("%-9s %d creations, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+    std::printf("%-9s %d creations, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the hand statements "
                 "bare, one transaction a save, %.1f ms\n",
                 motor, kGrabaciones, kRondas, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
                 double(altasPrograma.sentencias) / kGrabaciones, altas.medianaDesnudo());
-    std::printf("%-9s %d updates, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the same statements "
+    std::printf("%-9s %d updates, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the hand statements "
                 "bare %.1f ms; picture files written %d\n",
                 motor, kGrabaciones, kRondas, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
                 double(cambiosPrograma.sentencias) / kGrabaciones, cambios.medianaDesnudo(), archivosEscritos);
@@ -693,9 +801,9 @@ int medirGrabacion(const char* motor) {
                 busqueda.medianaDesnudo() / kBusquedas);
     std::printf("%-9s allocation plan: %s\n", motor, qPrintable(planAsignacion));
     std::printf("%-9s free-code search plan: %s\n", motor, qPrintable(plan));
-    veredicto(motor, "creation, ratio to the same statements bare", altas.razon(), 1.5, "x");
+    veredicto(motor, "creation, ratio to the hand statements bare", altas.razon(), 1.5, "x");
     veredicto(motor, "creation, statements a save", double(altasPrograma.sentencias) / kGrabaciones, 22, "sentencias");
-    veredicto(motor, "update, ratio to the same statements bare", cambios.razon(), 1.5, "x");
+    veredicto(motor, "update, ratio to the hand statements bare", cambios.razon(), 1.5, "x");
     veredicto(motor, "update, statements a save", double(cambiosPrograma.sentencias) / kGrabaciones, 14, "sentencias");
     veredicto(motor, "update, picture files written", archivosEscritos, 0, "archivos");
     veredicto(motor, "code allocation, ratio to the hand query", asignacion.razon(), 2, "x");

@@ -6,6 +6,7 @@
 // beside the SQLite company, an advisory lock on the server) lets one run generate a company while
 // another that wants it waits and then uses it.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -106,6 +107,18 @@ bool runBare(tv::db::Connection& c, const std::vector<Bare>& stmts, std::int64_t
 void olvidarDesnudas(tv::db::Connection& c);
 
 class Preparadas;
+// The first row of a statement as the backend holds it, for a caller that puts it on screen at
+// once: each column read when asked (its text by pointer and length, or a number in its type),
+// nothing copied. Good only inside the call that hands it over.
+class FilaNativa {
+public:
+    virtual ~FilaNativa() = default;
+    virtual int columnas() const = 0;
+    virtual bool nula(int i) const = 0;
+    virtual QByteArrayView texto(int i) const = 0;
+    virtual double real(int i) const = 0;
+};
+using AlLeer = std::function<void(const FilaNativa&)>;
 // The same bare backend with statements of its own, finalized when it goes, as a careful developer
 // writes it: each statement prepared once and held by the caller (preparar), then bound and
 // stepped (or executed) for every use with no look-up; every column of every row read in its type
@@ -135,6 +148,9 @@ public:
     // Runs a prepared statement with the values of `valores` (its text is not looked at); the first
     // row's values, as the backend gives them as text, go to `fila` when one is given.
     bool correr(const Sentencia& s, const Bare& valores, std::vector<QByteArray>* fila = nullptr);
+    // The same with the first row handed to `alLeer` as the backend holds it (not called when the
+    // statement returns none).
+    bool correr(const Sentencia& s, const Bare& valores, const AlLeer& alLeer);
     // For a list run again and again: a handle per statement, each distinct text prepared once
     // (when one cannot be, its handle is invalid and `error` has the first such message)...
     std::vector<Sentencia> preparar(const std::vector<Bare>& sentencias);

@@ -61,14 +61,15 @@ public:
     // Runs the statement at `i` with the values of `b` (its text is not looked at); the first row
     // copied as text into `primera` only when one is given.
     bool correr(int i, const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
-                std::vector<QByteArray>* primera = nullptr) {
+                std::vector<QByteArray>* primera = nullptr, const AlLeer* alLeer = nullptr) {
         if (primera) primera->clear();
         if (size_t(i) >= entradas.size()) { // a handle of an earlier session whose runner's place was reused
             error = QStringLiteral("the statement was not prepared on this session");
             return false;
         }
         Entrada& e = entradas[size_t(i)];
-        return pg ? correrPg(e, b, bytes, filas, error, primera) : correrSqlite(e, b, bytes, filas, error, primera);
+        return pg ? correrPg(e, b, bytes, filas, error, primera, alLeer)
+                  : correrSqlite(e, b, bytes, filas, error, primera, alLeer);
     }
 
 private:
@@ -83,8 +84,30 @@ private:
     PGconn* conexionPg() const { return static_cast<PGconn*>(h); }
     static TipoValor tipo(const Bare& b, size_t i) { return i < b.tipos.size() ? b.tipos[i] : TipoValor::Texto; }
 
+    // A row of SQLite's statement as it stands after a step.
+    struct FilaSqlite final : FilaNativa {
+        sqlite3_stmt* st;
+        explicit FilaSqlite(sqlite3_stmt* s) : st(s) {}
+        int columnas() const override { return sqlite3_column_count(st); }
+        bool nula(int i) const override { return sqlite3_column_type(st, i) == SQLITE_NULL; }
+        QByteArrayView texto(int i) const override {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+            return QByteArrayView(t, sqlite3_column_bytes(st, i));
+        }
+        double real(int i) const override { return sqlite3_column_double(st, i); }
+    };
+    // The first row of libpq's result.
+    struct FilaPg final : FilaNativa {
+        PGresult* r;
+        explicit FilaPg(PGresult* res) : r(res) {}
+        int columnas() const override { return PQnfields(r); }
+        bool nula(int i) const override { return PQgetisnull(r, 0, i); }
+        QByteArrayView texto(int i) const override { return QByteArrayView(PQgetvalue(r, 0, i), PQgetlength(r, 0, i)); }
+        double real(int i) const override { return std::strtod(PQgetvalue(r, 0, i), nullptr); }
+    };
+
     bool correrSqlite(Entrada& e, const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
-                      std::vector<QByteArray>* primera) {
+                      std::vector<QByteArray>* primera, const AlLeer* alLeer) {
         sqlite3_stmt* st = e.st;
         for (size_t i = 0; i < b.params.size(); ++i) {
             const QByteArray& v = b.params[i];
@@ -126,6 +149,7 @@ private:
             if (filas == 1 && primera)
                 for (int i = 0; i < columnas; ++i)
                     primera->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+            if (filas == 1 && alLeer) (*alLeer)(FilaSqlite(st));
         }
         if (rc != SQLITE_DONE) error = QString::fromUtf8(sqlite3_errmsg(static_cast<sqlite3*>(h)));
         sqlite3_reset(st); // ends its read at once, as a program that keeps it does
@@ -183,7 +207,7 @@ private:
     }
 
     bool correrPg(Entrada& e, const Bare& b, std::int64_t& bytes, std::int64_t& filas, QString& error,
-                  std::vector<QByteArray>* primera) {
+                  std::vector<QByteArray>* primera, const AlLeer* alLeer) {
         constexpr size_t kEnPila = 16; // the values' pointers on the stack unless there are more
         const char* enPila[kEnPila];
         std::vector<const char*> enMonton;
@@ -205,6 +229,7 @@ private:
         if (primera && filas > 0)
             for (int i = 0; i < PQnfields(r); ++i) primera->emplace_back(PQgetvalue(r, 0, i), PQgetlength(r, 0, i));
         leerPg(e, r, bytes);
+        if (alLeer && filas > 0) (*alLeer)(FilaPg(r));
         PQclear(r);
         return ok;
     }
@@ -316,6 +341,15 @@ bool Desnudo::correr(const Sentencia& s, const Bare& valores, std::vector<QByteA
         return false;
     }
     return p->correr(s.indice, valores, bytes, filas, error, fila);
+}
+
+bool Desnudo::correr(const Sentencia& s, const Bare& valores, const AlLeer& alLeer) {
+    if (!s.valida()) return false;
+    if (s.de != p.get()) {
+        error = QStringLiteral("the statement was not prepared on this runner's session");
+        return false;
+    }
+    return p->correr(s.indice, valores, bytes, filas, error, nullptr, &alLeer);
 }
 
 std::vector<Desnudo::Sentencia> Desnudo::preparar(const std::vector<Bare>& sentencias) {

@@ -675,7 +675,7 @@ void FrmArtAlta::CmdAlta_Click() {
             LblProceso->setText(QStringLiteral("Se ha grabado correctamente el articulo ") + CodArtNuevo);
         }
     }
-    CodArtNuevo = tagControl(Label9).trimmed();
+    CodArtNuevo = m_barraConsultada.trimmed();
     // A save that failed keeps the window with what was typed, and the caller is told that
     // nothing was accepted.
     if (intentado && HayError) {

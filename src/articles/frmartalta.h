@@ -299,6 +299,9 @@ private:
     // The product-information settings a load read along with its own, for the look-up it makes
     // next (consultarProductInfo takes them once; empty: it reads them itself).
     QStringList m_servicioLeido;
+    // The barcode the last product-information look-up was made for (the accepted code when the
+    // window closes).
+    QString m_barraConsultada;
     const ArregloControles& arregloDe(const QString& nombre) const;
     std::unique_ptr<QImage> m_imagen;
     QMetaObject::Connection m_foco;
@@ -330,6 +333,16 @@ private:
         std::optional<std::pair<QString, QString>> proveedor;
     };
     LecturaCarga m_lecturaCarga;
+    // The read by barcode's texts (by the code as stored, and by the trimmed code), made for the
+    // settings they go by and kept while those stay: a scanner loads one article after another.
+    struct TextosLectura {
+        bool hechos = false, ajustesAparte = false, conPrecio = false;
+        QString clase, tabla;
+        QString porBarra, porRecortada;
+        int agregadas = 0; // the columns the read adds after the article's own
+    };
+    TextosLectura m_textosLectura;
+    const TextosLectura& textosLectura(bool ajustesAparte, bool conPrecio, const QString& clase);
     // The sale list and price class the last load went by: the next read brings that list's
     // price along, and keeps it only if the settings it read with it still name them.
     QString m_listaSupuesta, m_claseSupuesta;

@@ -58,18 +58,52 @@ bool esClaseDeLista(const QString& clase) {
 
 } // namespace
 
+const FrmArtAlta::TextosLectura& FrmArtAlta::textosLectura(bool ajustesAparte, bool conPrecio, const QString& clase) {
+    TextosLectura& t = m_textosLectura;
+    // The settings' table is the session's (the texts name it).
+    const QString tabla = session().gTablaConfiguracion;
+    if (t.hechos && t.ajustesAparte == ajustesAparte && t.conPrecio == conPrecio && t.clase == clase && t.tabla == tabla)
+        return t;
+    t = {};
+    t.hechos = true;
+    t.ajustesAparte = ajustesAparte;
+    t.conPrecio = conPrecio;
+    t.clase = clase;
+    t.tabla = tabla;
+    QString sql = QStringLiteral("SELECT TOP 1 A.*");
+    if (conPrecio) {
+        sql += QStringLiteral(", (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
+               QStringLiteral(" FROM v_ma_precios P WHERE P.tipolista = 'V' AND P.idlista = ? AND P.idarticulo = A.IDARTICULO) "
+                              "AS tvPrecioLista");
+        ++t.agregadas;
+    }
+    sql += QStringLiteral(", (SELECT COALESCE(C.DESCRIPCION, '') FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) "
+                          "AS tvNombreProveedor");
+    ++t.agregadas;
+    if (!ajustesAparte)
+        for (qsizetype i = 0; i < clavesDeCarga().size(); ++i) {
+            sql += QStringLiteral(", ") + CfgSubconsulta(clavesDeCarga()[i]) + QStringLiteral(" AS tvAjuste") +
+                   QString::number(i);
+            ++t.agregadas;
+        }
+    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE ");
+    t.porBarra = sql + QStringLiteral("A.CodigoBarra = ?");
+    t.porRecortada = sql + QStringLiteral("LTRIM(RTRIM(A.codigobarra)) = ?");
+    return t;
+}
+
 bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
     m_lecturaCarga = {};
     LecturaCarga leida;
     leida.vigente = true;
     // A scanner sends one barcode after another: bound statements, the same texts every time
-    // (rewritten and planned once), served by the index of trimmed barcodes. The one read brings
-    // along the settings the load goes by (read fresh each time, not in a round trip of their
-    // own; the sales programs keep theirs cached), the supplier's name (blank, not null, for a
-    // supplier found without one) and the price of the list and class the last load went by,
-    // kept only if the settings read with it still name them. The supplier is found by the code
-    // as stored (a trimmed code would pass the index by on PostgreSQL); one stored with blanks
-    // before it is looked for as always by VerRelacion.
+    // (made once here, rewritten and planned once by the layer), served by the index of trimmed
+    // barcodes. The one read brings along the settings the load goes by (read fresh each time,
+    // not in a round trip of their own; the sales programs keep theirs cached), the supplier's
+    // name (blank, not null, for a supplier found without one) and the price of the list and
+    // class the last load went by, kept only if the settings read with it still name them. The
+    // supplier is found by the code as stored (a trimmed code would pass the index by on
+    // PostgreSQL); one stored with blanks before it is looked for as always by VerRelacion.
     const QString buscada = utilSesion().fitTo(barra.trimmed(), 25).trimmed();
     const QStringList& claves = clavesDeCarga();
     const bool ajustesAparte = EsProgramaVentas();
@@ -80,42 +114,38 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
     const QString lista = ajustesAparte ? leida.ajustes.value(1) : m_listaSupuesta;
     const QString clase = ajustesAparte ? claseDePrecio(leida.ajustes) : m_claseSupuesta;
     const bool conPrecio = !lista.isEmpty() && esClaseDeLista(clase);
-    QString sql = QStringLiteral("SELECT TOP 1 A.*");
+    const TextosLectura& textos = textosLectura(ajustesAparte, conPrecio, clase);
     QVariantList valores;
-    if (conPrecio) {
-        sql += QStringLiteral(", (SELECT P.") + db::dialect::detail::quoteName(QStringLiteral("Precio") + clase) +
-               QStringLiteral(" FROM v_ma_precios P WHERE P.tipolista = 'V' AND P.idlista = ? AND P.idarticulo = A.IDARTICULO) "
-                              "AS tvPrecioLista");
-        valores << utilSesion().fitTo(lista.trimmed(), 4);
-    }
-    sql += QStringLiteral(", (SELECT COALESCE(C.DESCRIPCION, '') FROM MA_CUENTAS C WHERE C.CODIGO = A.CUENTAPROVEEDOR) "
-                          "AS tvNombreProveedor");
-    if (!ajustesAparte)
-        for (qsizetype i = 0; i < claves.size(); ++i) {
-            sql += QStringLiteral(", ") + CfgSubconsulta() + QStringLiteral(" AS tvAjuste") + QString::number(i);
-            valores << claves[i];
-        }
-    sql += QStringLiteral(" FROM V_MA_ARTICULOS A WHERE ");
+    valores.reserve(2);
+    if (conPrecio) valores << utilSesion().fitTo(lista.trimmed(), 4);
     // The barcode as the article window stores it (fitted to its column, right-aligned) is found
     // by the barcode's own index at once; one stored in another form, by the trimmed barcodes'.
     std::unique_ptr<db::Recordset> rs;
     try {
-        rs = lecturaLigada(sql + QStringLiteral("A.CodigoBarra = ?"), valores + QVariantList{utilSesion().fitTo(buscada, 25)});
-        if (rs->eof()) rs = lecturaLigada(sql + QStringLiteral("LTRIM(RTRIM(A.codigobarra)) = ?"), valores + QVariantList{buscada});
+        valores << utilSesion().fitTo(buscada, 25);
+        rs = lecturaLigada(textos.porBarra, valores);
+        if (rs->eof()) {
+            valores.last() = buscada;
+            rs = lecturaLigada(textos.porRecortada, valores);
+        }
     } catch (const RuntimeError&) {
         // Read again as always below; the load's own reads then tell what fails.
         rs.reset();
     }
     if (rs && !rs->eof()) {
+        if (!ajustesAparte) leida.ajustes.reserve(claves.size());
+        // The columns the read adds come after the article's own, in the order they were asked.
+        int columna = rs->fieldCount() - textos.agregadas;
+        const int precio = conPrecio ? columna++ : -1;
+        const int proveedor = columna++;
         if (!ajustesAparte) {
-            for (qsizetype i = 0; i < claves.size(); ++i)
-                leida.ajustes << CfgValorLeido(claves[i], rs->value(QStringLiteral("tvAjuste") + QString::number(i)));
+            for (qsizetype i = 0; i < claves.size(); ++i) leida.ajustes << CfgValorLeido(claves[i], rs->value(columna++));
             m_listaSupuesta = leida.ajustes.value(1);
             m_claseSupuesta = claseDePrecio(leida.ajustes);
         }
         leida.precioLeido = conPrecio && leida.ajustes.value(1) == lista && claseDePrecio(leida.ajustes) == clase;
-        if (leida.precioLeido) leida.precio = rs->value(QStringLiteral("tvPrecioLista"));
-        const QVariant nombre = rs->value(QStringLiteral("tvNombreProveedor"));
+        if (leida.precioLeido) leida.precio = rs->value(precio);
+        const QVariant nombre = rs->value(proveedor);
         if (nombre.isValid() && !nombre.isNull())
             leida.proveedor.emplace(utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed(),
                                     utilSesion().textOf(nombre).trimmed());
@@ -328,9 +358,12 @@ void FrmArtAlta::AsignarDatos() {
 void FrmArtAlta::tomarLoMostrado() {
     if (!m_leido) return;
     m_leido->cajas.clear();
-    for (QWidget* w : txtFields().elementos())
+    const QList<QWidget*> cajas = txtFields().elementos();
+    m_leido->cajas.reserve(cajas.size());
+    for (QWidget* w : cajas)
         if (auto* e = qobject_cast<QLineEdit*>(w)) m_leido->cajas.append({e, e->text().trimmed()});
     m_leido->marcas.clear();
+    m_leido->marcas.reserve(m_marcasCarga.size());
     for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
         m_leido->marcas.append({marca, marca->checkState() != Qt::Unchecked});
 }
@@ -340,7 +373,8 @@ FilaLeida ArticuloLeido::fila() const {
     FilaLeida f;
     f.tabla = QStringLiteral("V_MA_ARTICULOS");
     f.existe = true;
-    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i) f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
+    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i)
+        f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
     return f;
 }
 

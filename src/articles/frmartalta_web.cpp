@@ -356,7 +356,7 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
         if (!intentarPaso(rutina, [&] { inicializa(); })) return QString();
         if (!intentarPaso(rutina, [&] { txtField(8)->setText(codigo); })) return QString();
     }
-    setTagControl(Label9, codigo);
+    m_barraConsultada = codigo;
     // Read anew on every call (a changed key counts from the next one), both in one read; an
     // article's load has just read them with its own settings.
     const QStringList servicio = m_servicioLeido.size() == 2 ? std::exchange(m_servicioLeido, {})
@@ -364,7 +364,8 @@ QString FrmArtAlta::consultarProductInfo(const QString& codigo, bool llenarlist)
                                                                           QStringLiteral("WS_PRODUCTINFO_API_KEY")});
     URL_SERVICE = servicio.value(0).trimmed();
     API_KEY = servicio.value(1).trimmed();
-    ListView1->clear();
+    // An empty list stays as it is: clearing it would reset its view on every scanned article.
+    if (ListView1->topLevelItemCount() > 0) ListView1->clear();
     pDescription.clear();
     pDescriptionBrand.clear();
     pDescriptionUnitOfMeasurement.clear();

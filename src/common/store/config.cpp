@@ -207,9 +207,9 @@ QStringList CfgVarias(const QStringList& Campos) {
     return valores;
 }
 
-QString CfgSubconsulta() {
+QString CfgSubconsulta(const QString& Campo) {
     return QStringLiteral("(SELECT TOP 1 COALESCE(tvCfg.VALOR, '') FROM ") + tablaConfiguracion() +
-           QStringLiteral(" tvCfg WHERE tvCfg.CLAVE = ?)");
+           QStringLiteral(" tvCfg WHERE tvCfg.CLAVE = ") + DB_Dll::SQLValue(Campo.trimmed()) + QLatin1Char(')');
 }
 
 QString CfgValorLeido(const QString& Campo, const QVariant& Leido) {
@@ -287,7 +287,18 @@ bool EsProgramaVentas(const QString& nombreEjecutable) {
     return ventas.contains(nombreEjecutable.toUpper());
 }
 
-bool EsProgramaVentas() { return EsProgramaVentas(NombreEjecutable()); }
+bool EsProgramaVentas() {
+    // The running program keeps its name while it runs (a load asks on every scanned article):
+    // the answer is kept for the name it was given for.
+    thread_local QString visto;
+    thread_local bool es = false;
+    const QString nombre = NombreEjecutable();
+    if (visto.isNull() || nombre != visto) {
+        es = EsProgramaVentas(nombre);
+        visto = nombre;
+    }
+    return es;
+}
 
 QString ClaveCacheCfg(const QString& Campo, const QString& Grupo) {
     return tablaConfiguracion().trimmed().toUpper() + QLatin1Char('|') + Grupo.trimmed().toUpper() + QLatin1Char('|') +

@@ -16,10 +16,11 @@ QString Cfg(const QString& Campo, const QString& Grupo = QStringLiteral("DATOS")
 // it; for a routine that needs a few settings at once. Not connected or not read: "" each.
 QStringList CfgVarias(const QStringList& Campos);
 // A key's value read inside another statement, for a read that wants a few settings without a
-// round trip of their own: a scalar subquery of the store for one bound key (the key's first row,
-// as Cfg reads it; null when the key has none), and the value CfgVarias gives for what it read.
+// round trip of their own: a scalar subquery of the store for one key, written in as a literal
+// (the reading statement's text stays the same from one run to the next; the key's first row, as
+// Cfg reads it; null when the key has none), and the value CfgVarias gives for what it read.
 // The sales programs keep their settings cached and read them with CfgVarias.
-QString CfgSubconsulta();
+QString CfgSubconsulta(const QString& Campo);
 QString CfgValorLeido(const QString& Campo, const QVariant& Leido);
 // The auxiliary value of a key (of the row that also holds Valor, when given).
 QString CfgAux(const QString& Campo, const QString& Valor = QString());

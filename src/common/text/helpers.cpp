@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QLocale>
 #include <QUrl>
@@ -132,6 +133,9 @@ QString SeparadorDecimal() {
 }
 
 bool ExisteArch(const QString& Ruta) {
+    // A file that is not there cannot be opened: one look at the folder says so, without the
+    // failed open and its message (a load looks for pictures most articles do not have).
+    if (!QFileInfo::exists(Ruta)) return false;
     QFile f(Ruta);
     const bool ok = f.open(QIODevice::ReadOnly);
     f.close();
@@ -191,8 +195,8 @@ bool AbrirPagina(const QString& pagina) {
     if (AbrirArchivoAsociado(pagina, true)) return true;
     // A web address is shown as it is written; a file the way this system writes paths.
     const bool direccion = QUrl(pagina).scheme().size() > 1;
-    MsgBox(QStringLiteral("No hay un programa para abrir la página ") +
-               (direccion ? pagina : QDir::toNativeSeparators(pagina)) + QStringLiteral(". Ábrala con un navegador."),
+    MsgBox(QStringLiteral("No hay un programa para abrir la página ") + (direccion ? pagina : QDir::toNativeSeparators(pagina)) +
+               QStringLiteral(". Ábrala con un navegador."),
            vbExclamation, QStringLiteral("Aviso al operador"));
     return false;
 }

@@ -34,8 +34,14 @@ void partes(Moneda m, bool& negativo, quint64& entero, QString& decimales) {
     negativo = m < 0;
     const quint64 a = negativo ? quint64(-(m + 1)) + 1 : quint64(m);
     entero = a / quint64(kMonedaUnidad);
-    decimales = QStringLiteral("%1").arg(a % quint64(kMonedaUnidad), 4, 10, QLatin1Char('0'));
-    while (decimales.endsWith(QLatin1Char('0'))) decimales.chop(1);
+    // The four digits written straight, the zeros at the end left out (amounts are shown on every
+    // load of a window: no formatting machinery for four digits).
+    quint64 resto = a % quint64(kMonedaUnidad);
+    char16_t digitos[4];
+    for (int i = 3; i >= 0; --i, resto /= 10) digitos[i] = char16_t(u'0' + resto % 10);
+    qsizetype n = 4;
+    while (n > 0 && digitos[n - 1] == u'0') --n;
+    decimales = QString(reinterpret_cast<const QChar*>(digitos), n);
 }
 
 } // namespace
@@ -56,8 +62,12 @@ QString textoMoneda(Moneda m) {
     QString decimales;
     partes(m, negativo, entero, decimales);
     const QLocale loc;
-    QString t = (negativo ? loc.negativeSign() : QString()) + QString::number(entero);
-    if (!decimales.isEmpty()) t += loc.decimalPoint() + decimales;
+    QString t = negativo ? loc.negativeSign() : QString();
+    t += QString::number(entero);
+    if (!decimales.isEmpty()) {
+        t += loc.decimalPoint();
+        t += decimales;
+    }
     return t;
 }
 
