@@ -25,6 +25,7 @@
 #include <QFile>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +38,21 @@ bool generar(const QString& texto, QString* error) {
     o.accounts = g_accounts;
     o.adminPassword = QStringLiteral("bench");
     return benchdb::generarEmpresa(texto, o, error);
+}
+
+// The elements of a PostgreSQL array literal of quoted texts: {"a","b \"c\""}.
+QVariantList codigosDeArreglo(const QString& arreglo) {
+    QVariantList codigos;
+    QString actual;
+    bool dentro = false;
+    for (qsizetype i = 1; i + 1 < arreglo.size(); ++i) {
+        const QChar ch = arreglo[i];
+        if (dentro && ch == QLatin1Char('\\')) actual += arreglo[++i];
+        else if (ch == QLatin1Char('"') && dentro) codigos << std::exchange(actual, QString()), dentro = false;
+        else if (ch == QLatin1Char('"')) dentro = true;
+        else if (dentro) actual += ch;
+    }
+    return codigos;
 }
 
 int medir(const char* etiqueta, const QString& texto) {
@@ -56,6 +72,9 @@ int medir(const char* etiqueta, const QString& texto) {
     tv::frmMapa();
     tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool) {
         if (sql.startsWith(QLatin1String("SELECT * FROM VT_PARA_MAPAS WHERE codigo"))) enviadas.append(v);
+        // On PostgreSQL the program hands the codes over as one array.
+        else if (sql.contains(QLatin1String("\"VT_PARA_MAPAS\"")) && v.size() == 1)
+            enviadas.append(codigosDeArreglo(v[0].toString()));
     });
     const long long antes = c.batchesRun();
     const int n = picker.AgregarFilasAlMapa();
@@ -77,8 +96,8 @@ int medir(const char* etiqueta, const QString& texto) {
     for (const QVariantList& valores : std::as_const(enviadas)) codigos += valores;
     QString marcas;
     for (qsizetype i = 0; i < codigos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
-    const QString lectura =
-        "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") + " IN (" + marcas + ")";
+    const QString lectura = "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") +
+                            " IN (" + marcas + ")";
     std::vector<benchdb::Bare> bare = benchdb::bareOf(c, lectura, codigos, true);
     benchdb::Desnudo desnudo(c);
     const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(bare);

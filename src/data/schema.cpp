@@ -418,6 +418,30 @@ QString nativeName(const Connection& conn, const QString& name) {
     return '"' + n + '"';
 }
 
+// PostgreSQL writes a changed row as a new version; when it finds room on the row's own page and
+// no indexed column changed, no index is touched ("heap-only" update). Otherwise each of the
+// row's indexes gets an entry, which on the articles (fifteen indexes, codes compared by
+// collation) costs more than the row itself. A supplier's repricing rewrites every article and
+// sale price of the supplier in one go, and articles loaded together share their pages: the
+// pages of these tables are filled only halfway, so that a repricing finds room beside each row.
+// (Pages written before keep their fill until their rows move; SQLite rewrites rows in place.)
+bool ensureUpdateRoom(Connection& conn) {
+    if (conn.backend() != Backend::PostgreSQL) return true;
+    conn.errors().clear();
+    auto rs = conn.executeSingle(
+        QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
+                       "AND relname IN (?, ?) AND NOT ('fillfactor=50' = ANY(coalesce(reloptions, '{}')))"),
+        {QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("V_MA_PRECIOS")}, false);
+    if (!conn.errors().isEmpty() || !rs) return false;
+    QStringList llenas;
+    for (; rs->isOpen() && !rs->eof(); rs->moveNext()) llenas << rs->value(0).toString();
+    for (const QString& tabla : llenas) {
+        conn.executeNative(QStringLiteral("ALTER TABLE %1 SET (fillfactor = 50)").arg(nativeName(conn, tabla)));
+        if (!conn.errors().isEmpty()) return false;
+    }
+    return true;
+}
+
 // An older table rebuilt from the script's definition, its rows copied over: neither backend can
 // turn a key column from a number into a text in place with the key, the width fence and the
 // comparison rules of the new definition. A NOT NULL column with a default takes the default
@@ -780,6 +804,11 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         const QString what = lastError(conn);
         conn.rollbackTrans();
         return fail(QStringLiteral("indices de busqueda: ") + what);
+    }
+    if (!ensureUpdateRoom(conn)) {
+        const QString what = lastError(conn);
+        conn.rollbackTrans();
+        return fail(QStringLiteral("espacio de actualizacion: ") + what);
     }
     if (!ensureContactosSinCuenta(conn, objects)) {
         const QString what = lastError(conn);

@@ -366,11 +366,11 @@ QStringList filaDeVista(db::Recordset& rs, const QString& marcador) {
         kCodigo,
         kSucursal
     };
-    static db::PosicionesColumnas posiciones(
-        {QStringLiteral("razonSocial"), QStringLiteral("Calle"), QStringLiteral("Numero"), QStringLiteral("CodPostal"),
-         QStringLiteral("Localidad"), QStringLiteral("Provincia"), QStringLiteral("Pais"), QStringLiteral("Contacto"),
-         QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"), QStringLiteral("codigo"),
-         QStringLiteral("Sucursal")});
+    static db::PosicionesColumnas posiciones({QStringLiteral("razonSocial"), QStringLiteral("Calle"), QStringLiteral("Numero"),
+                                              QStringLiteral("CodPostal"), QStringLiteral("Localidad"),
+                                              QStringLiteral("Provincia"), QStringLiteral("Pais"), QStringLiteral("Contacto"),
+                                              QStringLiteral("Telefono"), QStringLiteral("Observaciones"), QStringLiteral("Zona"),
+                                              QStringLiteral("codigo"), QStringLiteral("Sucursal")});
     const QList<int>& en = posiciones.en(rs);
     // A cell's text as textOf gives it; a text is taken out of its value, not copied.
     auto texto = [&](int c) {
@@ -393,10 +393,41 @@ QStringList filaDeVista(db::Recordset& rs, const QString& marcador) {
     QString* t = fila.data();
     t[0] = texto(kRazon);
     t[1] = campo(kCalle) % QChar(u' ') % campo(kNumero);
-    const int resto[] = {kCodPostal, kLocalidad, kProvincia, kPais, kContacto, kTelefono, kObservaciones, kZona, kCodigo, kSucursal};
+    const int resto[] = {kCodPostal, kLocalidad,     kProvincia, kPais,   kContacto,
+                         kTelefono,  kObservaciones, kZona,      kCodigo, kSucursal};
     for (int i = 0; i < 10; ++i) t[2 + i] = campo(resto[i]);
     t[12] = marcador;
     return fila;
+}
+
+// The view's rows of the given codes, in one statement. On PostgreSQL the codes go as one array,
+// each looked up by itself (the view's accounts by their key): codes compare by collation, and
+// PostgreSQL, which reckons such a comparison as cheap as any, would rather read every account and
+// compare each with the list, which on a large company costs seconds where the look-ups cost
+// milliseconds. (OFFSET 0 keeps the look-up a look-up: the planner does not merge it into a join.)
+std::unique_ptr<db::Recordset> leerCuentasVista(db::Connection& c, const QStringList& codigos) {
+    if (c.backend() == db::Backend::PostgreSQL) {
+        QString arreglo;
+        for (const QString& codigo : codigos) {
+            arreglo += arreglo.isEmpty() ? QStringLiteral("{\"") : QStringLiteral(",\"");
+            for (const QChar ch : codigo) {
+                if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) arreglo += QLatin1Char('\\');
+                arreglo += ch;
+            }
+            arreglo += QLatin1Char('"');
+        }
+        arreglo += QLatin1Char('}');
+        return c.executeSingle(QStringLiteral("SELECT v.* FROM unnest(?::bpchar[]) AS k(c) CROSS JOIN LATERAL "
+                                              "(SELECT * FROM \"VT_PARA_MAPAS\" w WHERE w.\"CODIGO\" = k.c OFFSET 0) AS v"),
+                               {arreglo}, false);
+    }
+    QString marcas;
+    QVariantList valores;
+    for (const QString& codigo : codigos) {
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+        valores << codigo;
+    }
+    return c.executeBound(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo IN (") + marcas + QLatin1Char(')'), valores);
 }
 
 } // namespace
@@ -419,15 +450,8 @@ void FrmMapa::precargarCuentas(const QList<QPair<QString, QString>>& cuentas) {
     QHash<QString, QStringList> filas;
     for (qsizetype desde = 0; desde < lista.size(); desde += kCodigosPorLectura) {
         const QStringList tramo = lista.mid(desde, kCodigosPorLectura);
-        QString marcas;
-        QVariantList valores;
-        for (const QString& codigo : tramo) {
-            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-            valores << codigo;
-        }
         c.errors().clear();
-        auto rs = c.executeBound(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo IN (") + marcas + QLatin1Char(')'),
-                                 valores);
+        auto rs = leerCuentasVista(c, tramo);
         // A read that fails leaves every account to its own read, which reports the failure.
         if (!c.errors().isEmpty() || !rs || !rs->isOpen()) {
             c.errors().clear();

@@ -136,8 +136,12 @@ private slots:
         }
         FrmPrincipalMapas& p = frmPrincipalMapas();
         int lecturas = 0;
-        // The reads of accounts for the list (the picker reloads its page afterwards).
-        db::setBatchObserver([&](const QString& sql) { lecturas += sql.startsWith("SELECT * FROM VT_PARA_MAPAS WHERE codigo"); });
+        // The reads of accounts for the list (the picker reloads its page afterwards); PostgreSQL's
+        // takes the codes as one array.
+        db::setBatchObserver([&](const QString& sql) {
+            lecturas += sql.startsWith("SELECT * FROM VT_PARA_MAPAS WHERE codigo") ||
+                        (sql.contains("unnest(") && sql.contains("\"VT_PARA_MAPAS\""));
+        });
         emit p.TvDbGridM1()->Toolbar3Click("mapa");
         db::setBatchObserver({});
         QCOMPARE(p.enviadas(), 10);

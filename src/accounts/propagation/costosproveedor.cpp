@@ -5,6 +5,7 @@
 #include "common/windows/dll_display.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/util.h"
 #include "platform/variant.h"
@@ -21,8 +22,10 @@ namespace {
 using costos::FilaCosto;
 
 // Both cost reads list their columns alike: one of their own, PorcSeguro, Impuestos, then
-// columnasCosto() (the code first).
-enum ColumnaCosto { kPropia = 0, kPorcSeguro = 1, kImpuestos = 2, kIdArticulo = 3, kPrimeraCosto = 4 };
+// columnasCosto() (the code first), then on PostgreSQL the row's address (kDireccion).
+enum ColumnaCosto { kPropia = 0, kPorcSeguro = 1, kImpuestos = 2, kIdArticulo = 3, kPrimeraCosto = 4, kDireccion = 23 };
+// The sale-list read: its seven columns, then on PostgreSQL the row's address.
+constexpr int kDireccionVenta = 7;
 
 // A row's cost columns (nulls as 0 and empty texts), read by position: a run reads thousands of
 // rows, and a look-up of each of their 19 columns by name cost more than the row's arithmetic.
@@ -41,7 +44,7 @@ FilaCosto filaDe(const db::Recordset& rs) {
 }
 
 struct Venta {
-    QVariant lista;
+    QVariant lista, direccion;
     Moneda utilidad = 0, precio4 = 0, tasa = 0;
     bool conIva = false, exento = false;
 };
@@ -113,21 +116,23 @@ public:
         {
             auto rs = leerBloqueando(QStringLiteral("SELECT A.IdUnidad, A.PorcSeguro, A.Impuestos, ") +
                                          columnasCosto(QStringLiteral("A")) +
-                                         QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"));
+                                         QStringLiteral(" FROM V_MA_ARTICULOS A WHERE A.CUENTAPROVEEDOR = ?"),
+                                     QStringLiteral("A"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
-                m_articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
+                m_articulos.push_back({rs->value(kIdArticulo), rs->value(kPropia), direccion(*rs, kDireccion), filaDe(*rs)});
         }
         if (m_p.respetarMKUP) {
             auto rs = leerBloqueando(
                 QStringLiteral("SELECT P.IdArticulo, P.idlista, P.Utilidad, P.PRECIO4, P.CONIVA, A.TasaIVA, A.Exento"
                                " FROM V_MA_Precios P INNER JOIN V_MA_ARTICULOS A ON A.IDARTICULO = P.IdArticulo"
-                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"));
+                               " WHERE A.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'V'"),
+                QStringLiteral("P"));
             if (refusado() || !rs) return errorBase();
             const Util& u = *session().gUtil;
             for (; rs->isOpen() && !rs->eof(); rs->moveNext()) {
-                Venta v{rs->value(1),           monedaDe(rs->value(2)), monedaDe(rs->value(3)),
-                        monedaDe(rs->value(5)), rs->value(4).toBool(),  rs->value(6).toBool()};
+                Venta v{rs->value(1),           direccion(*rs, kDireccionVenta), monedaDe(rs->value(2)), monedaDe(rs->value(3)),
+                        monedaDe(rs->value(5)), rs->value(4).toBool(),           rs->value(6).toBool()};
                 m_ventas[u.textOf(rs->value(0))].append(v);
             }
         }
@@ -136,11 +141,12 @@ public:
             auto rs = leerBloqueando(
                 QStringLiteral("SELECT P.idlista, (SELECT A.PorcSeguro FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), "
                                "(SELECT A.Impuestos FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), ") +
-                columnasCosto(QStringLiteral("P")) +
-                QStringLiteral(" FROM V_MA_Precios P WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"));
+                    columnasCosto(QStringLiteral("P")) +
+                    QStringLiteral(" FROM V_MA_Precios P WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
+                QStringLiteral("P"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
-                m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), filaDe(*rs)});
+                m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), direccion(*rs, kDireccion), filaDe(*rs)});
         }
         return true;
     }
@@ -158,7 +164,7 @@ public:
         for (const Articulo& a : m_articulos) {
             const Moneda costo = costos::CalcularCostoArticulo(a.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
                                                                m_hoy);
-            articulos.push_back({a.id, a.unidad, costo});
+            articulos.push_back({a.id, a.unidad, a.direccion, costo});
             for (const Venta& v : m_ventas.value(session().gUtil->textOf(a.id))) {
                 if (v.utilidad <= 0) continue;
                 const bool aplicaIva = v.conIva && !v.exento;
@@ -170,7 +176,7 @@ public:
                 const Moneda precio = costos::CalPorcUtilidad(costo, v.utilidad, v.precio4, false, aplicaIva, tasa, 0);
                 const Moneda diferencia = precio > v.precio4 ? precio - v.precio4 : v.precio4 - precio;
                 if (diferencia <= kMonedaUnidad || precio <= 0) continue;
-                ventas.push_back({a.id, v.lista, precio});
+                ventas.push_back({a.id, v.lista, v.direccion, precio});
             }
         }
         const bool ok = escribir(Escritura::Articulos, articulos) && escribir(Escritura::Historicos, articulos) &&
@@ -186,9 +192,9 @@ public:
         std::vector<Escrito> listas;
         listas.reserve(m_listas.size());
         for (const FilaLista& l : m_listas)
-            listas.push_back({l.id, l.lista,
-                              costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual,
-                                                            m_hoy)});
+            listas.push_back(
+                {l.id, l.lista, l.direccion,
+                 costos::CalcularCostoArticulo(l.fila, m_clase, m_p.d1, m_p.d2, m_p.d3, m_decimales, m_actual, m_hoy)});
         const bool ok = escribir(Escritura::Listas, listas);
         m_avance.cerrar();
         return ok;
@@ -196,49 +202,63 @@ public:
 
 private:
     struct Articulo {
-        QVariant id, unidad;
+        QVariant id, unidad, direccion;
         FilaCosto fila;
     };
     struct FilaLista {
-        QVariant id, lista;
+        QVariant id, lista, direccion;
         FilaCosto fila;
     };
-    // One row to write: its article, its list (sale and cost lists; the unit for the history) and
-    // its new amount.
+    // One row to write: its article, its list (sale and cost lists; the unit for the history), the
+    // address of the row read (PostgreSQL) and its new amount.
     struct Escrito {
-        QVariant id, lista;
+        QVariant id, lista, direccion;
         Moneda importe = 0;
     };
+
+    // The address PostgreSQL gives a row read (its ctid); none on SQLite.
+    QVariant direccion(const db::Recordset& rs, int columna) const {
+        return m_c.backend() == db::Backend::PostgreSQL ? rs.value(columna) : QVariant();
+    }
 
     // On PostgreSQL the rows a run reads stay locked until the caller's transaction ends: what the
     // run writes back from them is not changed by another workstation in between. (SQLite writes
     // one transaction at a time: the caller's save already holds the database, and a read made
     // before another's commit cannot be written after it.)
-    // (The statement is the backend's once rewritten, with the lock clause the rewriter has no word for.)
-    std::unique_ptr<db::Recordset> leerBloqueando(const QString& sql) {
+    // Each row read there also brings its address, the ctid of the table `alias` names, as its last
+    // column: a locked row keeps it until the transaction ends, so the writes find their rows by
+    // it instead of comparing codes (by collation) again. (The statement is the backend's once
+    // rewritten, with the address and the lock clause the rewriter has no word for; the address
+    // goes before the statement's own FROM, the last one: its columns may hold sub-reads.)
+    std::unique_ptr<db::Recordset> leerBloqueando(const QString& sql, const QString& alias) {
         m_c.errors().clear();
         if (m_c.backend() != db::Backend::PostgreSQL) return m_c.executeBound(sql, {m_p.proveedor});
         const QStringList nativo = m_c.rewrite(sql);
-        if (nativo.size() != 1) {
+        const qsizetype desde = nativo.size() == 1 ? nativo.first().lastIndexOf(QLatin1String(" FROM ")) : -1;
+        if (desde < 0) {
             db::Error e;
             e.description = QStringLiteral("No se pudo preparar la lectura de costos.");
             m_c.errors().add(e);
             return nullptr;
         }
-        return m_c.executeSingle(nativo.first() + QStringLiteral(" FOR UPDATE"), {m_p.proveedor}, false);
+        const QString texto = nativo.first().left(desde) + QStringLiteral(", ") +
+                              db::dialect::detail::quoteNativeName(alias.toUpper()) + QStringLiteral(".ctid") +
+                              nativo.first().mid(desde) + QStringLiteral(" FOR UPDATE");
+        return m_c.executeSingle(texto, {m_p.proveedor}, false);
     }
 
     // The run's writes: one statement of each kind for all its rows, the rows handed over whole
     // as one bound value (PostgreSQL unnests arrays, SQLite walks a JSON text). Thousands of
-    // statements of one row each cost a server round trip and a plan each.
+    // statements of one row each cost a server round trip and a plan each. PostgreSQL's updates
+    // find their rows by the addresses the locked reads gave (leerBloqueando).
     enum class Escritura { Articulos, Historicos, Ventas, Listas };
 
     static QString sentencia(Escritura e, bool pg) {
         switch (e) {
         case Escritura::Articulos:
             return pg ? QStringLiteral("UPDATE \"V_MA_ARTICULOS\" a SET \"COSTO\" = v.c, \"DTO1\" = ?, \"DTO2\" = ?, "
-                                       "\"DTO3\" = ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
-                                       "WHERE a.\"IDARTICULO\" = v.id")
+                                       "\"DTO3\" = ? FROM unnest(?::tid[], ?::text[], ?::numeric[]) AS v(t, l, c) "
+                                       "WHERE a.ctid = v.t")
                       : QStringLiteral("UPDATE V_MA_ARTICULOS SET COSTO = j.value ->> 2, dto1 = ?, dto2 = ?, dto3 = ? "
                                        "FROM json_each(?) j WHERE IDARTICULO = j.value ->> 0");
         case Escritura::Historicos:
@@ -250,15 +270,14 @@ private:
                                        "FROM json_each(?) j");
         case Escritura::Ventas:
             return pg ? QStringLiteral("UPDATE \"V_MA_PRECIOS\" p SET \"DESDETRIGGER\" = 1, \"PRECIO4\" = v.c "
-                                       "FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
-                                       "WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'V'")
+                                       "FROM unnest(?::tid[], ?::text[], ?::numeric[]) AS v(t, l, c) "
+                                       "WHERE p.ctid = v.t AND p.\"TIPOLISTA\" = 'V'")
                       : QStringLiteral("UPDATE V_MA_Precios SET DESDETRIGGER = 1, PRECIO4 = j.value ->> 2 FROM json_each(?) j "
                                        "WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 AND TIPOLISTA = 'V'");
         case Escritura::Listas:
             return pg ? QStringLiteral("UPDATE \"V_MA_PRECIOS\" p SET \"COSTO\" = v.c, \"DTO1\" = ?, \"DTO2\" = ?, "
-                                       "\"DTO3\" = ? FROM unnest(?::text[], ?::text[], ?::numeric[]) AS v(id, l, c) "
-                                       "WHERE p.\"IDLISTA\" = v.l AND p.\"IDARTICULO\" = v.id AND p.\"TIPOLISTA\" = 'C' "
-                                       "AND p.\"CUENTAPROVEEDOR\" = ?")
+                                       "\"DTO3\" = ? FROM unnest(?::tid[], ?::text[], ?::numeric[]) AS v(t, l, c) "
+                                       "WHERE p.ctid = v.t AND p.\"TIPOLISTA\" = 'C' AND p.\"CUENTAPROVEEDOR\" = ?")
                       : QStringLiteral("UPDATE V_MA_Precios SET COSTO = j.value ->> 2, dto1 = ?, dto2 = ?, dto3 = ? "
                                        "FROM json_each(?) j WHERE idlista = j.value ->> 1 AND IdArticulo = j.value ->> 0 "
                                        "AND TIPOLISTA = 'C' AND CUENTAPROVEEDOR = ?");
@@ -291,7 +310,7 @@ private:
             const QString importe = literalMoneda(f.importe);
             if (pg) {
                 if (!ids.isEmpty()) ids += QLatin1Char(','), listas += QLatin1Char(','), importes += QLatin1Char(',');
-                citar(ids, u.textOf(f.id), false);
+                citar(ids, u.textOf(e == Escritura::Historicos ? f.id : f.direccion), false);
                 if (isNullValue(f.lista)) listas += QStringLiteral("NULL");
                 else citar(listas, u.textOf(f.lista), false);
                 importes += importe;
@@ -305,8 +324,9 @@ private:
             }
         }
         QVariantList filasLigadas;
-        if (pg) filasLigadas = {QLatin1Char('{') + ids + QLatin1Char('}'), QLatin1Char('{') + listas + QLatin1Char('}'),
-                                QLatin1Char('{') + importes + QLatin1Char('}')};
+        if (pg)
+            filasLigadas = {QLatin1Char('{') + ids + QLatin1Char('}'), QLatin1Char('{') + listas + QLatin1Char('}'),
+                            QLatin1Char('{') + importes + QLatin1Char('}')};
         else filasLigadas = {json + QLatin1Char(']')};
         QVariantList valores;
         int* escritas = nullptr;
