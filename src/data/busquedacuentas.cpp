@@ -1,4 +1,6 @@
 #include "data/busquedacuentas.h"
+#include "data/schema.h"
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace tv::db {
@@ -31,15 +33,23 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
         QRegularExpression::CaseInsensitiveOption);
     if (motor == Backend::None || columnas.isEmpty() || !deCuentas.match(vista.trimmed()).hasMatch()) return false;
     // The view's columns the indexes hold: the name and the code (twice) of the account, the
-    // contact of its additional data.
-    bool enCuentas = false, enContacto = false;
+    // text columns of its additional data (the view names them as the table does).
+    bool enCuentas = false;
+    QStringList adicionales;
     static const QRegularExpression nombre(QStringLiteral("^\\s*[\\[\"]?(\\w+)[\\]\"]?\\s*$"));
+    static const QStringList indexadas = columnasBusquedaAdicionales();
     for (const QString& c : columnas) {
-        const QString n = nombre.match(c).captured(1).toUpper();
-        if (n == QLatin1String("RAZON_SOCIAL") || n == QLatin1String("CODIGO") || n == QLatin1String("CTACODIGO"))
+        const QString n = nombre.match(c).captured(1);
+        if (n.compare(QLatin1String("RAZON_SOCIAL"), Qt::CaseInsensitive) == 0 ||
+            n.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0 ||
+            n.compare(QLatin1String("CTACODIGO"), Qt::CaseInsensitive) == 0) {
             enCuentas = true;
-        else if (n == QLatin1String("CONTACTO")) enContacto = true;
-        else return false;
+            continue;
+        }
+        const auto it = std::find_if(indexadas.begin(), indexadas.end(),
+                                     [&](const QString& x) { return !n.isEmpty() && x.compare(n, Qt::CaseInsensitive) == 0; });
+        if (it == indexadas.end()) return false;
+        if (!adicionales.contains(*it)) adicionales << *it;
     }
     const QString trigramas = textoTrigramas(texto);
     if (trigramas.isEmpty()) return false;
@@ -52,9 +62,13 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
                 "SELECT CODIGO FROM MA_CUENTAS WHERE lower(DESCRIPCION) LIKE lower(?) OR lower(CODIGO) LIKE lower(?)");
             valores << patron << patron;
         }
-        if (enContacto) {
-            partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTASADIC WHERE lower(CONTACTO) LIKE lower(?)");
-            valores << patron;
+        if (!adicionales.isEmpty()) {
+            QStringList pruebas;
+            for (const QString& c : adicionales) {
+                pruebas << QStringLiteral("lower(%1) LIKE lower(?)").arg(c);
+                valores << patron;
+            }
+            partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTASADIC WHERE ") + pruebas.join(QStringLiteral(" OR "));
         }
     } else {
         // The trigram tables' rows are their tables' rows (same row number).
@@ -63,10 +77,12 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
                                      "(SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE MA_CUENTAS_BUSQUEDA MATCH ?)");
             valores << trigramas;
         }
-        if (enContacto) {
+        if (!adicionales.isEmpty()) {
+            // Only in the columns searched: a locality's name is also a street's.
             partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
                                      "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?)");
-            valores << trigramas;
+            valores << QStringLiteral("{") + adicionales.join(QLatin1Char(' ')) + QStringLiteral("} : (") + trigramas +
+                           QLatin1Char(')');
         }
     }
     // PostgreSQL takes the accounts found as a list it seeks one by one: as a set to join with,

@@ -43,6 +43,10 @@ void registerSuiteProcedures();
 // *error (when given) tells what failed.
 bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
 
+// The text columns of the accounts' additional data (MA_CUENTASADIC) the search indexes hold, as
+// the scripts name them: every one at least three characters wide but the key.
+QStringList columnasBusquedaAdicionales();
+
 // After rows were loaded in bulk (a generated company): on SQLite each search table's index,
 // written in many small pieces by the triggers, is merged into one, so that the merging is not
 // left to the saves that follow. Nothing on PostgreSQL. False with the error on the connection.
