@@ -150,8 +150,8 @@ void cargarListaConLocalidad(GridEngine& e) {
 struct Op {
     std::string name;
     std::function<void(GridEngine&)> antes, paso;
-    bool conCuenta = false;      // the step may count its rows too
-    bool conLocalidad = false;   // on the list through the view with the locality
+    bool conCuenta = false;    // the step may count its rows too
+    bool conLocalidad = false; // on the list through the view with the locality
 };
 
 std::vector<Op> ops() {
@@ -213,8 +213,9 @@ bool g_showSql = false;
 // On PostgreSQL the texts are lower-cased and matched with LIKE, the text typed lower-cased once:
 // ILIKE folds both sides for every row and takes about twice as long. The accounts found are
 // sought as a list (= ANY of an array): as a set to join with, the server read every account.
-// Two letters give the search indexes nothing, and a column they do not hold neither: by hand,
-// the same test on every active customer, lower-cased once on PostgreSQL.
+// Two letters give the search indexes nothing: by hand, the same test on every active customer,
+// lower-cased once on PostgreSQL. The locality is in the search indexes too: on PostgreSQL its own
+// trigram index serves the same test; on SQLite the trigram table's rows whose locality holds it.
 std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto, bool localidad) {
     const bool pg = c.backend() == Backend::PostgreSQL;
     const auto col = [pg](const char* alias, const char* n) {
@@ -224,11 +225,18 @@ std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto
     const QByteArray prueba = localidad ? col("A", "LOCALIDAD")
                                         : "(" + col("C", "DESCRIPCION") + " OR " + col("C", "CODIGO") + " OR " +
                                               col("A", "CONTACTO") + ")";
-    const QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " + prueba
-                                : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
-                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " + prueba;
-    const std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
+    QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
+                            "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " +
+                                prueba
+                          : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                            "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " +
+                                prueba;
+    std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
+    if (localidad && !pg && !tv::db::textoTrigramas(texto).isEmpty()) {
+        donde += " AND C.CODIGO IN (SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
+                 "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2))";
+        p.push_back(("{LOCALIDAD} : (" + tv::db::textoTrigramas(texto) + ")").toUtf8());
+    }
     const QByteArray columnas = pg ? "C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\"" : "C.DESCRIPCION, C.CODIGO, A.CONTACTO";
     return {{"SELECT COUNT(*) " + donde, p},
             {"SELECT " + columnas + (localidad ? (pg ? ", A.\"LOCALIDAD\"" : ", A.LOCALIDAD") : "") + " " + donde +
@@ -256,9 +264,11 @@ std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto, bo
         "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND C.CODIGO IN ("
         "SELECT CODIGO FROM MA_CUENTAS WHERE rowid IN (SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE MA_CUENTAS_BUSQUEDA MATCH ?2) "
         "UNION SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
-        "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2)) "
+        "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?3)) "
         "AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)";
-    const std::vector<QByteArray> p{v, tv::db::textoTrigramas(texto).toUtf8()};
+    // The additional data's table holds all its text columns: the contact's alone are asked for.
+    const std::vector<QByteArray> p{v, tv::db::textoTrigramas(texto).toUtf8(),
+                                    ("{CONTACTO} : (" + tv::db::textoTrigramas(texto) + ")").toUtf8()};
     return {{"SELECT COUNT(*) " + donde, p},
             {"SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO " + donde + " ORDER BY C.CODIGO LIMIT 2000", p}};
 }
@@ -330,7 +340,7 @@ std::vector<benchdb::Bare> desnudas(Target& t, const Op& op, const std::vector<b
 // each round, the side that goes first changing each round. The bare side runs the engine's own
 // statements, prepared once, or `mano` when given.
 benchveredicto::Rondas medir(Target& t, const Op& op, int rondas, const std::vector<benchdb::Bare>& mano = {},
-                              std::vector<double>* primeras = nullptr) {
+                             std::vector<double>* primeras = nullptr) {
     GridEngine& e = motorDe(t, op);
     const std::vector<benchdb::Bare> stmts = desnudas(t, op, mano);
     benchdb::Desnudo desnudo(*t.conn);
@@ -554,8 +564,8 @@ void medirVentana(Target& t, const std::string& bench, const std::string& cuanta
                     qPrintable(g.MsFlexGrid()->TextMatrix(1, col).trimmed()));
         if (g_showSql) std::fprintf(stderr, "%s/%s: %s\n", t.label.c_str(), o.nombre.c_str(), qPrintable(e.ultimaConsulta().sql));
         benchveredicto::veredicto(bench, t.label,
-                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " +
-                                      o.nombre + " (" + cuantas + ")",
+                                  "orden de la lista por una columna, primera página hasta que la ventana responde, " + o.nombre +
+                                      " (" + cuantas + ")",
                                   m / 1000.0, 0.5, "s");
     }
 }
