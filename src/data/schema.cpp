@@ -422,6 +422,14 @@ bool pgIndicesTextos(Connection& conn, const std::function<bool(const QString&)>
 // view of the list may show any column of the additional data, so both backends index every
 // text column of it (columnasDeTexto) beside the contact.
 bool ensureSearchIndexes(Connection& conn) {
+    // An index made over a company's existing accounts reads all of them once (a minute for a
+    // million): the statements' time limit, set for a clerk's work, does not hold here.
+    struct SinLimite {
+        Connection& c;
+        const int antes;
+        explicit SinLimite(Connection& conn) : c(conn), antes(conn.commandTimeout) { c.commandTimeout = 0; }
+        ~SinLimite() { c.commandTimeout = antes; }
+    } sinLimite(conn);
     auto run = [&](const QString& sql) {
         conn.errors().clear();
         conn.executeNative(sql);
