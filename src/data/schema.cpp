@@ -124,12 +124,8 @@ quint64 fnv1a(quint64 h, QByteArrayView bytes) {
 
 // SQLite: the trigram tables of the account searches, each over columns of one table and kept by
 // triggers on it (data/busquedacuentas.h reads them).
-struct TablaTrigramas {
-    QString nombre;
-    QString tabla;
-    QStringList columnas; // as listed in the table and in its triggers' rows
-};
-const QList<TablaTrigramas>& tablasTrigramas();
+using TablaTrigramas = IndiceBusqueda;
+const QList<TablaTrigramas>& tablasTrigramas() { return indicesBusqueda(); }
 
 // What this program's schema is: a fingerprint of every script's name and text, read without
 // parsing them, and of the search tables made beside them (a company without one gets it).
@@ -246,8 +242,8 @@ bool isTextDefinition(const QString& definition, int* width) {
 
 // The text columns of an account table a search of the list may look into: every one the scripts
 // give it (the later scripts' additions too) at least three characters wide, the narrowest a
-// trigram fits in, but for its key (the list shows the account's own code).
-QStringList columnasDeTexto(const QString& tabla) {
+// trigram fits in, but those another search index holds.
+QStringList columnasDeTexto(const QString& tabla, const QStringList& salvo) {
     QStringList out;
     for (const SchemaObject& o : suiteSchema()) {
         const bool propia = (o.kind == SchemaObject::Table && o.name.compare(tabla, Qt::CaseInsensitive) == 0) ||
@@ -255,23 +251,11 @@ QStringList columnasDeTexto(const QString& tabla) {
         if (!propia) continue;
         for (const ColumnDef& c : columnDefs(o)) {
             int ancho = 0;
-            if (isTextDefinition(c.definition, &ancho) && ancho >= 3 &&
-                c.name.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) != 0)
+            if (isTextDefinition(c.definition, &ancho) && ancho >= 3 && !salvo.contains(c.name, Qt::CaseInsensitive))
                 out << c.name;
         }
     }
     return out;
-}
-
-const QList<TablaTrigramas>& tablasTrigramas() {
-    static const QList<TablaTrigramas> tablas = {
-        {QStringLiteral("MA_CUENTAS_BUSQUEDA"),
-         QStringLiteral("MA_CUENTAS"),
-         {QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO")}},
-        {QStringLiteral("MA_CUENTASADIC_BUSQUEDA"), QStringLiteral("MA_CUENTASADIC"),
-         columnasDeTexto(QStringLiteral("MA_CUENTASADIC"))},
-    };
-    return tablas;
 }
 
 bool isNumberType(int adType) {
@@ -342,7 +326,7 @@ bool sqliteTablaTrigramasAlDia(Connection& conn, const TablaTrigramas& t) {
 
 bool sqliteSearchIndexesPresent(Connection& conn) {
     for (const TablaTrigramas& t : tablasTrigramas())
-        if (!sqliteTablaTrigramasAlDia(conn, t)) return false;
+        if (!t.columnas.isEmpty() && !sqliteTablaTrigramasAlDia(conn, t)) return false;
     return true;
 }
 
@@ -376,36 +360,40 @@ QStringList sentenciasTrigramas(const TablaTrigramas& t) {
             .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
 }
 
-// PostgreSQL: the trigram indexes of the additional data's text columns but the contact (which
-// has its own, older one), as many columns in each as the server allows in one index. Each is
-// named after its columns, so that a schema with other columns makes its own and the ones made
-// for the earlier columns go.
+// PostgreSQL: the trigram indexes of the search indexes' columns that have none of their own
+// (the accounts' name and code, the contact), as many columns in each as the server allows in one
+// index. Each is named after its table and columns, so that a schema with other columns makes its
+// own and the ones made for the earlier columns go.
 bool pgIndicesTextos(Connection& conn, const std::function<bool(const QString&)>& run) {
     constexpr qsizetype kMaxColumnas = 32;
-    const QString prefijo = QStringLiteral("ix_ma_cuentasadic_textos_");
-    QStringList columnas;
-    for (const QString& c : tablasTrigramas().at(1).columnas)
-        if (c.compare(QLatin1String("CONTACTO"), Qt::CaseInsensitive) != 0) columnas << c.toUpper();
-    QSet<QString> hechos;
-    for (qsizetype desde = 0; desde < columnas.size(); desde += kMaxColumnas) {
-        const QStringList parte = columnas.mid(desde, kMaxColumnas);
-        const QString nombre = prefijo + QString::number(fnv1a(14695981039346656037ull, parte.join(',').toUtf8()), 16);
-        QStringList exprs;
-        for (const QString& c : parte) exprs << QStringLiteral("(lower(\"%1\") COLLATE tvlike) gin_trgm_ops").arg(c);
-        if (!run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"MA_CUENTASADIC\" USING gin (%2)")
-                     .arg(nombre, exprs.join(", "))))
-            return false;
-        hechos.insert(nombre);
+    static const QStringList conIndicePropio{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("CONTACTO")};
+    QHash<QString, QStringList> porTabla;
+    for (const IndiceBusqueda& i : indicesBusqueda())
+        for (const QString& c : i.columnas)
+            if (!conIndicePropio.contains(c, Qt::CaseInsensitive)) porTabla[i.tabla.toUpper()] << c.toUpper();
+    for (auto it = porTabla.cbegin(); it != porTabla.cend(); ++it) {
+        const QString prefijo = QStringLiteral("ix_%1_textos_").arg(it.key().toLower());
+        QSet<QString> hechos;
+        for (qsizetype desde = 0; desde < it.value().size(); desde += kMaxColumnas) {
+            const QStringList parte = it.value().mid(desde, kMaxColumnas);
+            const QString nombre = prefijo + QString::number(fnv1a(14695981039346656037ull, parte.join(',').toUtf8()), 16);
+            QStringList exprs;
+            for (const QString& c : parte) exprs << QStringLiteral("(lower(\"%1\") COLLATE tvlike) gin_trgm_ops").arg(c);
+            if (!run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" USING gin (%3)")
+                         .arg(nombre, it.key(), exprs.join(QStringLiteral(", ")))))
+                return false;
+            hechos.insert(nombre);
+        }
+        QStringList viejos;
+        auto rs = conn.executeNative(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                                    "left(indexname, %1) = '%2'")
+                                         .arg(prefijo.size())
+                                         .arg(prefijo));
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
+            if (!hechos.contains(rs->value(0).toString())) viejos << rs->value(0).toString();
+        for (const QString& v : viejos)
+            if (!run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(v))) return false;
     }
-    QStringList viejos;
-    auto rs = conn.executeNative(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                                "left(indexname, %1) = '%2'")
-                                     .arg(prefijo.size())
-                                     .arg(prefijo));
-    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
-        if (!hechos.contains(rs->value(0).toString())) viejos << rs->value(0).toString();
-    for (const QString& v : viejos)
-        if (!run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(v))) return false;
     return true;
 }
 
@@ -419,8 +407,8 @@ bool pgIndicesTextos(Connection& conn, const std::function<bool(const QString&)>
 //   MA_CUENTASADIC, kept by triggers; the look-up narrows to their rows before its LIKE (which
 //   still decides what matches).
 // The list's search box narrows the same way (data/busquedacuentas.h), its own LIKE deciding; a
-// view of the list may show any column of the additional data, so both backends index every
-// text column of it (columnasDeTexto) beside the contact.
+// view of the list may show any column of the accounts and their additional data, so both
+// backends index every text column of them (indicesBusqueda).
 bool ensureSearchIndexes(Connection& conn) {
     // An index made over a company's existing accounts reads all of them once (a minute for a
     // million): the statements' time limit, set for a clerk's work, does not hold here.
@@ -477,7 +465,7 @@ bool ensureSearchIndexes(Connection& conn) {
     if (conn.backend() != Backend::SQLite) return true;
     // Each table that is missing is made (a company of an older schema gets the newer ones).
     for (const TablaTrigramas& t : tablasTrigramas()) {
-        if (sqliteTablaTrigramasAlDia(conn, t)) continue;
+        if (t.columnas.isEmpty() || sqliteTablaTrigramasAlDia(conn, t)) continue;
         for (const QString& sql : sentenciasTrigramas(t))
             if (!run(sql)) return false;
     }
@@ -886,11 +874,26 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     return true;
 }
 
-QStringList columnasBusquedaAdicionales() { return tablasTrigramas().at(1).columnas; }
+const QList<IndiceBusqueda>& indicesBusqueda() {
+    // The name and code of the accounts as the type-ahead look-up has always had them; the
+    // account's other texts in a table of their own; the additional data's texts but its key
+    // (the list shows the account's own code).
+    static const QList<IndiceBusqueda> indices = [] {
+        const QString cuentas = QStringLiteral("MA_CUENTAS"), adicionales = QStringLiteral("MA_CUENTASADIC");
+        const QStringList nombreYCodigo{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO")};
+        return QList<IndiceBusqueda>{
+            {QStringLiteral("MA_CUENTAS_BUSQUEDA"), cuentas, nombreYCodigo},
+            {QStringLiteral("MA_CUENTASADIC_BUSQUEDA"), adicionales, columnasDeTexto(adicionales, {QStringLiteral("CODIGO")})},
+            {QStringLiteral("MA_CUENTAS_BUSQUEDA_OTRAS"), cuentas, columnasDeTexto(cuentas, nombreYCodigo)},
+        };
+    }();
+    return indices;
+}
 
 bool mergeSearchIndexes(Connection& conn) {
     if (conn.backend() != Backend::SQLite) return true;
     for (const TablaTrigramas& t : tablasTrigramas()) {
+        if (t.columnas.isEmpty()) continue;
         conn.errors().clear();
         conn.executeNative(QStringLiteral("INSERT INTO %1(%1) VALUES('optimize')").arg(t.nombre));
         if (!conn.errors().isEmpty()) return false;

@@ -241,7 +241,7 @@ private slots:
         QVERIFY(condicion.isEmpty() && valores.isEmpty());
     }
 
-    // A view of the list may show any text column of the additional data: the search in it is
+    // A view of the list may show any text column of the accounts or their additional data: the search in it is
     // narrowed as in the contact, finding the rows the search alone finds (case and trailing
     // blanks ignored, accents counting), on a database whose index held the contact alone (made
     // again on its next start with every column) and after its rows change.
@@ -273,22 +273,27 @@ private slots:
         openOn(c, db);
         QString error;
         QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
-        QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('1', 'Alfa', 'CL'), ('2', 'Beta', 'CL'), "
-                       "('3', 'Gamma', 'CL'), ('4', 'Delta', 'CL')"));
+        QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CODIGOOPCIONAL, TipoVista) VALUES ('1', 'Alfa', 'ALF-77', "
+                       "'CL'), ('2', 'Beta', NULL, 'CL'), ('3', 'Gamma', 'gam-77', 'CL'), ('4', 'Delta', NULL, 'CL')"));
         QVERIFY(c.exec(QString::fromUtf8(
             "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD, MAIL) VALUES "
             "('1', 'Ana', 'Mitre 10', 'QUILMES  ', 'ana@alfa.com'), ('2', 'Luis', 'Av. Quilmes 5', 'Bernal', NULL), "
             "('3', NULL, NULL, 'Bahía Blanca', 'ventas@gamma.com.ar'), ('4', 'Eva', 'Roca 1', 'quilmes oeste', '')")));
         const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
         if (pg) {
-            auto rs = c.executeNative("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'ix_ma_cuentasadic_textos%'");
+            auto rs = c.executeNative("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'ix_ma_cuentas%_textos%'");
             QStringList indices;
             for (; rs && !rs->eof(); rs->moveNext()) indices << rs->value(0).toString();
             QVERIFY(!indices.isEmpty());
             for (const QString& i : indices) c.executeNative("DROP INDEX " + i);
         } else {
-            // The table an older program made: over the contact alone.
-            for (const char* t : {"_AI", "_AD", "_AU"}) c.executeNative(QString("DROP TRIGGER MA_CUENTASADIC_BUSQUEDA") + t);
+            // The tables an older program made: none over the accounts' other texts, the
+            // additional data's over the contact alone.
+            for (const char* t : {"_AI", "_AD", "_AU"}) {
+                c.executeNative(QString("DROP TRIGGER MA_CUENTASADIC_BUSQUEDA") + t);
+                c.executeNative(QString("DROP TRIGGER MA_CUENTAS_BUSQUEDA_OTRAS") + t);
+            }
+            c.executeNative("DROP TABLE MA_CUENTAS_BUSQUEDA_OTRAS");
             c.executeNative("DROP TABLE MA_CUENTASADIC_BUSQUEDA");
             c.executeNative("CREATE VIRTUAL TABLE MA_CUENTASADIC_BUSQUEDA USING fts5(CONTACTO, content='MA_CUENTASADIC', "
                             "content_rowid='rowid', tokenize='trigram')");
@@ -305,9 +310,17 @@ private slots:
             const char* esperadas;
         };
         const Caso antes[] = {
-            {localidad, "Quilmes", "1,4"},     {localidad, "quilmes oe", "4"},  {{"CALLE"}, "QUILMES", "2"},
-            {vista, "quilmes", "1,4"},         {localidad, "Bahía", "3"},       {localidad, "Bahia", ""},
-            {{"MAIL", "CALLE"}, "gamma", "3"}, {{"[LOCALIDAD]"}, "ernal", "2"}, {localidad, "Ferreteria", ""},
+            {localidad, "Quilmes", "1,4"},
+            {localidad, "quilmes oe", "4"},
+            {{"CALLE"}, "QUILMES", "2"},
+            {vista, "quilmes", "1,4"},
+            {localidad, "Bahía", "3"},
+            {localidad, "Bahia", ""},
+            {{"MAIL", "CALLE"}, "gamma", "3"},
+            {{"[LOCALIDAD]"}, "ernal", "2"},
+            {localidad, "Ferreteria", ""},
+            {{"CODIGOOPCIONAL"}, "-77", "1,3"},
+            {{"RAZON_SOCIAL", "CODIGOOPCIONAL", "LOCALIDAD"}, "gam", "3"},
         };
         for (const Caso& k : antes)
             QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
@@ -316,8 +329,13 @@ private slots:
         QVERIFY(again.exec("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Wilde' WHERE CODIGO = '1'"));
         QVERIFY(again.exec("UPDATE MA_CUENTASADIC SET CALLE = 'Ferreteria 1' WHERE CODIGO = '3'"));
         QVERIFY(again.exec("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '4'"));
-        const Caso despues[] = {
-            {localidad, "quilmes", "5"}, {localidad, "wild", "1"}, {{"CALLE"}, "ferreteria", "3"}, {vista, "Quilmes", "5"}};
+        QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = 'EPS-77' WHERE CODIGO = '5'"));
+        QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = NULL WHERE CODIGO = '1'"));
+        const Caso despues[] = {{localidad, "quilmes", "5"},
+                                {localidad, "wild", "1"},
+                                {{"CALLE"}, "ferreteria", "3"},
+                                {vista, "Quilmes", "5"},
+                                {{"CODIGOOPCIONAL"}, "-77", "3,5"}};
         for (const Caso& k : despues)
             QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
         // Numbers, and texts narrower than a trigram, are left to the search itself.
