@@ -22,7 +22,7 @@ QString textoTrigramas(const QString& texto);
 // appended to `valores`. The search's own condition still decides which rows match; this one only
 // spares reading the others. False, with nothing added, when the view, a column or the text is
 // one the indexes cannot serve: another table, a column outside the indexed ones (a number, a
-// date, a text narrower than three characters), a wildcard of
+// date, a code four wide or narrower), a wildcard of
 // LIKE in the text, fewer than three letters to look for.
 bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringList& columnas, const QString& texto,
                            QString& condicion, QVariantList& valores);

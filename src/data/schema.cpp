@@ -241,8 +241,11 @@ bool isTextDefinition(const QString& definition, int* width) {
 }
 
 // The text columns of an account table a search of the list may look into: every one the scripts
-// give it (the later scripts' additions too) at least three characters wide, the narrowest a
-// trigram fits in, but those another search index holds.
+// give it (the later scripts' additions too) wider than a code, but those another search index
+// holds. The codes four wide (a vendor, a zone, a price list) are left out: clerks assign them to
+// thousands of accounts at once, and each account's entry in the trigram table would be written
+// again at every such assignment (twenty times the update's own time); a code is sought by its
+// look-up, not by a part of it.
 QStringList columnasDeTexto(const QString& tabla, const QStringList& salvo) {
     QStringList out;
     for (const SchemaObject& o : suiteSchema()) {
@@ -251,7 +254,7 @@ QStringList columnasDeTexto(const QString& tabla, const QStringList& salvo) {
         if (!propia) continue;
         for (const ColumnDef& c : columnDefs(o)) {
             int ancho = 0;
-            if (isTextDefinition(c.definition, &ancho) && ancho >= 3 && !salvo.contains(c.name, Qt::CaseInsensitive))
+            if (isTextDefinition(c.definition, &ancho) && ancho > 4 && !salvo.contains(c.name, Qt::CaseInsensitive))
                 out << c.name;
         }
     }

@@ -44,8 +44,8 @@ void registerSuiteProcedures();
 bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
 
 // The accounts' search indexes (data/busquedacuentas.h): each over text columns of one table (as
-// the scripts name them), together every text column of MA_CUENTAS and MA_CUENTASADIC at least
-// three characters wide (a trigram's width) but the additional data's key. On SQLite each is an
+// the scripts name them), together every text column of MA_CUENTAS and MA_CUENTASADIC wider than
+// a code (four) but the additional data's key. On SQLite each is an
 // FTS5 trigram table named `nombre` whose rows are its table's rows, kept by triggers; on
 // PostgreSQL trigram indexes over the same columns, lower-cased in the collation LIKE runs in.
 struct IndiceBusqueda {

@@ -338,9 +338,10 @@ private slots:
                                 {{"CODIGOOPCIONAL"}, "-77", "3,5"}};
         for (const Caso& k : despues)
             QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
-        // Numbers, and texts narrower than a trigram, are left to the search itself.
+        // Numbers and codes (assigned to many accounts at once) are left to the search itself.
         QCOMPARE(mismasQueSinAcotar(again, {"LIMITE_CREDITO"}, "123"), QString("sin acotar"));
         QCOMPARE(mismasQueSinAcotar(again, {"PISO"}, "abc"), QString("sin acotar"));
+        QCOMPARE(mismasQueSinAcotar(again, {"Zona"}, "abc"), QString("sin acotar"));
         QCOMPARE(mismasQueSinAcotar(again, {"LOCALIDAD", "LIMITE_CREDITO"}, "Quilmes"), QString("sin acotar"));
     }
 
