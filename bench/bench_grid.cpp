@@ -215,8 +215,9 @@ bool g_soloPaginas = false;
 // On PostgreSQL the texts are lower-cased and matched with LIKE, the text typed lower-cased once:
 // ILIKE folds both sides for every row and takes about twice as long. The accounts found are
 // sought as a list (= ANY of an array): as a set to join with, the server read every account.
-// Two letters give the search indexes nothing, and a column they do not hold neither: by hand,
-// the same test on every active customer, lower-cased once on PostgreSQL.
+// Two letters give the search indexes nothing: by hand, the same test on every active customer,
+// lower-cased once on PostgreSQL. The locality is in the search indexes too: on PostgreSQL its own
+// trigram index serves the same test; on SQLite the trigram table's rows whose locality holds it.
 std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto, bool localidad) {
     const bool pg = c.backend() == Backend::PostgreSQL;
     const auto col = [pg](const char* alias, const char* n) {
@@ -226,13 +227,18 @@ std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto
     const QByteArray prueba = localidad ? col("A", "LOCALIDAD")
                                         : "(" + col("C", "DESCRIPCION") + " OR " + col("C", "CODIGO") + " OR " +
                                               col("A", "CONTACTO") + ")";
-    const QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
-                                  "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " +
-                                      prueba
-                                : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
-                                  "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " +
-                                      prueba;
-    const std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
+    QByteArray donde = pg ? "FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" "
+                            "WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 AND " +
+                                prueba
+                          : "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
+                            "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " +
+                                prueba;
+    std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
+    if (localidad && !pg && !tv::db::textoTrigramas(texto).isEmpty()) {
+        donde += " AND C.CODIGO IN (SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
+                 "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2))";
+        p.push_back(("{LOCALIDAD} : (" + tv::db::textoTrigramas(texto) + ")").toUtf8());
+    }
     const QByteArray columnas = pg ? "C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\"" : "C.DESCRIPCION, C.CODIGO, A.CONTACTO";
     return {{"SELECT COUNT(*) " + donde, p},
             {"SELECT " + columnas + (localidad ? (pg ? ", A.\"LOCALIDAD\"" : ", A.LOCALIDAD") : "") + " " + donde +
@@ -260,9 +266,11 @@ std::vector<benchdb::Bare> busquedaAMano(Connection& c, const QString& texto, bo
         "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND C.CODIGO IN ("
         "SELECT CODIGO FROM MA_CUENTAS WHERE rowid IN (SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE MA_CUENTAS_BUSQUEDA MATCH ?2) "
         "UNION SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
-        "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2)) "
+        "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?3)) "
         "AND (C.DESCRIPCION LIKE ?1 OR C.CODIGO LIKE ?1 OR A.CONTACTO LIKE ?1)";
-    const std::vector<QByteArray> p{v, tv::db::textoTrigramas(texto).toUtf8()};
+    // The additional data's table holds all its text columns: the contact's alone are asked for.
+    const std::vector<QByteArray> p{v, tv::db::textoTrigramas(texto).toUtf8(),
+                                    ("{CONTACTO} : (" + tv::db::textoTrigramas(texto) + ")").toUtf8()};
     return {{"SELECT COUNT(*) " + donde, p},
             {"SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO " + donde + " ORDER BY C.CODIGO LIMIT 2000", p}};
 }

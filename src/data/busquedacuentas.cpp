@@ -1,4 +1,6 @@
 #include "data/busquedacuentas.h"
+#include "data/schema.h"
+#include <QHash>
 #include <QRegularExpression>
 
 namespace tv::db {
@@ -30,43 +32,53 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
         QStringLiteral("^\\[?(VT_CLIENTES|VT_PROVEEDORES)\\]?(?:\\s+with\\s*\\(\\s*nolock\\s*\\))?$"),
         QRegularExpression::CaseInsensitiveOption);
     if (motor == Backend::None || columnas.isEmpty() || !deCuentas.match(vista.trimmed()).hasMatch()) return false;
-    // The view's columns the indexes hold: the name and the code (twice) of the account, the
-    // contact of its additional data.
-    bool enCuentas = false, enContacto = false;
+    // The view's columns the indexes hold, by index: the view names the columns as their tables
+    // do, but for the account's name and its code shown a second time.
     static const QRegularExpression nombre(QStringLiteral("^\\s*[\\[\"]?(\\w+)[\\]\"]?\\s*$"));
+    const QList<IndiceBusqueda>& indices = indicesBusqueda();
+    QList<QStringList> buscadas(indices.size());
     for (const QString& c : columnas) {
-        const QString n = nombre.match(c).captured(1).toUpper();
-        if (n == QLatin1String("RAZON_SOCIAL") || n == QLatin1String("CODIGO") || n == QLatin1String("CTACODIGO"))
-            enCuentas = true;
-        else if (n == QLatin1String("CONTACTO")) enContacto = true;
-        else return false;
+        QString n = nombre.match(c).captured(1);
+        if (n.compare(QLatin1String("RAZON_SOCIAL"), Qt::CaseInsensitive) == 0) n = QStringLiteral("DESCRIPCION");
+        else if (n.compare(QLatin1String("CTACODIGO"), Qt::CaseInsensitive) == 0) n = QStringLiteral("CODIGO");
+        bool indexada = false;
+        for (qsizetype i = 0; i < indices.size() && !indexada && !n.isEmpty(); ++i) {
+            for (const QString& col : indices[i].columnas) {
+                if (col.compare(n, Qt::CaseInsensitive) != 0) continue;
+                indexada = true;
+                if (!buscadas[i].contains(col)) buscadas[i] << col;
+            }
+        }
+        if (!indexada) return false;
     }
     const QString trigramas = textoTrigramas(texto);
     if (trigramas.isEmpty()) return false;
     QStringList partes;
     if (motor == Backend::PostgreSQL) {
-        // The trigram indexes' own expressions, the pattern the search itself binds.
+        // The trigram indexes' own expressions, the pattern the search itself binds; one test
+        // of each table for all its columns searched.
         const QString patron = QLatin1Char('%') + texto + QLatin1Char('%');
-        if (enCuentas) {
-            partes << QStringLiteral(
-                "SELECT CODIGO FROM MA_CUENTAS WHERE lower(DESCRIPCION) LIKE lower(?) OR lower(CODIGO) LIKE lower(?)");
-            valores << patron << patron;
+        QStringList tablas;
+        QHash<QString, QStringList> pruebas;
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            if (buscadas[i].isEmpty()) continue;
+            if (!tablas.contains(indices[i].tabla)) tablas << indices[i].tabla;
+            for (const QString& col : buscadas[i])
+                pruebas[indices[i].tabla] << QStringLiteral("lower(%1) LIKE lower(?)").arg(col);
         }
-        if (enContacto) {
-            partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTASADIC WHERE lower(CONTACTO) LIKE lower(?)");
-            valores << patron;
+        for (const QString& t : tablas) {
+            partes << QStringLiteral("SELECT CODIGO FROM %1 WHERE ").arg(t) + pruebas[t].join(QStringLiteral(" OR "));
+            for (qsizetype k = 0; k < pruebas[t].size(); ++k) valores << patron;
         }
     } else {
-        // The trigram tables' rows are their tables' rows (same row number).
-        if (enCuentas) {
-            partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTAS WHERE rowid IN "
-                                     "(SELECT rowid FROM MA_CUENTAS_BUSQUEDA WHERE MA_CUENTAS_BUSQUEDA MATCH ?)");
-            valores << trigramas;
-        }
-        if (enContacto) {
-            partes << QStringLiteral("SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
-                                     "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?)");
-            valores << trigramas;
+        // The trigram tables' rows are their tables' rows (same row number); only the columns
+        // searched are asked for (a locality's name is also a street's).
+        for (qsizetype i = 0; i < indices.size(); ++i) {
+            if (buscadas[i].isEmpty()) continue;
+            partes << QStringLiteral("SELECT CODIGO FROM %1 WHERE rowid IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)")
+                          .arg(indices[i].tabla, indices[i].nombre);
+            valores << QStringLiteral("{") + buscadas[i].join(QLatin1Char(' ')) + QStringLiteral("} : (") + trigramas +
+                           QLatin1Char(')');
         }
     }
     // PostgreSQL takes the accounts found as a list it seeks one by one: as a set to join with,

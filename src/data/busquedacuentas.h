@@ -1,8 +1,8 @@
 #pragma once
 // Searches for a part of a text in the accounts (the list's search box, the type-ahead look-up)
 // served by the search indexes the schema makes (schema.cpp): on PostgreSQL trigram indexes over
-// the lower-cased name and code of MA_CUENTAS and the contact of MA_CUENTASADIC; on SQLite FTS5
-// trigram tables over the same columns, kept by triggers.
+// the lower-cased name and code of MA_CUENTAS and the text columns of MA_CUENTASADIC (the contact,
+// the locality, ...); on SQLite FTS5 trigram tables over the same columns, kept by triggers.
 #include "platform/db/types.h"
 #include <QString>
 #include <QStringList>
@@ -21,7 +21,8 @@ QString textoTrigramas(const QString& texto);
 // not) hold `texto` also meets, and that the search indexes serve: with "?" marks, their values
 // appended to `valores`. The search's own condition still decides which rows match; this one only
 // spares reading the others. False, with nothing added, when the view, a column or the text is
-// one the indexes cannot serve: another table, a column outside the indexed ones, a wildcard of
+// one the indexes cannot serve: another table, a column outside the indexed ones (a number, a
+// date, a code four wide or narrower), a wildcard of
 // LIKE in the text, fewer than three letters to look for.
 bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringList& columnas, const QString& texto,
                            QString& condicion, QVariantList& valores);

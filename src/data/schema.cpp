@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -123,15 +124,8 @@ quint64 fnv1a(quint64 h, QByteArrayView bytes) {
 
 // SQLite: the trigram tables of the account searches, each over columns of one table and kept by
 // triggers on it (data/busquedacuentas.h reads them).
-struct TablaTrigramas {
-    const char* nombre;
-    const char* tabla;
-    const char* columnas; // as listed in the table and in its triggers' rows
-};
-constexpr TablaTrigramas kTrigramasSqlite[] = {
-    {"MA_CUENTAS_BUSQUEDA", "MA_CUENTAS", "DESCRIPCION, CODIGO"},
-    {"MA_CUENTASADIC_BUSQUEDA", "MA_CUENTASADIC", "CONTACTO"},
-};
+using TablaTrigramas = IndiceBusqueda;
+const QList<TablaTrigramas>& tablasTrigramas() { return indicesBusqueda(); }
 
 // What this program's schema is: a fingerprint of every script's name and text, read without
 // parsing them, and of the search tables made beside them (a company without one gets it).
@@ -145,9 +139,8 @@ quint64 scriptsDigest() {
             h = fnv1a(h, QByteArrayView("\0", 1));
             h = fnv1a(h, file.readAll());
         }
-        for (const TablaTrigramas& t : kTrigramasSqlite) {
-            h = fnv1a(h, QByteArray(t.nombre) + '(' + t.tabla + ':' + t.columnas + ')');
-        }
+        for (const TablaTrigramas& t : tablasTrigramas())
+            h = fnv1a(h, (t.nombre + '(' + t.tabla + ':' + t.columnas.join(QStringLiteral(", ")) + ')').toUtf8());
         return h;
     }();
     return digest;
@@ -247,6 +240,27 @@ bool isTextDefinition(const QString& definition, int* width) {
     return true;
 }
 
+// The text columns of an account table a search of the list may look into: every one the scripts
+// give it (the later scripts' additions too) wider than a code, but those another search index
+// holds. The codes four wide (a vendor, a zone, a price list) are left out: clerks assign them to
+// thousands of accounts at once, and each account's entry in the trigram table would be written
+// again at every such assignment (twenty times the update's own time); a code is sought by its
+// look-up, not by a part of it.
+QStringList columnasDeTexto(const QString& tabla, const QStringList& salvo) {
+    QStringList out;
+    for (const SchemaObject& o : suiteSchema()) {
+        const bool propia = (o.kind == SchemaObject::Table && o.name.compare(tabla, Qt::CaseInsensitive) == 0) ||
+                            (o.kind == SchemaObject::Columns && o.table.compare(tabla, Qt::CaseInsensitive) == 0);
+        if (!propia) continue;
+        for (const ColumnDef& c : columnDefs(o)) {
+            int ancho = 0;
+            if (isTextDefinition(c.definition, &ancho) && ancho > 4 && !salvo.contains(c.name, Qt::CaseInsensitive))
+                out << c.name;
+        }
+    }
+    return out;
+}
+
 bool isNumberType(int adType) {
     switch (adType) {
     case adtype::SmallInt:
@@ -301,27 +315,40 @@ QString lastError(Connection& conn) {
     return e.description;
 }
 
-bool sqliteTablaPresente(Connection& conn, const QString& nombre) {
-    auto rs = conn.executeNative(
-        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = lower('%1')").arg(nombre));
-    return rs && rs->isOpen() && !rs->eof();
+// Whether a trigram table is there with the columns it should hold (an older program made the
+// additional data's one over the contact alone).
+bool sqliteTablaTrigramasAlDia(Connection& conn, const TablaTrigramas& t) {
+    auto rs = conn.executeNative(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(t.nombre));
+    QStringList tiene;
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) tiene << rs->value(0).toString().toUpper();
+    conn.errors().clear();
+    QStringList quiere;
+    for (const QString& c : t.columnas) quiere << c.toUpper();
+    return tiene == quiere;
 }
 
 bool sqliteSearchIndexesPresent(Connection& conn) {
-    for (const TablaTrigramas& t : kTrigramasSqlite)
-        if (!sqliteTablaPresente(conn, QString::fromLatin1(t.nombre))) return false;
+    for (const TablaTrigramas& t : tablasTrigramas())
+        if (!t.columnas.isEmpty() && !sqliteTablaTrigramasAlDia(conn, t)) return false;
     return true;
 }
 
-// The statements that make one trigram table and fill it from its table.
+// The statements that make one trigram table and fill it from its table, in place of one made
+// over other columns.
 QStringList sentenciasTrigramas(const TablaTrigramas& t) {
-    const QString n = QString::fromLatin1(t.nombre), tabla = QString::fromLatin1(t.tabla), cols = QString::fromLatin1(t.columnas);
+    const QString& n = t.nombre;
+    const QString& tabla = t.tabla;
+    const QString cols = t.columnas.join(QStringLiteral(", "));
     auto filas = [&](const QString& de) {
         QStringList v;
-        for (const QString& c : cols.split(QStringLiteral(", "))) v << de + QLatin1Char('.') + c;
+        for (const QString& c : t.columnas) v << de + QLatin1Char('.') + c;
         return v.join(QStringLiteral(", "));
     };
     return {
+        QStringLiteral("DROP TRIGGER IF EXISTS %1_AI").arg(n),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1_AD").arg(n),
+        QStringLiteral("DROP TRIGGER IF EXISTS %1_AU").arg(n),
+        QStringLiteral("DROP TABLE IF EXISTS %1").arg(n),
         QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', content_rowid='rowid', tokenize='trigram')")
             .arg(n, cols, tabla),
         QStringLiteral("INSERT INTO %1(%1) VALUES('rebuild')").arg(n),
@@ -336,6 +363,43 @@ QStringList sentenciasTrigramas(const TablaTrigramas& t) {
             .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
 }
 
+// PostgreSQL: the trigram indexes of the search indexes' columns that have none of their own
+// (the accounts' name and code, the contact), as many columns in each as the server allows in one
+// index. Each is named after its table and columns, so that a schema with other columns makes its
+// own and the ones made for the earlier columns go.
+bool pgIndicesTextos(Connection& conn, const std::function<bool(const QString&)>& run) {
+    constexpr qsizetype kMaxColumnas = 32;
+    static const QStringList conIndicePropio{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("CONTACTO")};
+    QHash<QString, QStringList> porTabla;
+    for (const IndiceBusqueda& i : indicesBusqueda())
+        for (const QString& c : i.columnas)
+            if (!conIndicePropio.contains(c, Qt::CaseInsensitive)) porTabla[i.tabla.toUpper()] << c.toUpper();
+    for (auto it = porTabla.cbegin(); it != porTabla.cend(); ++it) {
+        const QString prefijo = QStringLiteral("ix_%1_textos_").arg(it.key().toLower());
+        QSet<QString> hechos;
+        for (qsizetype desde = 0; desde < it.value().size(); desde += kMaxColumnas) {
+            const QStringList parte = it.value().mid(desde, kMaxColumnas);
+            const QString nombre = prefijo + QString::number(fnv1a(14695981039346656037ull, parte.join(',').toUtf8()), 16);
+            QStringList exprs;
+            for (const QString& c : parte) exprs << QStringLiteral("(lower(\"%1\") COLLATE tvlike) gin_trgm_ops").arg(c);
+            if (!run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" USING gin (%3)")
+                         .arg(nombre, it.key(), exprs.join(QStringLiteral(", ")))))
+                return false;
+            hechos.insert(nombre);
+        }
+        QStringList viejos;
+        auto rs = conn.executeNative(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
+                                                    "left(indexname, %1) = '%2'")
+                                         .arg(prefijo.size())
+                                         .arg(prefijo));
+        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
+            if (!hechos.contains(rs->value(0).toString())) viejos << rs->value(0).toString();
+        for (const QString& v : viejos)
+            if (!run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(v))) return false;
+    }
+    return true;
+}
+
 // The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
 // ordinary index serves; on a large company every account would be read. These are the indexes
 // that search uses, and they are written per backend because neither can be said in the dialect
@@ -345,8 +409,18 @@ QStringList sentenciasTrigramas(const TablaTrigramas& t) {
 // - SQLite: FTS5 trigram tables over the name and code of MA_CUENTAS and the contact of
 //   MA_CUENTASADIC, kept by triggers; the look-up narrows to their rows before its LIKE (which
 //   still decides what matches).
-// The list's search box narrows the same way (data/busquedacuentas.h), its own LIKE deciding.
+// The list's search box narrows the same way (data/busquedacuentas.h), its own LIKE deciding; a
+// view of the list may show any column of the accounts and their additional data, so both
+// backends index every text column of them (indicesBusqueda).
 bool ensureSearchIndexes(Connection& conn) {
+    // An index made over a company's existing accounts reads all of them once (a minute for a
+    // million): the statements' time limit, set for a clerk's work, does not hold here.
+    struct SinLimite {
+        Connection& c;
+        const int antes;
+        explicit SinLimite(Connection& conn) : c(conn), antes(conn.commandTimeout) { c.commandTimeout = 0; }
+        ~SinLimite() { c.commandTimeout = antes; }
+    } sinLimite(conn);
     auto run = [&](const QString& sql) {
         conn.errors().clear();
         conn.executeNative(sql);
@@ -388,12 +462,13 @@ bool ensureSearchIndexes(Connection& conn) {
                run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentas_codigo_trgm ON \"MA_CUENTAS\" "
                                   "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)")) &&
                run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_contacto_trgm ON \"MA_CUENTASADIC\" "
-                                  "USING gin ((lower(\"CONTACTO\") COLLATE tvlike) gin_trgm_ops)"));
+                                  "USING gin ((lower(\"CONTACTO\") COLLATE tvlike) gin_trgm_ops)")) &&
+               pgIndicesTextos(conn, run);
     }
     if (conn.backend() != Backend::SQLite) return true;
     // Each table that is missing is made (a company of an older schema gets the newer ones).
-    for (const TablaTrigramas& t : kTrigramasSqlite) {
-        if (sqliteTablaPresente(conn, QString::fromLatin1(t.nombre))) continue;
+    for (const TablaTrigramas& t : tablasTrigramas()) {
+        if (t.columnas.isEmpty() || sqliteTablaTrigramasAlDia(conn, t)) continue;
         for (const QString& sql : sentenciasTrigramas(t))
             if (!run(sql)) return false;
     }
@@ -831,11 +906,28 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     return true;
 }
 
+const QList<IndiceBusqueda>& indicesBusqueda() {
+    // The name and code of the accounts as the type-ahead look-up has always had them; the
+    // account's other texts in a table of their own; the additional data's texts but its key
+    // (the list shows the account's own code).
+    static const QList<IndiceBusqueda> indices = [] {
+        const QString cuentas = QStringLiteral("MA_CUENTAS"), adicionales = QStringLiteral("MA_CUENTASADIC");
+        const QStringList nombreYCodigo{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO")};
+        return QList<IndiceBusqueda>{
+            {QStringLiteral("MA_CUENTAS_BUSQUEDA"), cuentas, nombreYCodigo},
+            {QStringLiteral("MA_CUENTASADIC_BUSQUEDA"), adicionales, columnasDeTexto(adicionales, {QStringLiteral("CODIGO")})},
+            {QStringLiteral("MA_CUENTAS_BUSQUEDA_OTRAS"), cuentas, columnasDeTexto(cuentas, nombreYCodigo)},
+        };
+    }();
+    return indices;
+}
+
 bool mergeSearchIndexes(Connection& conn) {
     if (conn.backend() != Backend::SQLite) return true;
-    for (const TablaTrigramas& t : kTrigramasSqlite) {
+    for (const TablaTrigramas& t : tablasTrigramas()) {
+        if (t.columnas.isEmpty()) continue;
         conn.errors().clear();
-        conn.executeNative(QStringLiteral("INSERT INTO %1(%1) VALUES('optimize')").arg(QString::fromLatin1(t.nombre)));
+        conn.executeNative(QStringLiteral("INSERT INTO %1(%1) VALUES('optimize')").arg(t.nombre));
         if (!conn.errors().isEmpty()) return false;
     }
     return true;

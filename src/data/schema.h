@@ -43,6 +43,18 @@ void registerSuiteProcedures();
 // *error (when given) tells what failed.
 bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
 
+// The accounts' search indexes (data/busquedacuentas.h): each over text columns of one table (as
+// the scripts name them), together every text column of MA_CUENTAS and MA_CUENTASADIC wider than
+// a code (four) but the additional data's key. On SQLite each is an
+// FTS5 trigram table named `nombre` whose rows are its table's rows, kept by triggers; on
+// PostgreSQL trigram indexes over the same columns, lower-cased in the collation LIKE runs in.
+struct IndiceBusqueda {
+    QString nombre;
+    QString tabla;
+    QStringList columnas;
+};
+const QList<IndiceBusqueda>& indicesBusqueda();
+
 // After rows were loaded in bulk (a generated company): on SQLite each search table's index,
 // written in many small pieces by the triggers, is merged into one, so that the merging is not
 // left to the saves that follow. Nothing on PostgreSQL. False with the error on the connection.

@@ -8,6 +8,7 @@
 #include "platform/runtimeerror.h"
 #include "utillum_probe.h"
 #include "data/programa.h"
+#include "data/busquedacuentas.h"
 #include "common/text/helpers.h"
 #include <QLineEdit>
 #include <QTableView>
@@ -454,6 +455,49 @@ private slots:
         QCOMPARE(m.TextMatrix(4, lim), tv::FmtMoneda(3800.5, -1, true));
         QCOMPARE(m.TextMatrix(4, lim - 1), QString("Total"));
         QCOMPARE(m.backColorAt(4, lim), qint64(MSFlexGrid::rgb(180, 230, 230)));
+    }
+
+    // A search in a column a view of the list shows, narrowed by the search indexes as the list
+    // installs them: the rows the search alone finds, also after the accounts change (the
+    // indexes kept in step with them).
+    void searchInAViewsColumnIsNarrowed() {
+        TvDbGridCFiltros g;
+        abrir(g);
+        g.engine().sql = "SELECT RAZON_SOCIAL, CODIGO, CONTACTO, LOCALIDAD, CALLE, CtaCodigo FROM VT_CLIENTES with(nolock) "
+                         "WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
+        g.LoadTvDBGrid();
+        auto buscar = [&](bool acotada, const QString& columna, const QString& texto) {
+            g.engine().acotarBusqueda = acotada ? tv::db::acotarBusquedaCuentas : nullptr;
+            g.engine().BuscarTexto(QString(), 0);
+            g.engine().BuscarTexto(texto, columna.isEmpty() ? 0 : int(g.engine().CboFiltroCampo.indexOf(columna)));
+            const bool porIndice = g.engine().ultimaConsulta().sql.contains("_BUSQUEDA") ||
+                                   g.engine().ultimaConsulta().sql.contains("ANY(ARRAY", Qt::CaseInsensitive);
+            QStringList nombres;
+            const MSFlexGrid& m = *g.MsFlexGrid();
+            for (int r = 1; r < m.Rows(); ++r) nombres << m.TextMatrix(r, g.IndexColGrid("RAZON_SOCIAL")).trimmed();
+            return QString(acotada && !porIndice ? "sin acotar: " : "") + nombres.join('|');
+        };
+        struct Caso {
+            const char *columna, *texto, *nombres;
+        };
+        const Caso casos[] = {
+            {"LOCALIDAD", "tandil", "D'Angelo Hnos|Cliente Tres"},
+            {"LOCALIDAD", "AZUL", "Sin Provincia SA"},
+            {"LOCALIDAD", "Olavarria", ""}, // a supplier's
+            {"LOCALIDAD", "Colon", ""},     // a street's
+            {"CALLE", "colon", "D'Angelo Hnos"},
+            {"", "belgrano", "Cliente Tres"},
+            {"", "ndil", "D'Angelo Hnos|Cliente Tres"},
+        };
+        for (const Caso& k : casos) {
+            QCOMPARE(buscar(true, k.columna, k.texto), QString(k.nombres));
+            QCOMPARE(buscar(false, k.columna, k.texto), QString(k.nombres));
+        }
+        m_db.exec("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Azul' WHERE CODIGO = '110301000003'");
+        QCOMPARE(buscar(true, "LOCALIDAD", "azul"), QString("Sin Provincia SA|Cliente Tres"));
+        QCOMPARE(buscar(true, "LOCALIDAD", "tandil"), QString("D'Angelo Hnos"));
+        m_db.exec("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Tandil' WHERE CODIGO = '110301000003'");
+        QCOMPARE(buscar(true, "LOCALIDAD", "tandil"), QString("D'Angelo Hnos|Cliente Tres"));
     }
 
     // The search box keeps the text searched, also once the focus leaves it (a text typed and

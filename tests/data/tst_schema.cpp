@@ -231,7 +231,7 @@ private slots:
         QVERIFY(again.exec("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '1'"));
         QCOMPARE(acotadas(again, {"CONTACTO"}, QString::fromUtf8("pérez")), QStringList{"3"});
         // What the indexes cannot serve is left to the search itself.
-        QCOMPARE(acotadas(again, {"CONTACTO", "LOCALIDAD"}, QString::fromUtf8("pérez")), QStringList{"sin acotar"});
+        QCOMPARE(acotadas(again, {"CONTACTO", "LIMITE_CREDITO"}, QString::fromUtf8("pérez")), QStringList{"sin acotar"});
         QCOMPARE(acotadas(again, todas, "pe"), QStringList{"sin acotar"});
         QCOMPARE(acotadas(again, todas, "p%rez"), QStringList{"sin acotar"});
         QString condicion;
@@ -239,6 +239,110 @@ private slots:
         QVERIFY(!tv::db::acotarBusquedaCuentas(again.backend(), "VT_CLIENTES C JOIN MA_CUENTASOBS O ON O.CODIGO = C.CODIGO",
                                                todas, "Alfa", condicion, valores));
         QVERIFY(condicion.isEmpty() && valores.isEmpty());
+    }
+
+    // A view of the list may show any text column of the accounts or their additional data: the search in it is
+    // narrowed as in the contact, finding the rows the search alone finds (case and trailing
+    // blanks ignored, accents counting), on a database whose index held the contact alone (made
+    // again on its next start with every column) and after its rows change.
+    static QString mismasQueSinAcotar(Connection& c, const QStringList& columnas, const QString& texto) {
+        QString condicion;
+        QVariantList valores;
+        if (!tv::db::acotarBusquedaCuentas(c.backend(), "VT_CLIENTES", columnas, texto, condicion, valores)) return "sin acotar";
+        QStringList pruebas;
+        QVariantList patrones;
+        for (const QString& col : columnas) {
+            pruebas << col + " LIKE ?";
+            patrones << "%" + texto + "%";
+        }
+        auto codigos = [&](const QString& donde, const QVariantList& v) {
+            QStringList out;
+            auto rs = c.executeBound("SELECT CODIGO FROM VT_CLIENTES WHERE " + donde + " ORDER BY CODIGO", v);
+            if (!c.errors().isEmpty()) return QStringList{"error: " + errorText(c)};
+            for (; rs && !rs->eof(); rs->moveNext()) out << rs->value(0).toString().trimmed();
+            return out;
+        };
+        const QString busqueda = "(" + pruebas.join(" OR ") + ")";
+        const QStringList solas = codigos(busqueda, patrones),
+                          acotadas = codigos(condicion + " AND " + busqueda, valores + patrones);
+        return acotadas == solas ? solas.join(',') : "acotadas " + acotadas.join(',') + " / solas " + solas.join(',');
+    }
+    void everyTextColumnOfTheAdditionalDataIsNarrowed() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, CODIGOOPCIONAL, TipoVista) VALUES ('1', 'Alfa', 'ALF-77', "
+                       "'CL'), ('2', 'Beta', NULL, 'CL'), ('3', 'Gamma', 'gam-77', 'CL'), ('4', 'Delta', NULL, 'CL')"));
+        QVERIFY(c.exec(QString::fromUtf8(
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD, MAIL) VALUES "
+            "('1', 'Ana', 'Mitre 10', 'QUILMES  ', 'ana@alfa.com'), ('2', 'Luis', 'Av. Quilmes 5', 'Bernal', NULL), "
+            "('3', NULL, NULL, 'Bahía Blanca', 'ventas@gamma.com.ar'), ('4', 'Eva', 'Roca 1', 'quilmes oeste', '')")));
+        const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
+        if (pg) {
+            auto rs = c.executeNative("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'ix_ma_cuentas%_textos%'");
+            QStringList indices;
+            for (; rs && !rs->eof(); rs->moveNext()) indices << rs->value(0).toString();
+            QVERIFY(!indices.isEmpty());
+            for (const QString& i : indices) c.executeNative("DROP INDEX " + i);
+        } else {
+            // The tables an older program made: none over the accounts' other texts, the
+            // additional data's over the contact alone.
+            for (const char* t : {"_AI", "_AD", "_AU"}) {
+                c.executeNative(QString("DROP TRIGGER MA_CUENTASADIC_BUSQUEDA") + t);
+                c.executeNative(QString("DROP TRIGGER MA_CUENTAS_BUSQUEDA_OTRAS") + t);
+            }
+            c.executeNative("DROP TABLE MA_CUENTAS_BUSQUEDA_OTRAS");
+            c.executeNative("DROP TABLE MA_CUENTASADIC_BUSQUEDA");
+            c.executeNative("CREATE VIRTUAL TABLE MA_CUENTASADIC_BUSQUEDA USING fts5(CONTACTO, content='MA_CUENTASADIC', "
+                            "content_rowid='rowid', tokenize='trigram')");
+            c.executeNative("INSERT INTO MA_CUENTASADIC_BUSQUEDA(MA_CUENTASADIC_BUSQUEDA) VALUES('rebuild')");
+        }
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        const QStringList localidad{"LOCALIDAD"}, vista{"RAZON_SOCIAL", "CODIGO", "CONTACTO", "LOCALIDAD", "CtaCodigo"};
+        struct Caso {
+            QStringList columnas;
+            const char* texto;
+            const char* esperadas;
+        };
+        const Caso antes[] = {
+            {localidad, "Quilmes", "1,4"},
+            {localidad, "quilmes oe", "4"},
+            {{"CALLE"}, "QUILMES", "2"},
+            {vista, "quilmes", "1,4"},
+            {localidad, "Bahía", "3"},
+            {localidad, "Bahia", ""},
+            {{"MAIL", "CALLE"}, "gamma", "3"},
+            {{"[LOCALIDAD]"}, "ernal", "2"},
+            {localidad, "Ferreteria", ""},
+            {{"CODIGOOPCIONAL"}, "-77", "1,3"},
+            {{"RAZON_SOCIAL", "CODIGOOPCIONAL", "LOCALIDAD"}, "gam", "3"},
+        };
+        for (const Caso& k : antes)
+            QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
+        QVERIFY(again.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista) VALUES ('5', 'Epsilon', 'CL')"));
+        QVERIFY(again.exec("INSERT INTO MA_CUENTASADIC (CODIGO, LOCALIDAD) VALUES ('5', 'Quilmes')"));
+        QVERIFY(again.exec("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Wilde' WHERE CODIGO = '1'"));
+        QVERIFY(again.exec("UPDATE MA_CUENTASADIC SET CALLE = 'Ferreteria 1' WHERE CODIGO = '3'"));
+        QVERIFY(again.exec("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '4'"));
+        QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = 'EPS-77' WHERE CODIGO = '5'"));
+        QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = NULL WHERE CODIGO = '1'"));
+        const Caso despues[] = {{localidad, "quilmes", "5"},
+                                {localidad, "wild", "1"},
+                                {{"CALLE"}, "ferreteria", "3"},
+                                {vista, "Quilmes", "5"},
+                                {{"CODIGOOPCIONAL"}, "-77", "3,5"}};
+        for (const Caso& k : despues)
+            QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
+        // Numbers and codes (assigned to many accounts at once) are left to the search itself.
+        QCOMPARE(mismasQueSinAcotar(again, {"LIMITE_CREDITO"}, "123"), QString("sin acotar"));
+        QCOMPARE(mismasQueSinAcotar(again, {"PISO"}, "abc"), QString("sin acotar"));
+        QCOMPARE(mismasQueSinAcotar(again, {"Zona"}, "abc"), QString("sin acotar"));
+        QCOMPARE(mismasQueSinAcotar(again, {"LOCALIDAD", "LIMITE_CREDITO"}, "Quilmes"), QString("sin acotar"));
     }
 
     // The address view lists every contact with its account's name, or with none when no account
