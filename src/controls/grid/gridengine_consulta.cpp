@@ -167,6 +167,22 @@ QString pgClaveUnica(const QString& N, const QString& K) {
         .arg(N, K);
 }
 
+// PostgreSQL: each column of a view (V, quoted) and the table it reads it from, as the view's
+// stored query tells.
+QString columnasUnidasPg(const QString& V) {
+    return QStringLiteral("SELECT o.m[1], o.m[2] FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                          " CROSS JOIN LATERAL regexp_matches(w.ev_action::text,"
+                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) ', 'g') AS o(m)"
+                          " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
+                          " AND w.rulename = '_RETURN'")
+        .arg(V);
+}
+
+bool esTexto(int tipo) {
+    using namespace tv::db::adtype;
+    return tipo == Char || tipo == WChar || tipo == VarChar || tipo == VarWChar || tipo == BSTR;
+}
+
 // Whether a table (N, quoted) is a real table with a row identity, and whether its column (K,
 // quoted) is a unique, non-null key of its own: two numbers, asked of the catalogue.
 QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K) {
@@ -190,6 +206,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_claveUnica = false;
     m_identidad.clear();
     m_columnasFuente.clear();
+    m_columnasUnidas.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -205,10 +222,12 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
         q.sql = QStringLiteral("SELECT * FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
         m_runner->run(q, [this, siguiente, b, clave, sinCorchetes](GridResult r) {
             QString baseTabla, baseColumna;
+            QHash<QString, QString> tablaDe; // text column (upper case) -> the table it comes from
             if (r.ok())
                 for (const auto& c : r.rs->columns()) {
                     if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
                         m_columnasFuente << quoteName(c.name);
+                    if (esTexto(c.type)) tablaDe.insert(c.name.toUpper(), c.baseTable.toUpper());
                     if (igualTexto(c.name, sinCorchetes(clave))) {
                         baseTabla = c.baseTable;
                         baseColumna = c.baseColumn;
@@ -219,6 +238,31 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                 siguiente();
                 return;
             }
+            // The columns a joined table gives: SQLite names each one's table; PostgreSQL names
+            // the view, and its stored query tells (columnasUnidasPg).
+            if (b == tv::db::Backend::SQLite)
+                for (auto it = tablaDe.cbegin(); it != tablaDe.cend(); ++it)
+                    if (!it.value().isEmpty() && it.value() != baseTabla.toUpper()) m_columnasUnidas << it.key();
+            const auto terminar = [this, b, siguiente, tablaDe, baseTabla, baseColumna] {
+                if (b != tv::db::Backend::PostgreSQL || !m_claveUnica) {
+                    siguiente();
+                    return;
+                }
+                GridQuery o;
+                o.native = true;
+                o.sql = columnasUnidasPg(tv::DB_Dll::SQLValue(baseTabla));
+                m_runner->run(o, [this, siguiente, tablaDe, baseColumna](GridResult ro) {
+                    QHash<QString, QString> origen;
+                    if (ro.ok())
+                        for (; !ro.rs->eof(); ro.rs->moveNext())
+                            origen.insert(ro.rs->value(0).toString().toUpper(), ro.rs->value(1).toString());
+                    const QString deClave = origen.value(baseColumna.toUpper());
+                    if (!deClave.isEmpty())
+                        for (auto it = origen.cbegin(); it != origen.cend(); ++it)
+                            if (it.value() != deClave && tablaDe.contains(it.key())) m_columnasUnidas << it.key();
+                    siguiente();
+                });
+            };
             GridQuery u;
             u.native = true;
             const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
@@ -263,12 +307,12 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }
-            m_runner->run(u, [this, siguiente](GridResult ru) {
+            m_runner->run(u, [this, terminar](GridResult ru) {
                 if (ru.ok() && !ru.rs->eof() && ru.rs->value(1).toLongLong() > 0) {
                     m_claveUnica = true;
                     m_columnasFuente.clear();
                 }
-                siguiente();
+                terminar();
             });
         });
     };
@@ -369,6 +413,44 @@ QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
     return out;
 }
 
+// The keys of the first `limite` rows in the order of the terms (read from the far end when
+// reverso), as a condition on the key, when the order is led by a text column of a view that a
+// joined table gives, and the key tells the rows apart: otherwise empty. Neither backend reads
+// such an order off an index: the rows whose table has no row for them (the column NULL) are
+// the outer side of the join. Read in two parts instead, both in index order: the rows whose
+// column holds a text (a range on the column, which lets either backend join the other table
+// row by row from the column's index) and the rows where it is NULL, in the order of the terms
+// after it. The NULLs sort lowest, so one part comes before the other; the later part is read
+// only when the earlier one leaves the page short.
+QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones) const {
+    if (!m_claveUnica || t.size() < 2 || limite <= 0) return {};
+    static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
+    const auto m = columna.match(t[0].expr.trimmed());
+    if (!m.hasMatch() || !m_columnasUnidas.contains(m.captured(1).toUpper())) return {};
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    const QString col = t[0].expr;
+    auto orden = [&](int desde) {
+        QStringList o;
+        for (int i = desde; i < t.size(); ++i) o << t[i].expr + (t[i].desc != reverso ? QStringLiteral(" DESC") : QString());
+        return o.join(QStringLiteral(", "));
+    };
+    auto parte = [&](const QString& condicion, int desde, const QString& siAntes = {}) {
+        QStringList c = condiciones;
+        c << condicion;
+        if (!siAntes.isEmpty())
+            c << QStringLiteral("(SELECT COUNT(*) FROM (") + siAntes + QStringLiteral(") AS tvc) < ") + QString::number(limite);
+        return QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ') + K + QStringLiteral(" FROM ") +
+               TablaConsulta + QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
+               orden(desde);
+    };
+    const QString nulos = col + QStringLiteral(" IS NULL"), textos = col + QStringLiteral(" >= ''");
+    const bool nulosAntes = t[0].desc == reverso; // read ascending: the NULLs first
+    const QString antes = nulosAntes ? parte(nulos, 1) : parte(textos, 0);
+    const QString despues = nulosAntes ? parte(textos, 0, antes) : parte(nulos, 1, antes);
+    return K + QStringLiteral(" IN (SELECT ") + K + QStringLiteral(" FROM (") + antes +
+           QStringLiteral(") AS tva UNION ALL SELECT ") + K + QStringLiteral(" FROM (") + despues + QStringLiteral(") AS tvd)");
+}
+
 QStringList GridEngine::itemsSeleccion() {
     QString lista;
     if (!CamposSel.trimmed().isEmpty()) {
@@ -438,6 +520,12 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
     inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    // A page from an end of an order led by a joined table's column: its keys first, read in
+    // two parts that each walk an index (porPartes).
+    const QString partes = (pedido == Pedido::Primera || pedido == Pedido::Ultima) && FiltroBusqueda.trimmed().isEmpty()
+                               ? porPartes(t, reverso, limite, condiciones)
+                               : QString();
+    if (!partes.isEmpty()) condiciones << partes;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
