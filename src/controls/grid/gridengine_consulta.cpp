@@ -420,8 +420,7 @@ QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
 // the outer side of the join. Read in two parts instead, both in index order: the rows whose
 // column holds a text (a range on the column, which lets either backend join the other table
 // row by row from the column's index) and the rows where it is NULL, in the order of the terms
-// after it. The NULLs sort lowest, so one part comes before the other; the later part is read
-// only when the earlier one leaves the page short.
+// after it. The NULLs sort lowest, so one part comes before the other.
 QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones) const {
     if (!m_claveUnica || t.size() < 2 || limite <= 0) return {};
     static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
@@ -445,8 +444,11 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     };
     const QString nulos = col + QStringLiteral(" IS NULL"), textos = col + QStringLiteral(" >= ''");
     const bool nulosAntes = t[0].desc == reverso; // read ascending: the NULLs first
+    // The texts' part costs a page of the index whenever it runs; the NULLs' part may walk the
+    // whole list when few rows are NULL, so it is read after the texts only when they leave the
+    // page short, and before them only once.
     const QString antes = nulosAntes ? parte(nulos, 1) : parte(textos, 0);
-    const QString despues = nulosAntes ? parte(textos, 0, antes) : parte(nulos, 1, antes);
+    const QString despues = nulosAntes ? parte(textos, 0) : parte(nulos, 1, antes);
     return K + QStringLiteral(" IN (SELECT ") + K + QStringLiteral(" FROM (") + antes +
            QStringLiteral(") AS tva UNION ALL SELECT ") + K + QStringLiteral(" FROM (") + despues + QStringLiteral(") AS tvd)");
 }
