@@ -427,21 +427,30 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     const auto m = columna.match(t[0].expr.trimmed());
     if (!m.hasMatch() || !m_columnasUnidas.contains(m.captured(1).toUpper())) return {};
     const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
-    const QString col = t[0].expr;
-    auto orden = [&](int desde) {
-        QStringList o;
-        for (int i = desde; i < t.size(); ++i) o << t[i].expr + (t[i].desc != reverso ? QStringLiteral(" DESC") : QString());
-        return o.join(QStringLiteral(", "));
-    };
+    auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    int clave = -1;
+    for (int i = 0; i < t.size(); ++i)
+        if (igualTexto(sinCorchetes(t[i].expr), sinCorchetes(K))) clave = i;
+    if (clave < 0) return {};
+    // Each part gives the order's values of its rows (tvo0, tvo1, ...): the page's keys are
+    // the first of both parts in that order, and only their rows are read whole.
+    QStringList valores, orden, ordenValores;
+    for (int i = 0; i < t.size(); ++i) {
+        const QString dir = t[i].desc != reverso ? QStringLiteral(" DESC") : QString();
+        valores << t[i].expr + QStringLiteral(" AS tvo") + QString::number(i);
+        orden << t[i].expr + dir;
+        ordenValores << QStringLiteral("tvo") + QString::number(i) + dir;
+    }
+    const QString tope = QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ');
     auto parte = [&](const QString& condicion, int desde, const QString& siAntes = {}) {
         QStringList c = condiciones;
         c << condicion;
         if (!siAntes.isEmpty())
             c << QStringLiteral("(SELECT COUNT(*) FROM (") + siAntes + QStringLiteral(") AS tvc) < ") + QString::number(limite);
-        return QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ') + K + QStringLiteral(" FROM ") +
-               TablaConsulta + QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
-               orden(desde);
+        return tope + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta + QStringLiteral(" WHERE ") +
+               c.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + orden.mid(desde).join(QStringLiteral(", "));
     };
+    const QString col = t[0].expr;
     const QString nulos = col + QStringLiteral(" IS NULL"), textos = col + QStringLiteral(" >= ''");
     const bool nulosAntes = t[0].desc == reverso; // read ascending: the NULLs first
     // The texts' part costs a page of the index whenever it runs; the NULLs' part may walk the
@@ -449,8 +458,9 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     // page short, and before them only once.
     const QString antes = nulosAntes ? parte(nulos, 1) : parte(textos, 0);
     const QString despues = nulosAntes ? parte(textos, 0) : parte(nulos, 1, antes);
-    return K + QStringLiteral(" IN (SELECT ") + K + QStringLiteral(" FROM (") + antes +
-           QStringLiteral(") AS tva UNION ALL SELECT ") + K + QStringLiteral(" FROM (") + despues + QStringLiteral(") AS tvd)");
+    return K + QStringLiteral(" IN (") + tope + QStringLiteral("tvo") + QString::number(clave) +
+           QStringLiteral(" FROM (SELECT * FROM (") + antes + QStringLiteral(") AS tva UNION ALL SELECT * FROM (") + despues +
+           QStringLiteral(") AS tvd) AS tvu ORDER BY ") + ordenValores.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QStringList GridEngine::itemsSeleccion() {
