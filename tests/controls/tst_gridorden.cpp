@@ -82,20 +82,23 @@ private slots:
 
     // clang-format off
     void joinedColumn_data() {
-        QTest::addColumn<QString>("columna");
-        QTest::addColumn<bool>("descendente");
-        for (const char* c : {"CONTACTO", "LOCALIDAD"}) {
-            QTest::addRow("%s ascending", c) << c << false;
-            QTest::addRow("%s descending", c) << c << true;
-        }
+        QTest::addColumn<QStringList>("columnas"); // clicked in turn; "-" in front: descending
+        QTest::newRow("contact ascending") << QStringList{"CONTACTO"};
+        QTest::newRow("contact descending") << QStringList{"-CONTACTO"};
+        QTest::newRow("locality ascending") << QStringList{"LOCALIDAD"};
+        QTest::newRow("locality descending") << QStringList{"-LOCALIDAD"};
+        QTest::newRow("contact, then locality descending") << QStringList{"CONTACTO", "-LOCALIDAD"};
+        QTest::newRow("locality descending, then contact") << QStringList{"-LOCALIDAD", "CONTACTO"};
     }
     // clang-format on
     void joinedColumn() {
-        QFETCH(QString, columna);
-        QFETCH(bool, descendente);
-        const QString dir = descendente ? " DESC" : "";
-        const QStringList esperado = m_db.column("SELECT CODIGO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY " + columna +
-                                                 dir + ", CODIGO" + dir);
+        QFETCH(QStringList, columnas);
+        QStringList referencia;
+        for (const QString& c : columnas) referencia << (c.startsWith('-') ? c.mid(1) + " DESC" : c);
+        // The key breaks the ties in the direction of the last column.
+        referencia << (columnas.last().startsWith('-') ? "CODIGO DESC" : "CODIGO");
+        const QStringList esperado = m_db.column("SELECT CODIGO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY " +
+                                                 referencia.join(", "));
         QCOMPARE(esperado.size(), 12);
         for (int size : {1, 2, 3, 4, 5, 20}) {
             GridEngine e(GridVariant::tvDbGridCFiltros());
@@ -106,12 +109,15 @@ private slots:
                     "WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
             e.LoadTvDBGrid();
             QCOMPARE(e.ultimoError(), 0);
-            const int col = GridEngine::IndexColGrid(columna, e.MsFlexGrid);
-            QVERIFY(col > 0);
-            e.MsFlexGrid->setCol(col);
-            if (descendente) e.ImgOrdenDesc_Click();
-            else e.ImgOrdenAsc_Click();
-            QCOMPARE(e.ultimoError(), 0);
+            for (const QString& c : columnas) {
+                const int col = GridEngine::IndexColGrid(c.startsWith('-') ? c.mid(1) : c, e.MsFlexGrid);
+                QVERIFY(col > 0);
+                e.MsFlexGrid->setCol(col);
+                if (c.startsWith('-')) e.ImgOrdenDesc_Click();
+                else e.ImgOrdenAsc_Click();
+                QCOMPARE(e.ultimoError(), 0);
+                e.setOrder(2); // the next column sorts within this one
+            }
             QCOMPARE(e.CantRegistros, qint32(esperado.size()));
             // The first page is read by the column's index, in parts.
             QVERIFY2(e.ultimaConsulta().sql.contains("UNION ALL"), qPrintable(e.ultimaConsulta().sql));
