@@ -122,6 +122,11 @@ private slots:
             // The first page is read by the column's index, in parts.
             QVERIFY2(e.ultimaConsulta().sql.contains("UNION ALL"), qPrintable(e.ultimaConsulta().sql));
             QCOMPARE(gridtest::gridColumn(e, "CODIGO"), esperado.mid(0, size));
+            // And so are the pages next to the one on view.
+            if (e.UltimaPagina > 1) {
+                e.cmdSiguiente_Click();
+                QVERIFY2(e.ultimaConsulta().sql.contains("tvo0"), qPrintable(e.ultimaConsulta().sql));
+            }
             const QList<QStringList> r = recorridos(e);
             QCOMPARE(r[0], esperado);
             QCOMPARE(r[1], esperado);

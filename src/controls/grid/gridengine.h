@@ -321,7 +321,8 @@ private:
     QList<Termino> terminosOrden() const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
-    QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones) const;
+    QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
+                      const QVariantList* ancla, QVariantList& params) const;
     GridQuery consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const;
     // filasPagina: the page's rows when only its first ones were read (the rest laid out empty).
     void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina, bool invertida = false,

@@ -414,15 +414,17 @@ QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
 }
 
 // The keys of the first `limite` rows in the order of the terms (read from the far end when
-// reverso), as a condition on the key, when the order is led by a text column of a view that a
-// joined table gives, and the key tells the rows apart: otherwise empty. Neither backend reads
-// such an order off an index: the rows whose table has no row for them (the column NULL) are
-// the outer side of the join. Read in two parts instead, both in index order: the rows whose
-// column holds a text (a range on the column, which lets either backend join the other table
-// row by row from the column's index) and the rows where it is NULL, in the order of the terms
-// after it. The NULLs sort lowest, so one part comes before the other.
-QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones) const {
-    if (!m_claveUnica || t.size() < 2 || limite <= 0) return {};
+// reverso; after the row `ancla` when given), as a condition on the key with its values in
+// `params`, when the order is led by a text column of a view that a joined table gives, and the
+// key tells the rows apart: otherwise empty. Neither backend reads such an order off an index:
+// the rows whose table has no row for them (the column NULL) are the outer side of the join.
+// Read in two parts instead, both in index order: the rows whose column holds a text (a range
+// on the column, which lets either backend join the other table row by row from the column's
+// index) and the rows where it is NULL, in the order of the terms after it. The NULLs sort
+// lowest, so one part comes wholly before the other.
+QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
+                              const QVariantList* ancla, QVariantList& params) const {
+    if (!m_claveUnica || t.size() < 2 || limite <= 0 || (ancla && ancla->size() != t.size())) return {};
     static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
     const auto m = columna.match(t[0].expr.trimmed());
     if (!m.hasMatch() || !m_columnasUnidas.contains(m.captured(1).toUpper())) return {};
@@ -441,26 +443,62 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
         orden << t[i].expr + dir;
         ordenValores << QStringLiteral("tvo") + QString::number(i) + dir;
     }
+    struct Parte {
+        QString sql;
+        QVariantList params;
+    };
     const QString tope = QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ');
-    auto parte = [&](const QString& condicion, int desde, const QString& siAntes = {}) {
+    // siAntes: read only when that part leaves the page short.
+    auto parte = [&](QString condicion, QVariantList p, int desde, const Parte* siAntes = nullptr) {
         QStringList c = condiciones;
         c << condicion;
-        if (!siAntes.isEmpty())
-            c << QStringLiteral("(SELECT COUNT(*) FROM (") + siAntes + QStringLiteral(") AS tvc) < ") + QString::number(limite);
-        return tope + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta + QStringLiteral(" WHERE ") +
-               c.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + orden.mid(desde).join(QStringLiteral(", "));
+        if (siAntes) {
+            c << QStringLiteral("(SELECT COUNT(*) FROM (") + siAntes->sql + QStringLiteral(") AS tvc) < ") +
+                     QString::number(limite);
+            p += siAntes->params;
+        }
+        return Parte{tope + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta +
+                         QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
+                         orden.mid(desde).join(QStringLiteral(", ")),
+                     p};
     };
     const QString col = t[0].expr;
-    const QString nulos = col + QStringLiteral(" IS NULL"), textos = col + QStringLiteral(" >= ''");
     const bool nulosAntes = t[0].desc == reverso; // read ascending: the NULLs first
+    const bool anclaNula = ancla && !tv::hasValue(ancla->at(0));
+    // The rows after the anchor: among the NULLs, by the terms after the column; among the
+    // texts, by all of them, with a plain range on the column in front for the index.
+    QString despuesNulos = QStringLiteral("1 = 1"), despuesTextos = despuesNulos;
+    QVariantList pNulos, pTextos;
+    if (anclaNula) {
+        despuesNulos = predicadoDespues(t.mid(1), ancla->mid(1), reverso, pNulos);
+    } else if (ancla) {
+        pTextos << ancla->at(0);
+        despuesTextos = col + (nulosAntes ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) + QStringLiteral(" AND ") +
+                        predicadoDespues(t, *ancla, reverso, pTextos);
+    }
+    // Past the anchor, the part that comes wholly before it has nothing left.
+    const bool conNulos = !ancla || anclaNula || !nulosAntes, conTextos = !ancla || !anclaNula || nulosAntes;
+    const QString nulos = col + QStringLiteral(" IS NULL AND ") + despuesNulos;
+    const QString textos = col + QStringLiteral(" >= '' AND ") + despuesTextos;
+    QList<Parte> partes;
     // The texts' part costs a page of the index whenever it runs; the NULLs' part may walk the
     // whole list when few rows are NULL, so it is read after the texts only when they leave the
     // page short, and before them only once.
-    const QString antes = nulosAntes ? parte(nulos, 1) : parte(textos, 0);
-    const QString despues = nulosAntes ? parte(textos, 0) : parte(nulos, 1, antes);
-    return K + QStringLiteral(" IN (") + tope + QStringLiteral("tvo") + QString::number(clave) +
-           QStringLiteral(" FROM (SELECT * FROM (") + antes + QStringLiteral(") AS tva UNION ALL SELECT * FROM (") + despues +
-           QStringLiteral(") AS tvd) AS tvu ORDER BY ") + ordenValores.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (nulosAntes) {
+        if (conNulos) partes << parte(nulos, pNulos, 1);
+        if (conTextos) partes << parte(textos, pTextos, 0);
+    } else {
+        if (conTextos) partes << parte(textos, pTextos, 0);
+        if (conNulos) partes << parte(nulos, pNulos, 1, partes.isEmpty() ? nullptr : &partes.first());
+    }
+    QStringList desde;
+    for (int i = 0; i < partes.size(); ++i) {
+        desde << QStringLiteral("SELECT * FROM (") + partes[i].sql + QStringLiteral(") AS tvp") + QString::number(i);
+        params += partes[i].params;
+    }
+    return K + QStringLiteral(" IN (") + tope + QStringLiteral("tvo") + QString::number(clave) + QStringLiteral(" FROM (") +
+           desde.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS tvu ORDER BY ") +
+           ordenValores.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
 QStringList GridEngine::itemsSeleccion() {
@@ -508,8 +546,26 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         condiciones << QLatin1Char('(') + FiltroBusqueda + QLatin1Char(')');
         q.params += FiltroValores;
     }
-    if (pedido == Pedido::Siguiente) condiciones << predicadoDespues(t, m_ultima, false, q.params);
-    if (pedido == Pedido::Anterior) condiciones << predicadoDespues(t, m_primera, true, q.params);
+    qint64 limite = n, salto = -1;
+    if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
+    if (pedido == Pedido::Primera && m_anticipadas > 0) limite = qMin(limite, m_anticipadas);
+    if (pedido == Pedido::Salto) {
+        salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
+        if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
+    }
+    // A page from an end, or next to the one on view, of an order led by a joined table's
+    // column: its keys first, read in parts that each walk an index (porPartes).
+    const QVariantList* ancla = pedido == Pedido::Siguiente ? &m_ultima : pedido == Pedido::Anterior ? &m_primera : nullptr;
+    QString partes;
+    QVariantList valoresPartes;
+    if ((pedido == Pedido::Primera || pedido == Pedido::Ultima || ancla) && FiltroBusqueda.trimmed().isEmpty())
+        partes = porPartes(t, reverso, limite, condiciones, ancla, valoresPartes);
+    if (!partes.isEmpty()) {
+        condiciones << partes;
+        q.params += valoresPartes;
+    } else if (ancla) {
+        condiciones << predicadoDespues(t, *ancla, reverso, q.params);
+    }
 
     QStringList ocultas, ordenInterno, ordenExterno;
     for (int i = 0; i < t.size(); ++i) {
@@ -522,22 +578,9 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         // case-insensitive collation).
         ordenExterno << alias + (desc ? QStringLiteral(" DESC") : QString());
     }
-    qint64 limite = n, salto = -1;
-    if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
-    if (pedido == Pedido::Primera && m_anticipadas > 0) limite = qMin(limite, m_anticipadas);
-    if (pedido == Pedido::Salto) {
-        salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
-        if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
-    }
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
     inner += QStringLiteral("*, ") + ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
-    // A page from an end of an order led by a joined table's column: its keys first, read in
-    // two parts that each walk an index (porPartes).
-    const QString partes = (pedido == Pedido::Primera || pedido == Pedido::Ultima) && FiltroBusqueda.trimmed().isEmpty()
-                               ? porPartes(t, reverso, limite, condiciones)
-                               : QString();
-    if (!partes.isEmpty()) condiciones << partes;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
