@@ -136,6 +136,13 @@ CREATE TABLE MA_CUENTASADIC (
 GO
 CREATE INDEX IX_MA_CUENTASADIC_DOCUMENTO ON MA_CUENTASADIC (NUMERO_DOCUMENTO)
 GO
+-- The account lists sorted by the contact or the locality, the columns of this table they show
+-- most: the first page is read off these, the code breaking ties as the lists do, instead of
+-- sorting every account.
+CREATE INDEX IX_MA_CUENTASADIC_CONTACTO ON MA_CUENTASADIC (CONTACTO, CODIGO)
+GO
+CREATE INDEX IX_MA_CUENTASADIC_LOCALIDAD ON MA_CUENTASADIC (LOCALIDAD, CODIGO)
+GO
 -- Branches of an account (branch 0 is the account itself and has no row here).
 CREATE TABLE MA_CUENTASSUC (
     CODIGO              varchar(30)  NOT NULL,

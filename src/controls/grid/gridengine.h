@@ -321,6 +321,8 @@ private:
     QList<Termino> terminosOrden() const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
+    QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
+                      const QVariantList* ancla, QVariantList& params) const;
     GridQuery consultaPagina(qint32 pagina, Pedido pedido, const QStringList& items) const;
     // filasPagina: the page's rows when only its first ones were read (the rest laid out empty).
     void aplicarPagina(const GridResult& r, const QStringList& items, qint32 pagina, bool invertida = false,
@@ -346,6 +348,7 @@ private:
     bool m_claveUnica = false;                 // the key is declared unique and NOT NULL in the source table
     QString m_identidad;                       // "rowid" / "ctid" when the source is a table of the backend
     QStringList m_columnasFuente;              // neither: the source's columns break the remaining ties
+    QStringList m_columnasUnidas;              // a view's text columns from a table other than its key's (upper case)
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from
@@ -364,7 +367,7 @@ private:
     // ending with the count.
     bool m_paginaAntesQueCuenta = false;
     bool m_busquedaSinIndice = false; // the search (FiltroBusqueda) has a part no search index narrows
-    bool m_contarTrasPagina = false; // the page on view waits for its count
+    bool m_contarTrasPagina = false;  // the page on view waits for its count
     void contarTrasPagina(qint32 pagina);
     void aplicarCuenta(const GridResult& r, qint32 pagina, const QString& firma);
     // The count of the page on view sent to m_contador; false when it cannot run apart.
@@ -374,9 +377,9 @@ private:
     void descartarCuenta();
     GridRunner* m_contador = nullptr; // the count's own connection and thread, opened on first use
     bool m_contandoAparte = false;
-    quint64 m_turnoCuenta = 0; // which count the one running apart is: an older one's answer is dropped
-    void sinFilas(); // nothing found: the search dropped, the captions over one empty row
-    QString firmaCarga() const; // what the page is fetched with (m_firma)
+    quint64 m_turnoCuenta = 0;        // which count the one running apart is: an older one's answer is dropped
+    void sinFilas();                  // nothing found: the search dropped, the captions over one empty row
+    QString firmaCarga() const;       // what the page is fetched with (m_firma)
     bool primerasFilasAparte() const; // a first page can be read in two steps
     qint64 m_filasNumeradas = -1;     // while such a page is laid out: the rows that get their numbers (-1: all)
     bool m_sinProgreso = false;       // this load shows no progress (the rest of a page already on screen)

@@ -193,6 +193,22 @@ QString pgClaveUnica(const QString& N, const QString& K) {
         .arg(N, K);
 }
 
+// PostgreSQL: each column of a view (V, quoted) and the table it reads it from, as the view's
+// stored query tells.
+QString columnasUnidasPg(const QString& V) {
+    return QStringLiteral("SELECT o.m[1], o.m[2] FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                          " CROSS JOIN LATERAL regexp_matches(w.ev_action::text,"
+                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) ', 'g') AS o(m)"
+                          " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
+                          " AND w.rulename = '_RETURN'")
+        .arg(V);
+}
+
+bool esTexto(int tipo) {
+    using namespace tv::db::adtype;
+    return tipo == Char || tipo == WChar || tipo == VarChar || tipo == VarWChar || tipo == BSTR;
+}
+
 // Whether a table (N, quoted) is a real table with a row identity, and whether its column (K,
 // quoted) is a unique, non-null key of its own: two numbers, asked of the catalogue.
 QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K) {
@@ -216,6 +232,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_claveUnica = false;
     m_identidad.clear();
     m_columnasFuente.clear();
+    m_columnasUnidas.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -231,10 +248,12 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
         q.sql = QStringLiteral("SELECT * FROM ") + TablaConsulta + QStringLiteral(" WHERE 1 = 0");
         m_runner->run(q, [this, siguiente, b, clave, sinCorchetes](GridResult r) {
             QString baseTabla, baseColumna;
+            QHash<QString, QString> tablaDe; // text column (upper case) -> the table it comes from
             if (r.ok())
                 for (const auto& c : r.rs->columns()) {
                     if (c.type != tv::db::adtype::LongVarWChar && c.type != tv::db::adtype::LongVarBinary)
                         m_columnasFuente << quoteName(c.name);
+                    if (esTexto(c.type)) tablaDe.insert(c.name.toUpper(), c.baseTable.toUpper());
                     if (igualTexto(c.name, sinCorchetes(clave))) {
                         baseTabla = c.baseTable;
                         baseColumna = c.baseColumn;
@@ -245,6 +264,31 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                 siguiente();
                 return;
             }
+            // The columns a joined table gives: SQLite names each one's table; PostgreSQL names
+            // the view, and its stored query tells (columnasUnidasPg).
+            if (b == tv::db::Backend::SQLite)
+                for (auto it = tablaDe.cbegin(); it != tablaDe.cend(); ++it)
+                    if (!it.value().isEmpty() && it.value() != baseTabla.toUpper()) m_columnasUnidas << it.key();
+            const auto terminar = [this, b, siguiente, tablaDe, baseTabla, baseColumna] {
+                if (b != tv::db::Backend::PostgreSQL || !m_claveUnica) {
+                    siguiente();
+                    return;
+                }
+                GridQuery o;
+                o.native = true;
+                o.sql = columnasUnidasPg(tv::DB_Dll::SQLValue(baseTabla));
+                m_runner->run(o, [this, siguiente, tablaDe, baseColumna](GridResult ro) {
+                    QHash<QString, QString> origen;
+                    if (ro.ok())
+                        for (; !ro.rs->eof(); ro.rs->moveNext())
+                            origen.insert(ro.rs->value(0).toString().toUpper(), ro.rs->value(1).toString());
+                    const QString deClave = origen.value(baseColumna.toUpper());
+                    if (!deClave.isEmpty())
+                        for (auto it = origen.cbegin(); it != origen.cend(); ++it)
+                            if (it.value() != deClave && tablaDe.contains(it.key())) m_columnasUnidas << it.key();
+                    siguiente();
+                });
+            };
             GridQuery u;
             u.native = true;
             const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
@@ -289,12 +333,12 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }
-            m_runner->run(u, [this, siguiente](GridResult ru) {
+            m_runner->run(u, [this, terminar](GridResult ru) {
                 if (ru.ok() && !ru.rs->eof() && ru.rs->value(1).toLongLong() > 0) {
                     m_claveUnica = true;
                     m_columnasFuente.clear();
                 }
-                siguiente();
+                terminar();
             });
         });
     };
@@ -395,6 +439,94 @@ QList<bool> GridEngine::terminosNoNulos(const QList<Termino>& t) const {
     return out;
 }
 
+// The keys of the first `limite` rows in the order of the terms (read from the far end when
+// reverso; after the row `ancla` when given), as a condition on the key with its values in
+// `params`, when the order is led by a text column of a view that a joined table gives, and the
+// key tells the rows apart: otherwise empty. Neither backend reads such an order off an index:
+// the rows whose table has no row for them (the column NULL) are the outer side of the join.
+// Read in two parts instead, both in index order: the rows whose column holds a text (a range
+// on the column, which lets either backend join the other table row by row from the column's
+// index) and the rows where it is NULL, in the order of the terms after it. The NULLs sort
+// lowest, so one part comes wholly before the other.
+QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
+                              const QVariantList* ancla, QVariantList& params) const {
+    if (!m_claveUnica || t.size() < 2 || limite <= 0 || (ancla && ancla->size() != t.size())) return {};
+    static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
+    const auto m = columna.match(t[0].expr.trimmed());
+    if (!m.hasMatch() || !m_columnasUnidas.contains(m.captured(1).toUpper())) return {};
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
+    int clave = -1;
+    for (int i = 0; i < t.size(); ++i)
+        if (igualTexto(sinCorchetes(t[i].expr), sinCorchetes(K))) clave = i;
+    if (clave < 0) return {};
+    // Each part gives the order's values of its rows (tvo0, tvo1, ...): the page's keys are
+    // the first of both parts in that order, and only their rows are read whole.
+    QStringList valores, orden, ordenValores;
+    for (int i = 0; i < t.size(); ++i) {
+        const QString dir = t[i].desc != reverso ? QStringLiteral(" DESC") : QString();
+        valores << t[i].expr + QStringLiteral(" AS tvo") + QString::number(i);
+        orden << t[i].expr + dir;
+        ordenValores << QStringLiteral("tvo") + QString::number(i) + dir;
+    }
+    struct Parte {
+        QString sql;
+        QVariantList params;
+    };
+    const QString tope = QStringLiteral("SELECT TOP ") + QString::number(limite) + QLatin1Char(' ');
+    // siAntes: read only when that part leaves the page short.
+    auto parte = [&](QString condicion, QVariantList p, int desde, const Parte* siAntes = nullptr) {
+        QStringList c = condiciones;
+        c << condicion;
+        if (siAntes) {
+            c << QStringLiteral("(SELECT COUNT(*) FROM (") + siAntes->sql + QStringLiteral(") AS tvc) < ") +
+                     QString::number(limite);
+            p += siAntes->params;
+        }
+        return Parte{tope + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta +
+                         QStringLiteral(" WHERE ") + c.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") +
+                         orden.mid(desde).join(QStringLiteral(", ")),
+                     p};
+    };
+    const QString col = t[0].expr;
+    const bool nulosAntes = t[0].desc == reverso; // read ascending: the NULLs first
+    const bool anclaNula = ancla && !tv::hasValue(ancla->at(0));
+    // The rows after the anchor: among the NULLs, by the terms after the column; among the
+    // texts, by all of them, with a plain range on the column in front for the index.
+    QString despuesNulos = QStringLiteral("1 = 1"), despuesTextos = despuesNulos;
+    QVariantList pNulos, pTextos;
+    if (anclaNula) {
+        despuesNulos = predicadoDespues(t.mid(1), ancla->mid(1), reverso, pNulos);
+    } else if (ancla) {
+        pTextos << ancla->at(0);
+        despuesTextos = col + (nulosAntes ? QStringLiteral(" >= ?") : QStringLiteral(" <= ?")) + QStringLiteral(" AND ") +
+                        predicadoDespues(t, *ancla, reverso, pTextos);
+    }
+    // Past the anchor, the part that comes wholly before it has nothing left.
+    const bool conNulos = !ancla || anclaNula || !nulosAntes, conTextos = !ancla || !anclaNula || nulosAntes;
+    const QString nulos = col + QStringLiteral(" IS NULL AND ") + despuesNulos;
+    const QString textos = col + QStringLiteral(" >= '' AND ") + despuesTextos;
+    QList<Parte> partes;
+    // The texts' part costs a page of the index whenever it runs; the NULLs' part may walk the
+    // whole list when few rows are NULL, so it is read after the texts only when they leave the
+    // page short, and before them only once.
+    if (nulosAntes) {
+        if (conNulos) partes << parte(nulos, pNulos, 1);
+        if (conTextos) partes << parte(textos, pTextos, 0);
+    } else {
+        if (conTextos) partes << parte(textos, pTextos, 0);
+        if (conNulos) partes << parte(nulos, pNulos, 1, partes.isEmpty() ? nullptr : &partes.first());
+    }
+    QStringList desde;
+    for (int i = 0; i < partes.size(); ++i) {
+        desde << QStringLiteral("SELECT * FROM (") + partes[i].sql + QStringLiteral(") AS tvp") + QString::number(i);
+        params += partes[i].params;
+    }
+    return K + QStringLiteral(" IN (") + tope + QStringLiteral("tvo") + QString::number(clave) + QStringLiteral(" FROM (") +
+           desde.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") AS tvu ORDER BY ") +
+           ordenValores.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 QStringList GridEngine::itemsSeleccion() {
     QString lista;
     if (!CamposSel.trimmed().isEmpty()) {
@@ -440,8 +572,26 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         condiciones << QLatin1Char('(') + FiltroBusqueda + QLatin1Char(')');
         q.params += FiltroValores;
     }
-    if (pedido == Pedido::Siguiente) condiciones << predicadoDespues(t, m_ultima, false, q.params);
-    if (pedido == Pedido::Anterior) condiciones << predicadoDespues(t, m_primera, true, q.params);
+    qint64 limite = n, salto = -1;
+    if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
+    if (pedido == Pedido::Primera && m_anticipadas > 0) limite = qMin(limite, m_anticipadas);
+    if (pedido == Pedido::Salto) {
+        salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
+        if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
+    }
+    // A page from an end, or next to the one on view, of an order led by a joined table's
+    // column: its keys first, read in parts that each walk an index (porPartes).
+    const QVariantList* ancla = pedido == Pedido::Siguiente ? &m_ultima : pedido == Pedido::Anterior ? &m_primera : nullptr;
+    QString partes;
+    QVariantList valoresPartes;
+    if ((pedido == Pedido::Primera || pedido == Pedido::Ultima || ancla) && FiltroBusqueda.trimmed().isEmpty())
+        partes = porPartes(t, reverso, limite, condiciones, ancla, valoresPartes);
+    if (!partes.isEmpty()) {
+        condiciones << partes;
+        q.params += valoresPartes;
+    } else if (ancla) {
+        condiciones << predicadoDespues(t, *ancla, reverso, q.params);
+    }
 
     QStringList ocultas, ordenInterno, ordenExterno;
     for (int i = 0; i < t.size(); ++i) {
@@ -453,13 +603,6 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         // server then sorts nothing again (PostgreSQL compared every text twice over in its
         // case-insensitive collation).
         ordenExterno << alias + (desc ? QStringLiteral(" DESC") : QString());
-    }
-    qint64 limite = n, salto = -1;
-    if (pedido == Pedido::Ultima) limite = qMax<qint64>(1, qint64(CantRegistros) - qint64(UltimaPagina - 1) * n);
-    if (pedido == Pedido::Primera && m_anticipadas > 0) limite = qMin(limite, m_anticipadas);
-    if (pedido == Pedido::Salto) {
-        salto = reverso ? qMax<qint64>(0, qint64(CantRegistros) - qint64(pagina) * n) : qint64(pagina - 1) * n;
-        if (reverso && qint64(CantRegistros) - qint64(pagina) * n < 0) limite = qint64(CantRegistros) - qint64(pagina - 1) * n;
     }
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
