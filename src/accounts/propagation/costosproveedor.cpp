@@ -137,13 +137,13 @@ public:
             }
         }
         {
-            // (The article's columns by their own reads: a row lock cannot take a missing article.)
-            auto rs = leerBloqueando(
-                QStringLiteral("SELECT P.idlista, (SELECT A.PorcSeguro FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), "
-                               "(SELECT A.Impuestos FROM V_MA_ARTICULOS A WHERE A.IDARTICULO = P.IdArticulo), ") +
-                    columnasCosto(QStringLiteral("P")) +
-                    QStringLiteral(" FROM V_MA_Precios P WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
-                QStringLiteral("P"));
+            // (A list row whose article is missing is still read, without the article's columns:
+            // only the list rows are locked.)
+            auto rs = leerBloqueando(QStringLiteral("SELECT P.idlista, A.PorcSeguro, A.Impuestos, ") +
+                                         columnasCosto(QStringLiteral("P")) +
+                                         QStringLiteral(" FROM V_MA_Precios P LEFT JOIN V_MA_ARTICULOS A ON A.IDARTICULO = "
+                                                        "P.IdArticulo WHERE P.CUENTAPROVEEDOR = ? AND P.TIPOLISTA = 'C'"),
+                                     QStringLiteral("P"));
             if (refusado() || !rs) return errorBase();
             for (; rs->isOpen() && !rs->eof(); rs->moveNext())
                 m_listas.push_back({rs->value(kIdArticulo), rs->value(kPropia), direccion(*rs, kDireccion), filaDe(*rs)});
@@ -226,8 +226,9 @@ private:
     // one transaction at a time: the caller's save already holds the database, and a read made
     // before another's commit cannot be written after it.)
     // Each row read there also brings its address, the ctid of the table `alias` names, as its last
-    // column: a locked row keeps it until the transaction ends, so the writes find their rows by
-    // it instead of comparing codes (by collation) again. (The statement is the backend's once
+    // column, and only that table's rows are locked (the sale-list read's articles are the run's
+    // own, locked by the read before it): a locked row keeps its address until the transaction
+    // ends, so the writes find their rows by it instead of comparing codes (by collation) again. (The statement is the backend's once
     // rewritten, with the address and the lock clause the rewriter has no word for; the address
     // goes before the statement's own FROM, the last one: its columns may hold sub-reads.)
     std::unique_ptr<db::Recordset> leerBloqueando(const QString& sql, const QString& alias) {
@@ -243,7 +244,8 @@ private:
         }
         const QString texto = nativo.first().left(desde) + QStringLiteral(", ") +
                               db::dialect::detail::quoteNativeName(alias.toUpper()) + QStringLiteral(".ctid") +
-                              nativo.first().mid(desde) + QStringLiteral(" FOR UPDATE");
+                              nativo.first().mid(desde) + QStringLiteral(" FOR UPDATE OF ") +
+                              db::dialect::detail::quoteNativeName(alias.toUpper());
         return m_c.executeSingle(texto, {m_p.proveedor}, false);
     }
 
