@@ -72,6 +72,27 @@ private slots:
         QCOMPARE(gTextos().ClsCaja("mail", a), a.elemento(5));
     }
 
+    // What a widget was last given is what is read, however often it was read before: a box moved
+    // to another array or index, given another kind, or gone.
+    void arregloYTipoVigentes() {
+        QWidget w;
+        QLineEdit* a = caja(w, "A", 0);
+        QLineEdit* b = caja(w, "B", 1);
+        QCOMPARE(tipoControl(a), tipo::TextBox);
+        QCOMPARE(arreglo(&w, "txtFields").elemento(1), static_cast<QWidget*>(b));
+        QCOMPARE(nombreArreglo(b), QString("txtFields"));
+        QCOMPARE(indiceControl(b), 1);
+        registrarElemento(b, "txtOtros", 3);
+        QCOMPARE(nombreArreglo(b), QString("txtOtros"));
+        QCOMPARE(indiceControl(b), 3);
+        QVERIFY(!arreglo(&w, "txtFields").elemento(1));
+        QCOMPARE(arreglo(&w, "TXTOTROS").elemento(3), static_cast<QWidget*>(b));
+        setTipoControl(a, tipo::Label);
+        QCOMPARE(tipoControl(a), tipo::Label);
+        delete b;
+        QVERIFY(!arreglo(&w, "txtOtros").elemento(3));
+    }
+
     void inicializaTabEnfoque() {
         QWidget w;
         for (int i = 0; i < 7; ++i) caja(w, "C" + QString::number(i), i)->setText("v");

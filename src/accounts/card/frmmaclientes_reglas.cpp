@@ -441,11 +441,24 @@ void FrmMaClientes::LimpiarDescripcion(const QString& Campo) {
         }
 }
 
+// Whether a box's tag names a table its description comes from: only such a box, or the main
+// account's, has a label of the card to fill (every label's tag is compared with the box's).
+static bool tagDeDescripcion(const QString& tag) {
+    const QString up = tag.trimmed().toUpper();
+    return up.startsWith(QLatin1String("TA_")) || up.startsWith(QLatin1String("V_TA_")) ||
+           up.startsWith(QLatin1String("V_MA_")) || up.startsWith(QLatin1String("FIS_"));
+}
+
 void FrmMaClientes::MostrarDescripciones() {
     QString sinMensaje;
-    for (QWidget* box : txtFields().elementos())
-        if (box && !tagControl(box).trimmed().isEmpty() && !textoControl(box).trimmed().isEmpty())
-            MostrarDescripcion(dataField(box), sinMensaje, false);
+    for (QWidget* box : txtFields().elementos()) {
+        if (!box || tagControl(box).trimmed().isEmpty() || textoControl(box).trimmed().isEmpty()) continue;
+        // A box tagged otherwise (a date's, say) would walk every label for nothing.
+        const QString campo = dataField(box);
+        const QWidget* propia = caja(campo);
+        if (!igualTextoRecortado(campo, "CuentaPrincipal") && propia && !tagDeDescripcion(tagControl(propia))) continue;
+        MostrarDescripcion(campo, sinMensaje, false);
+    }
 }
 
 void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar) {
