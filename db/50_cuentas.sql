@@ -28,6 +28,11 @@ CREATE INDEX IX_MA_CUENTAS_NOMBRE ON MA_CUENTAS (DESCRIPCION, CODIGO)
 GO
 CREATE INDEX IX_MA_CUENTAS_OPCIONAL ON MA_CUENTAS (CODIGOOPCIONAL)
 GO
+-- The card checks that a code it is given is an account by the trimmed code (a code typed with
+-- blanks around it is the same account): the index holds that form, so the check seeks instead
+-- of reading the accounts up to the one it asks for.
+CREATE INDEX IX_MA_CUENTAS_CODIGO_TRIM ON MA_CUENTAS (LTRIM(RTRIM(CODIGO)))
+GO
 -- The account list: the accounts of one list still in use, in code order (its filter, its
 -- default order and the key that breaks its ties). Declared unique, which it is (the code is the
 -- table's key), so that SQLite knows nothing follows the code in the order: the list sorts by
