@@ -1,9 +1,13 @@
 #include "platform/ini.h"
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
+#include <sys/stat.h>
 
 namespace tv {
 
@@ -17,6 +21,14 @@ QString findIn(const QString& folder, const QString& name) {
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return QString();
+}
+
+// The user's configuration folder for the suite ($XDG_CONFIG_HOME/cliepro, else ~/.config/cliepro).
+// The home folder is looked up once: the start-up reads many keys and each would ask again.
+QString userConfigFolder() {
+    static const QString home = QDir::homePath();
+    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
+    return (xdg.isEmpty() ? home + QStringLiteral("/.config") : QString::fromLocal8Bit(xdg)) + QStringLiteral("/cliepro");
 }
 
 QString decode(const QByteArray& bytes, bool* utf8Out = nullptr) {
@@ -50,9 +62,7 @@ QString IniReader::locate(const QString& file) {
     QStringList folders;
     const QByteArray env = qgetenv("TV_INI_DIR");
     if (!env.isEmpty()) folders << QString::fromLocal8Bit(env);
-    const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-    folders << (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config") : QString::fromLocal8Bit(xdg)) +
-                   QStringLiteral("/cliepro");
+    folders << userConfigFolder();
     if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
     for (const QString& f : folders) {
         const QString found = findIn(f, file);
@@ -61,15 +71,14 @@ QString IniReader::locate(const QString& file) {
     return QString();
 }
 
-QString IniReader::readValue(const QString& file, const QString& section, const QString& key, const QString& defaultValue) const {
-    const QString path = locate(file);
-    if (path.isEmpty()) return defaultValue;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return defaultValue;
-    const QString text = decode(f.readAll());
-    const QString wantSection = section.trimmed();
-    const QString wantKey = key.trimmed();
-    bool inSection = false;
+namespace {
+// A file's keys as read: section and key names case-folded, the first occurrence of a key in the
+// file winning (as a reading from the top would find it).
+using Keys = QHash<QString, QHash<QString, QString>>;
+
+Keys parse(const QString& text) {
+    Keys keys;
+    QHash<QString, QString>* current = nullptr;
     const auto lines = text.split('\n');
     for (QString line : lines) {
         line = line.trimmed();
@@ -77,20 +86,85 @@ QString IniReader::readValue(const QString& file, const QString& section, const 
         if (line.startsWith('[')) {
             const int close = line.indexOf(']');
             const QString name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
-            inSection = name.compare(wantSection, Qt::CaseInsensitive) == 0;
+            current = &keys[name.toCaseFolded()];
             continue;
         }
-        if (!inSection) continue;
+        if (!current) continue;
         const int eq = line.indexOf('=');
         if (eq < 0) continue;
-        if (line.left(eq).trimmed().compare(wantKey, Qt::CaseInsensitive) != 0) continue;
+        const QString key = line.left(eq).trimmed().toCaseFolded();
+        if (current->contains(key)) continue;
         QString value = line.mid(eq + 1).trimmed();
         if (value.size() >= 2 &&
             ((value.startsWith('"') && value.endsWith('"')) || (value.startsWith('\'') && value.endsWith('\''))))
             value = value.mid(1, value.size() - 2);
-        return value;
+        current->insert(key, value);
     }
-    return defaultValue;
+    return keys;
+}
+
+// What tells one version of a file from another: another program of the suite may rewrite it while
+// this one runs, so a read file is used again only while these stay the same.
+struct Stamp {
+    qint64 size = -1, inode = -1, mtimeSec = -1, mtimeNsec = -1, ctimeSec = -1, ctimeNsec = -1;
+    bool operator==(const Stamp&) const = default;
+};
+
+bool stampOf(const QString& path, Stamp* out) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *out = {qint64(st.st_size),         qint64(st.st_ino),         qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return true;
+}
+
+struct CachedFile {
+    Stamp stamp;
+    Keys keys;
+};
+
+// The files read, by path: the start-up alone reads a dozen keys of the same file.
+QMutex cacheMutex;
+QHash<QString, CachedFile>& cache() {
+    static QHash<QString, CachedFile> files;
+    return files;
+}
+} // namespace
+
+QString IniReader::readValue(const QString& file, const QString& section, const QString& key, const QString& defaultValue) const {
+    const QString path = locate(file);
+    if (path.isEmpty()) return defaultValue;
+    const QString wantSection = section.trimmed().toCaseFolded();
+    const QString wantKey = key.trimmed().toCaseFolded();
+    Stamp before;
+    const bool stamped = stampOf(path, &before);
+    {
+        QMutexLocker lock(&cacheMutex);
+        const auto it = cache().constFind(path);
+        if (stamped && it != cache().cend() && it->stamp == before) {
+            const auto sec = it->keys.constFind(wantSection);
+            if (sec == it->keys.cend()) return defaultValue;
+            const auto val = sec->constFind(wantKey);
+            return val == sec->cend() ? defaultValue : *val;
+        }
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return defaultValue;
+    const Keys keys = parse(decode(f.readAll()));
+    f.close();
+    // Kept only when the file did not change while it was read, and not while its time stamp is
+    // so recent that another write within the same tick of the file system's clock could leave it
+    // as it is.
+    Stamp after;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QMutexLocker lock(&cacheMutex);
+    if (stamped && stampOf(path, &after) && after == before && before.mtimeSec < now - 1 && before.ctimeSec < now - 1)
+        cache().insert(path, CachedFile{before, keys});
+    else cache().remove(path);
+    const auto sec = keys.constFind(wantSection);
+    if (sec == keys.cend()) return defaultValue;
+    const auto val = sec->constFind(wantKey);
+    return val == sec->cend() ? defaultValue : *val;
 }
 
 bool IniReader::writeValue(const QString& file, const QString& section, const QString& key, const QString& value) const {
@@ -101,11 +175,7 @@ bool IniReader::writeValue(const QString& file, const QString& section, const QS
             path.replace('\\', '/');
         } else {
             const QByteArray env = qgetenv("TV_INI_DIR");
-            const QByteArray xdg = qgetenv("XDG_CONFIG_HOME");
-            const QString folder = !env.isEmpty() ? QString::fromLocal8Bit(env)
-                                                  : (xdg.isEmpty() ? QDir::homePath() + QStringLiteral("/.config")
-                                                                   : QString::fromLocal8Bit(xdg)) +
-                                                        QStringLiteral("/cliepro");
+            const QString folder = !env.isEmpty() ? QString::fromLocal8Bit(env) : userConfigFolder();
             QDir().mkpath(folder);
             path = folder + '/' + file;
         }
@@ -161,9 +231,18 @@ bool IniReader::writeValue(const QString& file, const QString& section, const QS
     if (utf8 && bom) encoded.prepend("\xEF\xBB\xBF");
     // Kept as Latin-1 only while every character fits; otherwise the file becomes UTF-8.
     if (!utf8 && QString::fromLatin1(encoded) != out) encoded = out.toUtf8();
+    {
+        // The next read of this path reads the file again, whatever its time stamp's resolution.
+        QMutexLocker lock(&cacheMutex);
+        cache().remove(path);
+    }
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(encoded) == encoded.size();
+    const bool ok = f.write(encoded) == encoded.size();
+    f.close();
+    QMutexLocker lock(&cacheMutex);
+    cache().remove(path);
+    return ok;
 }
 
 } // namespace tv

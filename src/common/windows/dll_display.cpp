@@ -128,9 +128,17 @@ void Dll_Display::CartelInicio(const QString& Titulo, int PermiteCancelar) {
 void Dll_Display::CartelMostrar(bool& Cancelado, const LineaCartel& L1, const LineaCartel& l2, const LineaCartel& l3) {
     Lbf_CtrlDisplay& w = ventanaCreada();
     const LineaCartel* lineas[3] = {&L1, &l2, &l3};
-    for (int i = 0; i < 3; ++i)
-        if (lineas[i]->dada) w.LblCtrol[i]->setText(ValorTexto(lineas[i]->valor));
-    if (w.isVisible()) w.repaint();
+    bool cambio = false;
+    for (int i = 0; i < 3; ++i) {
+        if (!lineas[i]->dada) continue;
+        const QString texto = ValorTexto(lineas[i]->valor);
+        if (texto == w.LblCtrol[i]->text()) continue;
+        w.LblCtrol[i]->setText(texto);
+        cambio = true;
+    }
+    // Painted at once only when a line changed: a call that only asks whether the clerk cancelled
+    // (a loop's every turn) leaves the banner to the events below, which also run its animation.
+    if (cambio && w.isVisible()) w.repaint();
     Cancelado = w.CmdDisplayCancelar->text() == QLatin1String("Abortado");
     QCoreApplication::processEvents();
 }

@@ -568,7 +568,10 @@ QList<dialect::Step> Connection::rewritten(const QString& sql) {
     RewriteCache& cache = *m_rewrites;
     auto it = cache.items.constFind(sql);
     if (it != cache.items.constEnd()) return *it;
-    QList<dialect::Step> steps = dialect::rewrite(sql, backend(), &columnTypesFor(sql), defaultDatabase);
+    // The suite's function calls expanded once, for the relations to read and for the rewrite.
+    const QString expanded = procedures::expandFunctions(sql);
+    QList<dialect::Step> steps = dialect::rewriteExpanded(expanded, backend(), &columnTypesForExpanded(expanded),
+                                                          defaultDatabase);
     if (cache.items.size() >= kRewriteCacheLimit) cache.items.clear();
     cache.items.insert(sql, steps);
     return steps;

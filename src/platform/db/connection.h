@@ -295,6 +295,8 @@ private:
     // those of the relations it reads.
     void readRelationTypes(const QString& up);
     void readRelationsNamedIn(const QString& text);
+    // columnTypesFor of a text whose function calls are already expanded.
+    const dialect::ColumnTypes& columnTypesForExpanded(const QString& expandedText);
     // How a recordset finds one row of a table again: the primary key's columns, else the
     // backend's row identity (rowid, ctid). On PostgreSQL a view is written through itself,
     // keyed by its one base table's primary key.

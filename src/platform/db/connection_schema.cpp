@@ -100,6 +100,12 @@ QSet<QString> namesIn(const QString& text) {
 
 const dialect::ColumnTypes& Connection::columnTypesFor(const QString& text) {
     if (m_columnTypesLoaded || !isOpen() || backend() != Backend::SQLite) return columnTypes();
+    // The functions the rewrite expands may read relations of their own.
+    return columnTypesForExpanded(procedures::expandFunctions(text));
+}
+
+const dialect::ColumnTypes& Connection::columnTypesForExpanded(const QString& expandedText) {
+    if (m_columnTypesLoaded || !isOpen() || backend() != Backend::SQLite) return columnTypes();
     if (!m_relationsListed) {
         Error err;
         auto rs = m_driver->run(QStringLiteral("SELECT name, type = 'view' FROM sqlite_master "
@@ -112,8 +118,7 @@ const dialect::ColumnTypes& Connection::columnTypesFor(const QString& text) {
         }
         m_relationsListed = true;
     }
-    // The functions the rewrite expands may read relations of their own.
-    readRelationsNamedIn(procedures::expandFunctions(text));
+    readRelationsNamedIn(expandedText);
     return m_columnTypes;
 }
 

@@ -15,6 +15,8 @@
 #include "platform/db/procedures.h"
 #include "platform/db/driver.h"
 #include <QDate>
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <utility>
@@ -30,20 +32,19 @@ const QSet<QString>& keywords() {
     static const QSet<QString> k = [] {
         QSet<QString> s;
         for (const char* w :
-             {"ADD",      "ALL",       "ALTER",        "AND",        "ANY",         "AS",          "ASC",
-              "BEGIN",    "BETWEEN",   "BY",           "CASCADE",    "CASE",        "CHECK",       "CLUSTERED",
-              "COLLATE",  "COLUMN",    "COMMIT",       "CONSTRAINT", "CREATE",      "CROSS",       "CURRENT_TIMESTAMP",
-              "DEFAULT",  "DELETE",    "DESC",         "DISTINCT",   "DROP",        "ELSE",        "END",
-              "ESCAPE",   "EXCEPT",    "EXEC",         "EXECUTE",    "EXISTS",      "FOREIGN",     "FROM",
-              "FULL",     "GROUP",     "HAVING",       "IF",         "IN",          "INDEX",       "INNER",
-              "INSERT",   "INTERSECT", "INTO",         "IS",         "JOIN",        "KEY",         "LEFT",
-              "LIKE",     "NOCHECK",   "NONCLUSTERED", "NOT",        "NULL",        "ON",          "OR",
-              "ORDER",    "OUTER",     "OVER",         "PERCENT",    "PRIMARY",     "PROCEDURE",   "REFERENCES",
-              "RIGHT",    "ROLLBACK",  "SELECT",       "SET",        "SOME",        "SYSTEM_USER", "SESSION_USER",
-              "CURRENT_USER",
-              "TABLE",    "THEN",      "TOP",          "TRAN",       "TRANSACTION", "TRUNCATE",    "UNION",
-              "UNIQUE",   "UPDATE",    "VALUES",       "VIEW",       "WHEN",        "WHERE",       "WITH",
-              "IDENTITY", "PARTITION", "NOLOCK",       "RECURSIVE"})
+             {"ADD",          "ALL",       "ALTER",        "AND",        "ANY",      "AS",          "ASC",
+              "BEGIN",        "BETWEEN",   "BY",           "CASCADE",    "CASE",     "CHECK",       "CLUSTERED",
+              "COLLATE",      "COLUMN",    "COMMIT",       "CONSTRAINT", "CREATE",   "CROSS",       "CURRENT_TIMESTAMP",
+              "DEFAULT",      "DELETE",    "DESC",         "DISTINCT",   "DROP",     "ELSE",        "END",
+              "ESCAPE",       "EXCEPT",    "EXEC",         "EXECUTE",    "EXISTS",   "FOREIGN",     "FROM",
+              "FULL",         "GROUP",     "HAVING",       "IF",         "IN",       "INDEX",       "INNER",
+              "INSERT",       "INTERSECT", "INTO",         "IS",         "JOIN",     "KEY",         "LEFT",
+              "LIKE",         "NOCHECK",   "NONCLUSTERED", "NOT",        "NULL",     "ON",          "OR",
+              "ORDER",        "OUTER",     "OVER",         "PERCENT",    "PRIMARY",  "PROCEDURE",   "REFERENCES",
+              "RIGHT",        "ROLLBACK",  "SELECT",       "SET",        "SOME",     "SYSTEM_USER", "SESSION_USER",
+              "CURRENT_USER", "TABLE",     "THEN",         "TOP",        "TRAN",     "TRANSACTION", "TRUNCATE",
+              "UNION",        "UNIQUE",    "UPDATE",       "VALUES",     "VIEW",     "WHEN",        "WHERE",
+              "WITH",         "IDENTITY",  "PARTITION",    "NOLOCK",     "RECURSIVE"})
             s.insert(QString::fromLatin1(w));
         return s;
     }();
@@ -273,9 +274,9 @@ namespace tv::db::dialect {
 
 using namespace detail;
 
-ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
+namespace {
+ColumnType typeOfDeclared(const QString& declared) {
     ColumnType c;
-    c.notNull = notNull;
     const QString d = declared.trimmed().toLower();
     // PostgreSQL keeps money columns as numeric(19,4)
     c.adType = d == QLatin1String("numeric(19,4)") ? adtype::Currency : adTypeFromDeclared(declared);
@@ -292,6 +293,27 @@ ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
         const auto m = re.match(d);
         if (m.hasMatch()) c.length = m.captured(1).toInt();
     }
+    return c;
+}
+} // namespace
+
+ColumnType columnTypeFromDeclared(const QString& declared, bool notNull) {
+    // A catalogue declares a handful of types over and over: each is worked out once.
+    static QMutex mutex;
+    static QHash<QString, ColumnType> known;
+    ColumnType c;
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = known.constFind(declared);
+        if (it != known.cend()) {
+            c = *it;
+        } else {
+            c = typeOfDeclared(declared);
+            if (known.size() >= 4096) known.clear(); // bounded, whatever a catalogue declares
+            known.insert(declared, c);
+        }
+    }
+    c.notNull = notNull;
     return c;
 }
 
@@ -454,7 +476,12 @@ void resolveViewColumns(ColumnTypes& types, const QHash<QString, QString>& views
 }
 
 QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes, const QString& database) {
-    const QList<Token> toks = tokenize(procedures::expandFunctions(sqlServerText));
+    return rewriteExpanded(procedures::expandFunctions(sqlServerText), backend, columnTypes, database);
+}
+
+QList<Step> rewriteExpanded(const QString& expandedText, Backend backend, const ColumnTypes* columnTypes,
+                            const QString& database) {
+    const QList<Token> toks = tokenize(expandedText);
     Rewriter r(toks, backend, columnTypes, database);
     QList<Step> steps = r.batch();
     splitBoundLikes(steps);

@@ -61,6 +61,10 @@ ColumnType columnTypeFromDeclared(const QString& declared, bool notNull);
 // with nativeerr::OtherDatabase.
 QList<Step> rewrite(const QString& sqlServerText, Backend backend, const ColumnTypes* columnTypes = nullptr,
                     const QString& database = QString());
+// The same for a text whose calls of the suite's functions are already expanded
+// (procedures::expandFunctions), for a caller that needed the expanded text itself.
+QList<Step> rewriteExpanded(const QString& expandedText, Backend backend, const ColumnTypes* columnTypes = nullptr,
+                            const QString& database = QString());
 
 // One rewritten step with its "?" marks numbered as the backend's prepared statements take them
 // ($1, $2 ... on PostgreSQL, ?1, ?2 ... on SQLite); a "?" inside a literal is kept.
