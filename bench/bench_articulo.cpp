@@ -137,6 +137,9 @@ constexpr int kRondas = 5;
 // The loads are short (a thousand take well under a second): enough rounds that their medians
 // hold from one run to the next.
 constexpr int kRondasCarga = 41;
+// A pass of saves takes under a second, but a checkpoint of the journal lands in some passes and
+// not in others: enough rounds that one such pass more or less on either side leaves the median.
+constexpr int kRondasGrabacion = 15;
 const char* const kBench = "articulo";
 
 bool veredicto(const char* motor, const char* meta, double cifra, double limite, const char* unidad) {
@@ -640,7 +643,7 @@ int medirGrabacion(const char* motor) {
     listar(c, "creation", captura);
     benchveredicto::Rondas altas, cambios;
     Corrida altasPrograma, cambiosPrograma;
-    for (int r = 0; r < kRondas; ++r) {
+    for (int r = 0; r < kRondasGrabacion; ++r) {
         Corrida una;
         const auto programa = [&] {
             if (!grabar(c, f, alta, false, una) || !quitar(c, una.codigos)) return false;
@@ -664,7 +667,7 @@ int medirGrabacion(const char* motor) {
     if (!grabar(c, f, cambio, true, capturaCambios)) return 1;
     for (auto& g : capturaCambios.desnudas) g = aMano(c, g, asignacionManual);
     listar(c, "update", capturaCambios);
-    for (int r = 0; r < kRondas; ++r) {
+    for (int r = 0; r < kRondasGrabacion; ++r) {
         const auto programa = [&] {
             if (!grabar(c, f, cambio, false, cambiosPrograma)) return false;
             cambios.programa.push_back(cambiosPrograma.ms);
@@ -787,11 +790,11 @@ int medirGrabacion(const char* motor) {
 
     std::printf("%-9s %d creations, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the hand statements "
                 "bare, one transaction a save, %.1f ms\n",
-                motor, kGrabaciones, kRondas, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
+                motor, kGrabaciones, kRondasGrabacion, altas.medianaPrograma(), altas.medianaPrograma() / kGrabaciones,
                 double(altasPrograma.sentencias) / kGrabaciones, altas.medianaDesnudo());
     std::printf("%-9s %d updates, %d rounds: median %.1f ms (%.3f ms a save, %.2f statements a save); the hand statements "
                 "bare %.1f ms; picture files written %d\n",
-                motor, kGrabaciones, kRondas, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
+                motor, kGrabaciones, kRondasGrabacion, cambios.medianaPrograma(), cambios.medianaPrograma() / kGrabaciones,
                 double(cambiosPrograma.sentencias) / kGrabaciones, cambios.medianaDesnudo(), archivosEscritos);
     std::printf("%-9s allocation (%s): median %.1f us; the hand query bare %.1f us\n", motor, qPrintable(codigo.trimmed()),
                 asignacion.medianaPrograma() * 1000 / kGrabaciones, asignacion.medianaDesnudo() * 1000 / kGrabaciones);
