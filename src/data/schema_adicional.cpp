@@ -113,8 +113,9 @@ bool ensureCuentasSinAdicional(Connection& conn) {
                         nativeName(conn, QStringLiteral("MA_CUENTASADIC"))));
 }
 
-QString filasSinUnir(const QString& tabla, const QString& unida) {
+QString filasSinUnir(const QString& tabla, const QString& columna, const QString& unida) {
     if (tabla.compare(QLatin1String("MA_CUENTAS"), Qt::CaseInsensitive) == 0 &&
+        columna.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0 &&
         unida.compare(QLatin1String("MA_CUENTASADIC"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("TV_CUENTAS_SIN_ADIC");
     return {};

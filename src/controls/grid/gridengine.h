@@ -351,7 +351,7 @@ private:
     QStringList m_columnasFuente;         // neither: the source's columns break the remaining ties
     QStringList m_columnasUnidas;         // a view's text columns from a table other than its key's (upper case)
     QHash<QString, QString> m_tablaUnida; // each of those columns' table, and the key's (upper case)
-    QString m_tablaClave;
+    QString m_tablaClave, m_columnaClave;
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

@@ -237,6 +237,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_columnasUnidas.clear();
     m_tablaUnida.clear();
     m_tablaClave.clear();
+    m_columnaClave.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -270,6 +271,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             }
             // The columns a joined table gives: SQLite names each one's table; PostgreSQL names
             // the view, and its stored query tells (columnasUnidasPg).
+            m_columnaClave = baseColumna.toUpper();
             if (b == tv::db::Backend::SQLite) {
                 m_tablaClave = baseTabla.toUpper();
                 for (auto it = tablaDe.cbegin(); it != tablaDe.cend(); ++it)
@@ -523,15 +525,20 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     const bool conNulos = !ancla || anclaNula || !nulosAntes, conTextos = !ancla || !anclaNula || nulosAntes;
     QString nulos = col + QStringLiteral(" IS NULL AND ") + despuesNulos;
     // A row shows the column NULL only when its key has no row in the joined table, or that row
-    // holds NULL: when a kept list of the keys without one says so, both are asked of an index
-    // first, so that the part costs nothing when no row is NULL (the server would otherwise test
-    // every row of the list to find none).
+    // holds NULL: when a kept list of the keys without one says so, the part is read only when
+    // one of those keys is among the list's rows, which is asked of both by index first (the
+    // server would otherwise test every row of the list, in the order's index, to find none).
     const QString unida = m_tablaUnida.value(m.captured(1).toUpper());
-    const QString sinUnir = tv::db::filasSinUnir(m_tablaClave, unida);
-    if (!sinUnir.isEmpty())
-        nulos = QStringLiteral("(EXISTS (SELECT 1 FROM ") + quoteName(sinUnir) + QStringLiteral(") OR EXISTS (SELECT 1 FROM ") +
-                quoteName(unida) + QStringLiteral(" WHERE ") + quoteName(m.captured(1)) + QStringLiteral(" IS NULL)) AND ") +
-                nulos;
+    const QString sinUnir = tv::db::filasSinUnir(m_tablaClave, m_columnaClave, unida);
+    if (!sinUnir.isEmpty()) {
+        QStringList c = condiciones;
+        c << col + QStringLiteral(" IS NULL AND ") + K + QStringLiteral(" IN (SELECT ") + quoteName(m_columnaClave) +
+                 QStringLiteral(" FROM ") + quoteName(sinUnir) + QStringLiteral(" UNION ALL SELECT ") +
+                 quoteName(m_columnaClave) + QStringLiteral(" FROM ") + quoteName(unida) + QStringLiteral(" WHERE ") +
+                 quoteName(m.captured(1)) + QStringLiteral(" IS NULL)");
+        nulos = QStringLiteral("EXISTS (SELECT 1 FROM ") + TablaConsulta + QStringLiteral(" WHERE ") +
+                c.join(QStringLiteral(" AND ")) + QStringLiteral(") AND ") + nulos;
+    }
     const QString textos = col + QStringLiteral(" >= '' AND ") + despuesTextos;
     QList<Parte> partes;
     // The texts' part costs a page of the index whenever it runs; the NULLs' part may walk the
