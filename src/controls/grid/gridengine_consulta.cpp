@@ -526,18 +526,22 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     QString nulos = col + QStringLiteral(" IS NULL AND ") + despuesNulos;
     // A row shows the column NULL only when its key has no row in the joined table, or that row
     // holds NULL: when a kept list of the keys without one says so, the part is read only when
-    // one of those keys is among the list's rows, which is asked of both by index first (the
+    // one of those keys is a row of the list, asked of each in turn by index until one is (the
     // server would otherwise test every row of the list, in the order's index, to find none).
     const QString unida = m_tablaUnida.value(m.captured(1).toUpper());
     const QString sinUnir = tv::db::filasSinUnir(m_tablaClave, m_columnaClave, unida);
     if (!sinUnir.isEmpty()) {
-        QStringList c = condiciones;
-        c << col + QStringLiteral(" IS NULL AND ") + K + QStringLiteral(" IN (SELECT ") + quoteName(m_columnaClave) +
-                 QStringLiteral(" FROM ") + quoteName(sinUnir) + QStringLiteral(" UNION ALL SELECT ") +
-                 quoteName(m_columnaClave) + QStringLiteral(" FROM ") + quoteName(unida) + QStringLiteral(" WHERE ") +
-                 quoteName(m.captured(1)) + QStringLiteral(" IS NULL)");
-        nulos = QStringLiteral("EXISTS (SELECT 1 FROM ") + TablaConsulta + QStringLiteral(" WHERE ") +
-                c.join(QStringLiteral(" AND ")) + QStringLiteral(") AND ") + nulos;
+        // Some row of `tabla` (as tvu, with a condition of its own) whose key is a row of the list.
+        auto alguna = [&](const QString& tabla, const QString& propia) {
+            QStringList c = condiciones;
+            c << col + QStringLiteral(" IS NULL AND ") + K + QStringLiteral(" = tvu.") + quoteName(m_columnaClave);
+            return QStringLiteral("EXISTS (SELECT 1 FROM ") + quoteName(tabla) + QStringLiteral(" AS tvu WHERE ") + propia +
+                   QStringLiteral("EXISTS (SELECT 1 FROM ") + TablaConsulta + QStringLiteral(" WHERE ") +
+                   c.join(QStringLiteral(" AND ")) + QStringLiteral("))");
+        };
+        nulos = QLatin1Char('(') + alguna(sinUnir, {}) + QStringLiteral(" OR ") +
+                alguna(unida, QStringLiteral("tvu.") + quoteName(m.captured(1)) + QStringLiteral(" IS NULL AND ")) +
+                QStringLiteral(") AND ") + nulos;
     }
     const QString textos = col + QStringLiteral(" >= '' AND ") + despuesTextos;
     QList<Parte> partes;
