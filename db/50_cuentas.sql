@@ -148,6 +148,13 @@ CREATE INDEX IX_MA_CUENTASADIC_CONTACTO ON MA_CUENTASADIC (CONTACTO, CODIGO)
 GO
 CREATE INDEX IX_MA_CUENTASADIC_LOCALIDAD ON MA_CUENTASADIC (LOCALIDAD, CODIGO)
 GO
+-- The accounts with no row of extra data, kept by triggers on both tables (data/schema_adicional.cpp):
+-- a list sorted by a column of the extra data tells from it at once whether any account lacks
+-- one (its NULLs sort first), instead of testing every account.
+CREATE TABLE TV_CUENTAS_SIN_ADIC (
+    CODIGO varchar(30) NOT NULL PRIMARY KEY
+)
+GO
 -- Branches of an account (branch 0 is the account itself and has no row here).
 CREATE TABLE MA_CUENTASSUC (
     CODIGO              varchar(30)  NOT NULL,

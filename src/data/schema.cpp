@@ -1,4 +1,5 @@
 #include "data/schema.h"
+#include "data/schema_p.h"
 #include "data/rolconsulta.h"
 #include "platform/db/connection.h"
 #include "platform/db/driver.h"
@@ -17,6 +18,13 @@
 static void initSchemaResource() { Q_INIT_RESOURCE(schema); }
 
 namespace tv::db {
+
+// A name as this backend stores the scripts' names (PostgreSQL upper-cases them).
+QString nativeName(const Connection& conn, const QString& name) {
+    QString n = conn.backend() == Backend::PostgreSQL ? name.toUpper() : name;
+    n.replace('"', QLatin1String("\"\""));
+    return '"' + n + '"';
+}
 
 namespace {
 
@@ -486,13 +494,6 @@ bool addMissingColumns(Connection& conn, const SchemaObject& o, const QList<Colu
     return true;
 }
 
-// A name as this backend stores the scripts' names (PostgreSQL upper-cases them).
-QString nativeName(const Connection& conn, const QString& name) {
-    QString n = conn.backend() == Backend::PostgreSQL ? name.toUpper() : name;
-    n.replace('"', QLatin1String("\"\""));
-    return '"' + n + '"';
-}
-
 // PostgreSQL writes a changed row as a new version; when it finds room on the row's own page and
 // no indexed column changed, no index is touched ("heap-only" update). Otherwise each of the
 // row's indexes gets an entry, which on the articles (fifteen indexes, codes compared by
@@ -743,7 +744,7 @@ bool sqliteAlDia(Connection& conn, const QList<SchemaObject>& objects, const QSe
         }
     }
     return sqliteSearchIndexesPresent(conn) && indices.contains(QStringLiteral("IX_MA_CUENTASADIC_DOCUMENTO_CIFRAS")) &&
-           contactosSinCuentaAlDia(conn);
+           contactosSinCuentaAlDia(conn) && cuentasSinAdicionalAlDia(conn);
 }
 
 } // namespace
@@ -889,6 +890,11 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         const QString what = lastError(conn);
         conn.rollbackTrans();
         return fail(QStringLiteral("contactos sin cuenta: ") + what);
+    }
+    if (!ensureCuentasSinAdicional(conn)) {
+        const QString what = lastError(conn);
+        conn.rollbackTrans();
+        return fail(QStringLiteral("cuentas sin datos adicionales: ") + what);
     }
     if (!conn.commitTrans()) {
         const QString what = lastError(conn);

@@ -31,6 +31,12 @@ const QList<SchemaObject>& suiteSchema();
 QStringList suiteTables();
 QStringList suiteViews();
 
+// The table, kept by triggers, that holds the keys (`columna`) of `tabla` with no row in `unida`
+// (a table a view joins to it by that key, a column of the same name), or empty when none is
+// kept: a list sorted by a column of `unida` tells from it whether any of its rows shows that
+// column as NULL for want of a row.
+QString filasSinUnir(const QString& tabla, const QString& columna, const QString& unida);
+
 // Makes the suite's stored procedures (CREATE PROCEDURE batches of the scripts) callable on every
 // connection: "EXEC name args" and Connection::executeProcedure run their bodies. Idempotent.
 void registerSuiteProcedures();

@@ -133,6 +133,54 @@ private slots:
             QCOMPARE(r[2], esperado);
         }
     }
+
+    // The rows that show the column NULL, which sort first going up, come from accounts without
+    // extra data and from extra data holding NULL: a list that has none of either, one or both.
+    // Each case changes the fixture inside a transaction that is undone after it.
+    // clang-format off
+    void nullsFirstOnlyWhenThere_data() {
+        QTest::addColumn<QStringList>("cambios");
+        const QString sinNulos = "DELETE FROM MA_CUENTAS WHERE CODIGO NOT IN (SELECT CODIGO FROM MA_CUENTASADIC)";
+        const QString conLocalidad = "UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Wilde' WHERE LOCALIDAD IS NULL";
+        const QString sinAdicional = "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, Dada_De_Baja) "
+                                     "VALUES ('C16', 'Cuenta C16', 'CL', 0)";
+        const QString localidadNula = "UPDATE MA_CUENTASADIC SET LOCALIDAD = NULL WHERE CODIGO = 'C13'";
+        QTest::newRow("none") << QStringList{sinNulos, conLocalidad};
+        QTest::newRow("an account without extra data") << QStringList{sinNulos, conLocalidad, sinAdicional};
+        QTest::newRow("extra data without a locality") << QStringList{sinNulos, conLocalidad, localidadNula};
+        QTest::newRow("only a supplier without extra data")
+            << QStringList{sinNulos, conLocalidad, "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, TipoVista, "
+                                                   "Dada_De_Baja) VALUES ('C00', 'Cuenta C00', 'PR', 0)"};
+        QTest::newRow("the fixture's") << QStringList{};
+    }
+    // clang-format on
+    void nullsFirstOnlyWhenThere() {
+        QFETCH(QStringList, cambios);
+        QVERIFY(m_db.conn->beginTrans());
+        struct Deshacer {
+            tv::db::Connection* c;
+            ~Deshacer() { c->rollbackTrans(); }
+        } deshacer{m_db.conn.get()};
+        for (const QString& sql : cambios) QVERIFY2(m_db.bound(sql, {}), qPrintable(sql));
+        const QStringList esperado = m_db.column(
+            "SELECT CODIGO FROM VT_CLIENTES WHERE Dada_De_Baja = 0 ORDER BY LOCALIDAD, CODIGO");
+        GridEngine e(GridVariant::tvDbGridCFiltros());
+        e.setConnection(m_db.conn.get());
+        e.PrimaryKey = "Codigo";
+        e.PageSize = 3;
+        e.sql = "SELECT  RAZON_SOCIAL,CODIGO,CONTACTO,LOCALIDAD,CtaCodigo FROM VT_CLIENTES  with(nolock)  "
+                "WHERE Dada_De_Baja = 0 ORDER BY CtaCodigo";
+        e.LoadTvDBGrid();
+        e.MsFlexGrid->setCol(GridEngine::IndexColGrid("LOCALIDAD", e.MsFlexGrid));
+        e.ImgOrdenAsc_Click();
+        QCOMPARE(e.ultimoError(), 0);
+        QVERIFY2(e.ultimaConsulta().sql.contains("UNION ALL"), qPrintable(e.ultimaConsulta().sql));
+        QCOMPARE(gridtest::gridColumn(e, "CODIGO"), esperado.mid(0, 3));
+        const QList<QStringList> r = recorridos(e);
+        QCOMPARE(r[0], esperado);
+        QCOMPARE(r[1], esperado);
+        QCOMPARE(r[2], esperado);
+    }
 };
 
 TV_DB_TEST(TestGridOrden)

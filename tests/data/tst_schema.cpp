@@ -5,6 +5,7 @@
 #include "data/busquedacuentas.h"
 #include "data/schema.h"
 #include "platform/variant.h"
+#include <algorithm>
 
 using tv::db::Connection;
 
@@ -429,6 +430,69 @@ private slots:
         mismasDirecciones(again, "upgraded");
         QVERIFY(again.exec("DELETE FROM MA_CUENTAS WHERE CODIGO = '1'"));
         mismasDirecciones(again, "after the upgrade");
+    }
+
+    // The accounts with no extra data, as the kept list holds them and as the tables say.
+    static void mismasSinAdicional(Connection& c, const char* paso) {
+        auto codigos = [&](const QString& sql) {
+            QStringList out;
+            auto rs = c.execute(sql);
+            for (; rs && !rs->eof(); rs->moveNext()) out << rs->value(0).toString();
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        const QStringList lista = codigos("SELECT CODIGO FROM TV_CUENTAS_SIN_ADIC");
+        const QStringList tablas = codigos("SELECT CODIGO FROM MA_CUENTAS M WHERE NOT EXISTS "
+                                           "(SELECT 1 FROM MA_CUENTASADIC A WHERE A.CODIGO = M.CODIGO)");
+        if (lista != tablas) qWarning() << "after" << paso;
+        QCOMPARE(lista, tablas);
+    }
+    void accountsWithoutExtraDataFollowBothTables() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        const char* const pasos[] = {
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Uno'), ('2', 'Dos'), ('3', 'Tres')",
+            "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO) VALUES ('1', 'Ana'), ('9', 'Huerfana')",
+            "INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('9', 'Nueve')", // its extra data came first
+            "DELETE FROM MA_CUENTASADIC WHERE CODIGO = '1'",
+            "UPDATE MA_CUENTASADIC SET CODIGO = '2' WHERE CODIGO = '9'", // 9 loses it, 2 gains it
+            "UPDATE MA_CUENTAS SET CODIGO = '4' WHERE CODIGO = '2'",     // 4 has none, the orphan row stays
+            "UPDATE MA_CUENTAS SET CODIGO = '2' WHERE CODIGO = '3'",     // 2 finds its row again
+            "UPDATE MA_CUENTASADIC SET CONTACTO = 'Otro'",               // no code changes
+            "DELETE FROM MA_CUENTAS WHERE CODIGO IN ('2', '4')",
+            "INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('1'), ('9')",
+            "DELETE FROM MA_CUENTASADIC",
+            "DELETE FROM MA_CUENTAS",
+        };
+        for (const char* paso : pasos) {
+            QVERIFY2(c.exec(paso), qPrintable(QString(paso) + ": " + errorText(c)));
+            mismasSinAdicional(c, paso);
+            if (QTest::currentTestFailed()) return;
+        }
+
+        // An older database: neither the list nor its triggers; the next start fills it.
+        QVERIFY(c.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Uno'), ('2', 'Dos')"));
+        QVERIFY(c.exec("INSERT INTO MA_CUENTASADIC (CODIGO) VALUES ('2')"));
+        if (c.backend() == tv::db::Backend::PostgreSQL) {
+            for (const char* t : {"mi ON \"MA_CUENTAS\"", "md ON \"MA_CUENTAS\"", "mu ON \"MA_CUENTAS\"",
+                                  "ai ON \"MA_CUENTASADIC\"", "ad ON \"MA_CUENTASADIC\"", "au ON \"MA_CUENTASADIC\""})
+                c.executeNative(QString("DROP TRIGGER tv_cuentas_sin_adic_") + t);
+        } else {
+            for (const char* t : {"MI", "MD", "MU", "AI", "AD", "AU"})
+                c.executeNative(QString("DROP TRIGGER TV_CUENTAS_SIN_ADIC_") + t);
+        }
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        QVERIFY(c.exec("DROP TABLE TV_CUENTAS_SIN_ADIC"));
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        mismasSinAdicional(again, "upgraded");
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(again.exec("DELETE FROM MA_CUENTASADIC"));
+        mismasSinAdicional(again, "after the upgrade");
     }
 
     // A database made while price lists were numbered gets them as 4-character codes, its rows

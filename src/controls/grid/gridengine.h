@@ -19,6 +19,7 @@
 #include "controls/grid/gridvariant.h"
 #include "controls/grid/msflexgrid.h"
 #include <QAbstractListModel>
+#include <QHash>
 #include <QObject>
 #include <functional>
 #include <map>
@@ -345,10 +346,12 @@ private:
     qint32 m_paginaAnclas = 0;
     QVariantList m_primera, m_ultima;
     int m_columnasOcultas = 0;
-    bool m_claveUnica = false;                 // the key is declared unique and NOT NULL in the source table
-    QString m_identidad;                       // "rowid" / "ctid" when the source is a table of the backend
-    QStringList m_columnasFuente;              // neither: the source's columns break the remaining ties
-    QStringList m_columnasUnidas;              // a view's text columns from a table other than its key's (upper case)
+    bool m_claveUnica = false;            // the key is declared unique and NOT NULL in the source table
+    QString m_identidad;                  // "rowid" / "ctid" when the source is a table of the backend
+    QStringList m_columnasFuente;         // neither: the source's columns break the remaining ties
+    QStringList m_columnasUnidas;         // a view's text columns from a table other than its key's (upper case)
+    QHash<QString, QString> m_tablaUnida; // each of those columns' table, and the key's (upper case)
+    QString m_tablaClave, m_columnaClave;
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

@@ -2,6 +2,7 @@
 #include "common/text/comparar.h"
 #include "controls/grid/gridengine_p.h"
 #include "data/db_dll.h"
+#include "data/schema.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
 #include "platform/db/dialect.h"
@@ -196,7 +197,8 @@ QString pgClaveUnica(const QString& N, const QString& K) {
 // PostgreSQL: each column of a view (V, quoted) and the table it reads it from, as the view's
 // stored query tells.
 QString columnasUnidasPg(const QString& V) {
-    return QStringLiteral("SELECT o.m[1], o.m[2] FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+    return QStringLiteral("SELECT o.m[1], o.m[2], (SELECT t.relname FROM pg_class t WHERE t.oid = o.m[2]::oid)"
+                          " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
                           " CROSS JOIN LATERAL regexp_matches(w.ev_action::text,"
                           " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) ', 'g') AS o(m)"
                           " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
@@ -233,6 +235,9 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_identidad.clear();
     m_columnasFuente.clear();
     m_columnasUnidas.clear();
+    m_tablaUnida.clear();
+    m_tablaClave.clear();
+    m_columnaClave.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -266,9 +271,15 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             }
             // The columns a joined table gives: SQLite names each one's table; PostgreSQL names
             // the view, and its stored query tells (columnasUnidasPg).
-            if (b == tv::db::Backend::SQLite)
+            m_columnaClave = baseColumna.toUpper();
+            if (b == tv::db::Backend::SQLite) {
+                m_tablaClave = baseTabla.toUpper();
                 for (auto it = tablaDe.cbegin(); it != tablaDe.cend(); ++it)
-                    if (!it.value().isEmpty() && it.value() != baseTabla.toUpper()) m_columnasUnidas << it.key();
+                    if (!it.value().isEmpty() && it.value() != m_tablaClave) {
+                        m_columnasUnidas << it.key();
+                        m_tablaUnida.insert(it.key(), it.value());
+                    }
+            }
             const auto terminar = [this, b, siguiente, tablaDe, baseTabla, baseColumna] {
                 if (b != tv::db::Backend::PostgreSQL || !m_claveUnica) {
                     siguiente();
@@ -278,14 +289,22 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                 o.native = true;
                 o.sql = columnasUnidasPg(tv::DB_Dll::SQLValue(baseTabla));
                 m_runner->run(o, [this, siguiente, tablaDe, baseColumna](GridResult ro) {
-                    QHash<QString, QString> origen;
+                    QHash<QString, QString> origen, nombre; // column -> its table's number, and name
                     if (ro.ok())
-                        for (; !ro.rs->eof(); ro.rs->moveNext())
-                            origen.insert(ro.rs->value(0).toString().toUpper(), ro.rs->value(1).toString());
+                        for (; !ro.rs->eof(); ro.rs->moveNext()) {
+                            const QString columna = ro.rs->value(0).toString().toUpper();
+                            origen.insert(columna, ro.rs->value(1).toString());
+                            nombre.insert(columna, ro.rs->value(2).toString().toUpper());
+                        }
                     const QString deClave = origen.value(baseColumna.toUpper());
-                    if (!deClave.isEmpty())
+                    if (!deClave.isEmpty()) {
+                        m_tablaClave = nombre.value(baseColumna.toUpper());
                         for (auto it = origen.cbegin(); it != origen.cend(); ++it)
-                            if (it.value() != deClave && tablaDe.contains(it.key())) m_columnasUnidas << it.key();
+                            if (it.value() != deClave && tablaDe.contains(it.key())) {
+                                m_columnasUnidas << it.key();
+                                m_tablaUnida.insert(it.key(), nombre.value(it.key()));
+                            }
+                    }
                     siguiente();
                 });
             };
@@ -504,7 +523,26 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     }
     // Past the anchor, the part that comes wholly before it has nothing left.
     const bool conNulos = !ancla || anclaNula || !nulosAntes, conTextos = !ancla || !anclaNula || nulosAntes;
-    const QString nulos = col + QStringLiteral(" IS NULL AND ") + despuesNulos;
+    QString nulos = col + QStringLiteral(" IS NULL AND ") + despuesNulos;
+    // A row shows the column NULL only when its key has no row in the joined table, or that row
+    // holds NULL: when a kept list of the keys without one says so, the part is read only when
+    // one of those keys is a row of the list, asked of each in turn by index until one is (the
+    // server would otherwise test every row of the list, in the order's index, to find none).
+    const QString unida = m_tablaUnida.value(m.captured(1).toUpper());
+    const QString sinUnir = tv::db::filasSinUnir(m_tablaClave, m_columnaClave, unida);
+    if (!sinUnir.isEmpty()) {
+        // Some row of `tabla` (as tvu, with a condition of its own) whose key is a row of the list.
+        auto alguna = [&](const QString& tabla, const QString& propia) {
+            QStringList c = condiciones;
+            c << col + QStringLiteral(" IS NULL AND ") + K + QStringLiteral(" = tvu.") + quoteName(m_columnaClave);
+            return QStringLiteral("EXISTS (SELECT 1 FROM ") + quoteName(tabla) + QStringLiteral(" AS tvu WHERE ") + propia +
+                   QStringLiteral("EXISTS (SELECT 1 FROM ") + TablaConsulta + QStringLiteral(" WHERE ") +
+                   c.join(QStringLiteral(" AND ")) + QStringLiteral("))");
+        };
+        nulos = QLatin1Char('(') + alguna(sinUnir, {}) + QStringLiteral(" OR ") +
+                alguna(unida, QStringLiteral("tvu.") + quoteName(m.captured(1)) + QStringLiteral(" IS NULL AND ")) +
+                QStringLiteral(") AND ") + nulos;
+    }
     const QString textos = col + QStringLiteral(" >= '' AND ") + despuesTextos;
     QList<Parte> partes;
     // The texts' part costs a page of the index whenever it runs; the NULLs' part may walk the
