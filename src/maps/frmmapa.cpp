@@ -4,7 +4,7 @@
 #include "maps/paginasmapa.h"
 #include "common/export/exportacion.h"
 #include "common/export/modexportarexcel.h"
-#include "common/store/arreglopg.h"
+#include "common/store/arreglos.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/comparar.h"

@@ -1,7 +1,7 @@
 #include "accounts/list/facturacionaut.h"
 #include "accounts/list/asignacioncuentas.h"
 #include "common/store/acciones.h"
-#include "common/store/arreglopg.h"
+#include "common/store/arreglos.h"
 #include "common/store/config.h"
 #include "common/text/comparar.h"
 #include "data/session.h"
@@ -187,7 +187,7 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
         c.commitTrans();
         return Tramo::Hecho;
     }
-    QString casos, ids, antes, nuevos;
+    QString pares, ids, antes, nuevos;
     QList<QPair<QString, QString>> textos;
     QSet<QString> conLineas;
     for (Linea& l : lineas) {
@@ -198,7 +198,7 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
             antes += coma + literalMoneda(l.anterior);
             nuevos += coma + literalMoneda(l.nuevo);
         } else {
-            casos += QStringLiteral(" WHEN %1 THEN %2").arg(l.id).arg(literalMoneda(l.nuevo));
+            pares += coma + QStringLiteral("[%1,%2]").arg(l.id).arg(literalMoneda(l.nuevo));
         }
         ids += coma + QString::number(l.id);
         textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior)});
@@ -208,8 +208,8 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     // the read locks nothing, and a line another workstation changed meanwhile (the update waits
     // for that change's commit) is left out here and the stretch done again; SQLite holds the
     // whole database from BEGIN IMMEDIATE on, so there the amounts read are the amounts written over.
-    // On PostgreSQL the lines go as arrays joined by id: a CASE of every line, tried in turn for
-    // each, costs the square of the stretch's lines.
+    // The lines go as one value (PostgreSQL: arrays; SQLite: a JSON text) joined by id: a CASE of
+    // every line, tried in turn for each, costs the square of the stretch's lines.
     long n = 0;
     if (pg) {
         auto rs = c.executeSingle(
@@ -220,10 +220,11 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
             {QStringLiteral("{%1}").arg(ids), QStringLiteral("{%1}").arg(nuevos), QStringLiteral("{%1}").arg(antes)}, false);
         n = c.errors().isEmpty() && rs ? rs->recordsAffected() : 0;
     } else {
-        c.execute(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(),"
-                                 " IMPORTE = CASE id") +
-                      casos + QStringLiteral(" END WHERE id IN (") + ids + QStringLiteral(")"),
-                  &n);
+        auto rs = c.executeSingle(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = "
+                                                 "strftime('%Y-%m-%d %H:%M:%f','now','localtime'), IMPORTE = j.value ->> 1 "
+                                                 "FROM json_each(?) j WHERE MA_CUENTAS_AUTOCPTESDET.id = j.value ->> 0"),
+                                  {QStringLiteral("[%1]").arg(pares)}, false);
+        n = c.errors().isEmpty() && rs ? rs->recordsAffected() : 0;
     }
     if (!c.errors().isEmpty()) return fallo();
     if (n != lineas.size()) {
