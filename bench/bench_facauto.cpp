@@ -4,7 +4,8 @@
 // small company.
 // The bare side is what a careful developer writes for the same answer: the log rows and the new
 // amounts of every active account's non-zero lines as two set statements in one transaction (the
-// percentage without the whole-total rounding, which the program works out per business unit).
+// percentage with the same rounding to whole totals: the company's VAT rate, the one every account
+// here gets, written into the statement as a developer who read it once would).
 // The goals: the raise within 2 s and within 2x the bare side, and at most three statements per
 // account (a raise that went back to a statement per line or per account would show there first).
 //
@@ -70,7 +71,8 @@ std::vector<benchdb::Bare> desnudas(tv::db::Connection& c, bool porcentaje) {
                          " 'bench', 'Importe Anterior: ' + CONVERT(varchar(30), D.IMPORTE), 'bench', '', D.CUENTA") +
               lineas,
           QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(), IMPORTE = ") +
-              (porcentaje ? QStringLiteral("ROUND(IMPORTE * 1.1, 4)") : QStringLiteral("20000")) +
+              (porcentaje ? QStringLiteral("ROUND(ROUND(ROUND(IMPORTE * 1.1, 4) * 1.21, 0) / 1.21, 4)")
+                          : QStringLiteral("20000")) +
               QStringLiteral(" WHERE id IN (SELECT D.id") + lineas + QStringLiteral(")")})
         for (benchdb::Bare& b : benchdb::bareOf(c, sql, {})) v.push_back(std::move(b));
     v.push_back({"COMMIT", {}});
@@ -124,8 +126,7 @@ bool medir(const char* backend) {
                         ? qPrintable(QStringLiteral(" (%1 LINES FAILED: %2)").arg(r.lineasFallidas).arg(r.primerError))
                         : "");
         if (!ok) {
-            std::fprintf(stderr, "%s: %d accounts of %d raised, %d lines failed\n", backend, cuentas, kCuentas,
-                         r.lineasFallidas);
+            std::fprintf(stderr, "%s: %d accounts of %d raised, %d lines failed\n", backend, cuentas, kCuentas, r.lineasFallidas);
             bien = false;
             continue;
         }

@@ -10,6 +10,7 @@
 //   100,000; 7 rounds)
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 #include "benchdb.h"
+#include "common/store/arreglos.h"
 #include "controls/grid/tvdbgridm.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -94,10 +95,24 @@ int medir(const char* etiqueta, const QString& texto) {
         columnas << nombre(n);
     QVariantList codigos;
     for (const QVariantList& valores : std::as_const(enviadas)) codigos += valores;
-    QString marcas;
-    for (qsizetype i = 0; i < codigos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
-    const QString lectura = "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") +
-                            " IN (" + marcas + ")";
+    // PostgreSQL: the codes as one array, each looked up by the view's key (a list compared by
+    // collation would have the server compare every account with every code); SQLite: a list.
+    QString lectura;
+    if (pg) {
+        QStringList textos;
+        for (const QVariant& v : std::as_const(codigos)) textos << v.toString();
+        QStringList deVista;
+        for (const QString& col : std::as_const(columnas)) deVista << "v." + col;
+        lectura = "SELECT " + deVista.join(", ") + " FROM unnest(?::bpchar[]) AS k(c) CROSS JOIN LATERAL (SELECT " +
+                  columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " w WHERE w." + nombre("Codigo") +
+                  " = k.c OFFSET 0) AS v";
+        codigos = {tv::arregloTextosPg(textos)};
+    } else {
+        QString marcas;
+        for (qsizetype i = 0; i < codigos.size(); ++i) marcas += i ? QStringLiteral(",?") : QStringLiteral("?");
+        lectura = "SELECT " + columnas.join(", ") + " FROM " + nombre("VT_PARA_MAPAS") + " WHERE " + nombre("Codigo") + " IN (" +
+                  marcas + ")";
+    }
     std::vector<benchdb::Bare> bare = benchdb::bareOf(c, lectura, codigos, true);
     benchdb::Desnudo desnudo(c);
     const std::vector<benchdb::Desnudo::Sentencia> preparadas = desnudo.preparar(bare);

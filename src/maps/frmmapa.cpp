@@ -4,6 +4,7 @@
 #include "maps/paginasmapa.h"
 #include "common/export/exportacion.h"
 #include "common/export/modexportarexcel.h"
+#include "common/store/arreglos.h"
 #include "common/store/config.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/comparar.h"
@@ -407,19 +408,9 @@ QStringList filaDeVista(db::Recordset& rs, const QString& marcador) {
 // milliseconds. (OFFSET 0 keeps the look-up a look-up: the planner does not merge it into a join.)
 std::unique_ptr<db::Recordset> leerCuentasVista(db::Connection& c, const QStringList& codigos) {
     if (c.backend() == db::Backend::PostgreSQL) {
-        QString arreglo;
-        for (const QString& codigo : codigos) {
-            arreglo += arreglo.isEmpty() ? QStringLiteral("{\"") : QStringLiteral(",\"");
-            for (const QChar ch : codigo) {
-                if (ch == QLatin1Char('"') || ch == QLatin1Char('\\')) arreglo += QLatin1Char('\\');
-                arreglo += ch;
-            }
-            arreglo += QLatin1Char('"');
-        }
-        arreglo += QLatin1Char('}');
         return c.executeSingle(QStringLiteral("SELECT v.* FROM unnest(?::bpchar[]) AS k(c) CROSS JOIN LATERAL "
                                               "(SELECT * FROM \"VT_PARA_MAPAS\" w WHERE w.\"CODIGO\" = k.c OFFSET 0) AS v"),
-                               {arreglo}, false);
+                               {arregloTextosPg(codigos)}, false);
     }
     QString marcas;
     QVariantList valores;

@@ -384,7 +384,8 @@ private slots:
         const QString idSoporte = company.scalar("SELECT Id FROM MA_CUENTAS_AUTOCPTESDET WHERE IMPORTE = 50").toString();
         bool cambiado = false, hecho = false;
         db::setBatchObserver([&](const QString& sql) {
-            if (hecho || !sql.startsWith("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD")) return;
+            // The raise's write, in whichever spelling the backend is sent.
+            if (hecho || !sql.startsWith("UPDATE") || !sql.contains("IMPORTEOLD")) return;
             hecho = true;
             long n = 0;
             cambiado = otro.exec("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTE = 200 WHERE Id = " + idSoporte, &n) && n == 1;
@@ -397,8 +398,9 @@ private slots:
         const QString soporte = "SELECT %1 FROM MA_CUENTAS_AUTOCPTESDET WHERE CUENTA = '" + A + "' AND Id = " + idSoporte;
         QCOMPARE(monto(company.scalar(soporte.arg("IMPORTE"))), QString(cambiado ? "220" : "55"));
         QCOMPARE(monto(company.scalar(soporte.arg("IMPORTEOLD"))), QString(cambiado ? "200" : "50"));
-        QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA' AND SYSTEMUSER = 'Importe Anterior: " +
-                                QString(cambiado ? "200" : "50") + "'")
+        QCOMPARE(company
+                     .scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA' AND SYSTEMUSER = 'Importe Anterior: " +
+                             QString(cambiado ? "200" : "50") + "'")
                      .toInt(),
                  1);
         QCOMPARE(company.scalar("SELECT COUNT(*) FROM V_MV_CPTEACCIONES WHERE TC = 'AVFA'").toInt(), 2);

@@ -1,6 +1,7 @@
 #include "accounts/list/facturacionaut.h"
 #include "accounts/list/asignacioncuentas.h"
 #include "common/store/acciones.h"
+#include "common/store/arreglos.h"
 #include "common/store/config.h"
 #include "common/text/comparar.h"
 #include "data/session.h"
@@ -142,10 +143,14 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
         return Tramo::Fallido;
     };
     if (cuentas.isEmpty()) return Tramo::Hecho;
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
     QHash<QString, QString> dada;
+    QStringList distintas;
     QVariantList params;
     for (const QString& cuenta : cuentas) {
-        dada.insert(claveCodigo(cuenta), cuenta);
+        const QString clave = claveCodigo(cuenta);
+        if (!dada.contains(clave)) distintas << cuenta;
+        dada.insert(clave, cuenta);
         params << cuenta;
     }
     c.errors().clear();
@@ -153,12 +158,22 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     // A failure anywhere undoes the whole stretch: no account of it is left half raised.
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     {
-        auto rs = c.executeBound(QStringLiteral("SELECT D.id, D.CUENTA, D.IMPORTE, H.UNEGOCIO FROM MA_CUENTAS_AUTOCPTESDET D"
-                                                " INNER JOIN MA_CUENTAS_AUTOCPTES H ON H.CUENTA = D.CUENTA"
-                                                " AND H.SUCURSALCUENTA = D.SUCURSALCUENTA"
-                                                " WHERE D.CUENTA IN (") +
-                                     marcadores(cuentas.size()) + QStringLiteral(") ORDER BY D.CUENTA, D.id"),
-                                 params);
+        // On PostgreSQL the codes go as one array, each looked up by the lines' key: against a list
+        // compared by collation the server would compare every line with every code.
+        auto rs = pg ? c.executeSingle(QStringLiteral("SELECT L.\"ID\", L.\"CUENTA\", L.\"IMPORTE\", L.\"UNEGOCIO\" FROM "
+                                                      "unnest(?::bpchar[]) AS k(c) CROSS JOIN LATERAL (SELECT D.\"ID\", "
+                                                      "D.\"CUENTA\", D.\"IMPORTE\", H.\"UNEGOCIO\" FROM "
+                                                      "\"MA_CUENTAS_AUTOCPTESDET\" D INNER JOIN \"MA_CUENTAS_AUTOCPTES\" H "
+                                                      "ON H.\"CUENTA\" = D.\"CUENTA\" AND H.\"SUCURSALCUENTA\" = "
+                                                      "D.\"SUCURSALCUENTA\" WHERE D.\"CUENTA\" = k.c OFFSET 0) AS L "
+                                                      "ORDER BY L.\"CUENTA\", L.\"ID\""),
+                                       {arregloTextosPg(distintas)}, false)
+                     : c.executeBound(QStringLiteral("SELECT D.id, D.CUENTA, D.IMPORTE, H.UNEGOCIO FROM MA_CUENTAS_AUTOCPTESDET D"
+                                                     " INNER JOIN MA_CUENTAS_AUTOCPTES H ON H.CUENTA = D.CUENTA"
+                                                     " AND H.SUCURSALCUENTA = D.SUCURSALCUENTA"
+                                                     " WHERE D.CUENTA IN (") +
+                                          marcadores(cuentas.size()) + QStringLiteral(") ORDER BY D.CUENTA, D.id"),
+                                      params);
         if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return fallo();
         for (; !rs->eof(); rs->moveNext()) {
             const QVariant importe = rs->value(2);
@@ -172,15 +187,20 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
         c.commitTrans();
         return Tramo::Hecho;
     }
-    QString casos, ids, antes;
+    QString pares, ids, antes, nuevos;
     QList<QPair<QString, QString>> textos;
     QSet<QString> conLineas;
     for (Linea& l : lineas) {
         l.nuevo = Porcentaje ? ImporteAumentado(l.anterior, valor, alicuota(l.unidad), TotalSinDecimales) : valor;
         // Ids and amounts are numbers of our own making.
-        casos += QStringLiteral(" WHEN %1 THEN %2").arg(l.id).arg(literalMoneda(l.nuevo));
-        antes += QStringLiteral(" WHEN %1 THEN %2").arg(l.id).arg(literalMoneda(l.anterior));
-        ids += (ids.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(l.id);
+        const QString coma = ids.isEmpty() ? QString() : QStringLiteral(",");
+        if (pg) {
+            antes += coma + literalMoneda(l.anterior);
+            nuevos += coma + literalMoneda(l.nuevo);
+        } else {
+            pares += coma + QStringLiteral("[%1,%2]").arg(l.id).arg(literalMoneda(l.nuevo));
+        }
+        ids += coma + QString::number(l.id);
         textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior)});
         conLineas.insert(claveCodigo(l.cuenta));
     }
@@ -188,13 +208,24 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     // the read locks nothing, and a line another workstation changed meanwhile (the update waits
     // for that change's commit) is left out here and the stretch done again; SQLite holds the
     // whole database from BEGIN IMMEDIATE on, so there the amounts read are the amounts written over.
-    const bool comparar = c.backend() == db::Backend::PostgreSQL;
+    // The lines go as one value (PostgreSQL: arrays; SQLite: a JSON text) joined by id: a CASE of
+    // every line, tried in turn for each, costs the square of the stretch's lines.
     long n = 0;
-    c.execute(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = GETDATE(),"
-                             " IMPORTE = CASE id") +
-                  casos + QStringLiteral(" END WHERE id IN (") + ids + QStringLiteral(")") +
-                  (comparar ? QStringLiteral(" AND IMPORTE = CASE id") + antes + QStringLiteral(" END") : QString()),
-              &n);
+    if (pg) {
+        auto rs = c.executeSingle(
+            QStringLiteral("UPDATE \"MA_CUENTAS_AUTOCPTESDET\" D SET \"IMPORTEOLD\" = D.\"IMPORTE\", "
+                           "\"FECHACAMBIO\" = LOCALTIMESTAMP(3), \"IMPORTE\" = v.n FROM "
+                           "unnest(?::integer[], ?::numeric[], ?::numeric[]) AS v(id, n, a) "
+                           "WHERE D.\"ID\" = v.id AND D.\"IMPORTE\" = v.a"),
+            {QStringLiteral("{%1}").arg(ids), QStringLiteral("{%1}").arg(nuevos), QStringLiteral("{%1}").arg(antes)}, false);
+        n = c.errors().isEmpty() && rs ? rs->recordsAffected() : 0;
+    } else {
+        auto rs = c.executeSingle(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = "
+                                                 "strftime('%Y-%m-%d %H:%M:%f','now','localtime'), IMPORTE = j.value ->> 1 "
+                                                 "FROM json_each(?) j WHERE MA_CUENTAS_AUTOCPTESDET.id = j.value ->> 0"),
+                                  {QStringLiteral("[%1]").arg(pares)}, false);
+        n = c.errors().isEmpty() && rs ? rs->recordsAffected() : 0;
+    }
     if (!c.errors().isEmpty()) return fallo();
     if (n != lineas.size()) {
         if (!ultimo) {

@@ -1,4 +1,5 @@
 #include "common/store/acciones.h"
+#include "common/store/arreglos.h"
 #include "common/store/camposql.h"
 #include "common/text/fechas.h"
 #include "platform/db/connection.h"
@@ -142,26 +143,34 @@ bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const
     const QString tipo = EsAlta ? QStringLiteral("A") : EsModificacion ? QStringLiteral("M") : QStringLiteral("B");
     const QString proceso = u.cutTo(NombreEjecutable().trimmed() + QLatin1Char(' ') + s.gParametroAdicional, 255);
     const QString pc = s.gEquipo->machineName();
-    const QString cabeza = QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
-                                          " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta) VALUES ");
-    // A few hundred rows to a statement: every backend binds that many values in one.
-    constexpr qsizetype kFilasPorSentencia = 500;
-    for (qsizetype desde = 0; desde < CuentaYTexto.size(); desde += kFilasPorSentencia) {
-        const qsizetype hasta = qMin(CuentaYTexto.size(), desde + kFilasPorSentencia);
-        QString sql = cabeza;
-        QVariantList params;
-        for (qsizetype i = desde; i < hasta; ++i) {
-            if (i > desde) sql += QStringLiteral(", ");
-            sql += QStringLiteral("(?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)");
-            params << tc << IdComprobante << (ok ? complemento : 0.0) << tipo << s.gUsuarioLogeado << pc
-                   << u.cutTo(CuentaYTexto[i].second, 255).trimmed() << proceso << QString()
-                   << u.cutTo(CuentaYTexto[i].first.trimmed(), 15).trimmed();
-        }
-        long n = 0;
-        c.executeBound(sql, params, &n);
-        if (!c.errors().isEmpty() || n != hasta - desde) return false;
+    // The rows go to one statement as one bound value or two (PostgreSQL: an array of their texts
+    // and one of their accounts; SQLite: a JSON array of [text, account] pairs): a marker per value
+    // costs a parameter to parse and type for each of thousands.
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
+    QStringList textos, cuentas;
+    QString pares = QStringLiteral("[");
+    for (const auto& [cuenta, texto] : CuentaYTexto) {
+        textos << u.cutTo(texto, 255).trimmed();
+        cuentas << u.cutTo(cuenta.trimmed(), 15).trimmed();
+        if (pg) continue;
+        if (pares.size() > 1) pares += QLatin1Char(',');
+        pares += arregloTextosJson({textos.last(), cuentas.last()});
     }
-    return true;
+    pares += QLatin1Char(']');
+    auto rs = c.executeSingle(
+        pg ? QStringLiteral("INSERT INTO \"V_MV_CPTEACCIONES\" (\"TC\", \"IDCOMPROBANTE\", \"IDCOMPLEMENTO\", "
+                            "\"TIPO_ACCION\", \"FECHAHORA\", \"USUARIO\", \"PC\", \"SYSTEMUSER\", \"PROCESO\", "
+                            "\"PROCESOLOTE\", \"CUENTA\") SELECT ?, ?, CAST(? AS integer), ?, LOCALTIMESTAMP(3), ?, ?, v.t, "
+                            "?, ?, v.c FROM unnest(?::text[], ?::text[]) WITH ORDINALITY AS v(t, c, o) ORDER BY v.o")
+           : QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion, FECHAHORA, "
+                            "Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta) SELECT ?, ?, ?, ?, "
+                            "strftime('%Y-%m-%d %H:%M:%f','now','localtime'), ?, ?, j.value ->> 0, ?, ?, j.value ->> 1 "
+                            "FROM json_each(?) j ORDER BY j.key"),
+        pg ? QVariantList{tc, IdComprobante, ok ? complemento : 0.0, tipo, s.gUsuarioLogeado, pc, proceso, QString(),
+                          arregloTextosPg(textos), arregloTextosPg(cuentas)}
+           : QVariantList{tc, IdComprobante, ok ? complemento : 0.0, tipo, s.gUsuarioLogeado, pc, proceso, QString(), pares},
+        false);
+    return c.errors().isEmpty() && rs && rs->recordsAffected() == CuentaYTexto.size();
 }
 
 } // namespace tv
