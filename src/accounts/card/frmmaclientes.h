@@ -307,8 +307,8 @@ private:
     void mostrarImputacionYObservaciones(const db::Recordset& comp, bool hayAdic);
     void mostrarSituacionIB(const db::Recordset& comp);
     void mostrarFacturacionAutomatica();
-    void mostrarCabeceraCptesAuto(const db::Recordset& au);
-    void agregarLineaCptesAuto(const db::Recordset& au);
+    void mostrarCabeceraCptesAuto(const FilaLeida& au);
+    void agregarLineaCptesAuto(const FilaLeida& au, const QVariant& idLinea);
     void mostrarFoto(const QString& codigo);
     void InicializaDetalle();
     void DetalleOn(bool Off);
