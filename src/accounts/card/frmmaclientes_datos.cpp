@@ -439,10 +439,37 @@ void FrmMaClientes::InicializaDetalle() {
     if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDePrecioDefault);
 }
 
+const EnlaceCajas& FrmMaClientes::enlaceCampos() {
+    const ArregloControles cajas = txtFields();
+    QList<QWidget*> ahora;
+    QStringList columnas;
+    for (int i = cajas.lbound(); i <= cajas.ubound(); ++i) {
+        QWidget* w = cajas.elemento(i);
+        ahora << w;
+        columnas << (w ? dataField(w) : QString());
+    }
+    bool iguales = ahora.size() == m_enlaceCajas.size() && columnas == m_enlaceColumnas;
+    for (qsizetype i = 0; iguales && i < ahora.size(); ++i) iguales = m_enlaceCajas.at(i).data() == ahora.at(i);
+    if (!iguales) {
+        m_enlaceCampos = EnlaceCajas(cajas);
+        m_enlaceCajas.clear();
+        for (QWidget* w : std::as_const(ahora)) m_enlaceCajas << w;
+        m_enlaceColumnas = columnas;
+    }
+    return m_enlaceCampos;
+}
+
 void FrmMaClientes::DetalleOn(bool Off) {
-    for (QWidget* w : txtFields().elementos()) w->setEnabled(Off);
-    for (QWidget* w : ChkFields().elementos()) w->setEnabled(Off);
-    if (!Off) txt(0)->setEnabled(true);
+    // Only the boxes whose state changes: enabling or disabling a box is not free (its style and
+    // every widget watching it are told), and the card is switched on again on every check of
+    // its code. The code box stays enabled with the card off, never switched off and on again.
+    QWidget* codigo = txt(0);
+    const auto habilitar = [](QWidget* w, bool si) {
+        if (w->testAttribute(Qt::WA_ForceDisabled) == si) w->setEnabled(si);
+    };
+    for (QWidget* w : txtFields().elementos()) habilitar(w, Off || w == codigo);
+    for (QWidget* w : ChkFields().elementos()) habilitar(w, Off);
+    if (!Off && codigo) habilitar(codigo, true);
     UtilLum1->setNuevoEnabled(!Off);
     UtilLum1->setCancelarEnabled(Off);
     UtilLum1->setBorrarEnabled(Off);
@@ -501,7 +528,7 @@ void FrmMaClientes::AsignarDatos() {
     inicializacontratos();
     ponerValoresLimpios();
     const QString codigo = col(rs, QStringLiteral("codigo"));
-    gTextos().ClsAsignarDatos(txtFields(), rs);
+    gTextos().ClsAsignarDatos(enlaceCampos(), rs);
 
     QStringList alertasActivas;
     db::Recordset comp = leerCompanerosCuenta(long(utilSesion().numberOf(TxtSucursal->text())), codigo, alertasActivas);
