@@ -110,9 +110,9 @@ private slots:
         ficha.abrirCuenta("110301000005");
         QVERIFY(ficha->ModoModificacion);
         QVERIFY(fuera("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = '2026-12-17', IMPORTE = 1100 "
-                     "WHERE CUENTA = '110301000005' AND DETALLE = 'Abono'"));
+                      "WHERE CUENTA = '110301000005' AND DETALLE = 'Abono'"));
         QVERIFY(fuera("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas) "
-                     "VALUES ('110301000005', 0, 'Hosting', 50, 0, 0)"));
+                      "VALUES ('110301000005', 0, 'Hosting', 50, 0, 0)"));
         QVERIFY(fuera("UPDATE MA_CUENTAS_AUTOCPTES SET FechaUltMov = '2026-12-01' WHERE CUENTA = '110301000005'"));
         setTextoControl(ficha->caja("CALLE"), "Belgrano");
         grabar();
@@ -123,6 +123,43 @@ private slots:
                  (QStringList{"Abono|1100|1000|3", "Hosting|50|NULL|0", "Soporte|200|NULL|0"}));
         const QVariant fecha = company.scalar("SELECT FechaUltMov FROM MA_CUENTAS_AUTOCPTES WHERE CUENTA = '110301000005'");
         QCOMPARE(fecha.toDate(), QDate(2026, 12, 1));
+    }
+
+    // The automatic-invoicing tab shows the rows as stored when the account is opened: what
+    // another workstation saved since the card last showed the account, not what it read then;
+    // and once the card saves, the rows as its save left them, a line another workstation added
+    // meanwhile included.
+    void laFacturacionAutomaticaSeMuestraComoEstaGrabada() {
+        const auto lineas = [this] {
+            QStringList l;
+            for (int r = 1; r < ficha->MSFlexGrid3->rowCount(); ++r)
+                l << ficha->MSFlexGrid3->item(r, 0)->text() + "|" +
+                         QString::number(ficha->MSFlexGrid3->item(r, 1)->text().replace(',', '.').toDouble()) + "|" +
+                         ficha->MSFlexGrid3->item(r, 0)->data(Qt::UserRole).toString();
+            return l;
+        };
+        const auto id = [this](const char* detalle) {
+            return uno(QString("SELECT Id FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = '%1'").arg(detalle));
+        };
+        ficha.abrirCuenta("110301000005");
+        QCOMPARE(ficha->findChild<QLineEdit*>("txtConcepto")->text(), QString("Abono"));
+        ficha->LimpiarFicha(0);
+        QVERIFY(fuera("UPDATE MA_CUENTAS_AUTOCPTES SET CONCEPTO = 'Abono anual', ACTIVO = 0 WHERE CUENTA = '110301000005'"));
+        QVERIFY(fuera("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTE = 1100 WHERE DETALLE = 'Abono'"));
+        QVERIFY(fuera("DELETE FROM MA_CUENTAS_AUTOCPTESDET WHERE DETALLE = 'Soporte'"));
+        ficha.escribir("110301000005");
+        QCOMPARE(ficha->findChild<QLineEdit*>("txtConcepto")->text(), QString("Abono anual"));
+        QVERIFY(!ficha->chkActivo->isChecked());
+        QCOMPARE(lineas(), (QStringList{"Abono|1100|" + id("Abono")}));
+
+        QVERIFY(fuera("INSERT INTO MA_CUENTAS_AUTOCPTESDET (CUENTA, SUCURSALCUENTA, DETALLE, IMPORTE, NroUltimaCuota, Cuotas) "
+                      "VALUES ('110301000005', 0, 'Hosting', 50, 0, 0)"));
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        avisos.clear();
+        ficha->GrabarCuenta();
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(ultimoAviso()));
+        QCOMPARE(uno("SELECT CALLE FROM MA_CUENTASADIC WHERE CODIGO = '110301000005'"), QString("Belgrano"));
+        QCOMPARE(lineas(), (QStringList{"Abono|1100|" + id("Abono"), "Hosting|50|" + id("Hosting")}));
     }
 
     // One table at a time: what changed elsewhere, what the clerk changes, and whether the save

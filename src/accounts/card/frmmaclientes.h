@@ -8,6 +8,7 @@
 #include "common/business/costos.h"
 #include "common/text/moneda.h"
 #include "platform/db/recordset.h"
+#include "ui/fields/dll_texto.h"
 #include "ui/registro/controles.h"
 #include <QHash>
 #include <QImage>
@@ -307,8 +308,8 @@ private:
     void mostrarImputacionYObservaciones(const db::Recordset& comp, bool hayAdic);
     void mostrarSituacionIB(const db::Recordset& comp);
     void mostrarFacturacionAutomatica();
-    void mostrarCabeceraCptesAuto(const db::Recordset& au);
-    void agregarLineaCptesAuto(const db::Recordset& au);
+    void mostrarCabeceraCptesAuto(const FilaLeida& au);
+    void agregarLineaCptesAuto(const FilaLeida& au, const QVariant& idLinea);
     void mostrarFoto(const QString& codigo);
     void InicializaDetalle();
     void DetalleOn(bool Off);
@@ -585,6 +586,12 @@ private:
     mutable QHash<QString, QPointer<QWidget>> m_cajas;
     mutable bool m_cajasLeidas = false;
     ArregloControles arregloFicha(const QString& nombre) const;
+    // The boxes of txtFields with the column each one shows, as an account fills them: made once
+    // per card and made again only when a box or the column it is bound to changes.
+    EnlaceCajas m_enlaceCampos;
+    QList<QPointer<QWidget>> m_enlaceCajas;
+    QStringList m_enlaceColumnas;
+    const EnlaceCajas& enlaceCampos();
     friend struct ArreglosFijos;
     friend class GrabacionCuenta; // the save reads what the card showed and its captions
     // The user's rights over suppliers as last read (they belong to the user, not the account):

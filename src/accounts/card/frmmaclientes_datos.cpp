@@ -439,10 +439,37 @@ void FrmMaClientes::InicializaDetalle() {
     if (QWidget* clase = caja(QStringLiteral("clase"))) setTextoControl(clase, ClaseDePrecioDefault);
 }
 
+const EnlaceCajas& FrmMaClientes::enlaceCampos() {
+    const ArregloControles cajas = txtFields();
+    QList<QWidget*> ahora;
+    QStringList columnas;
+    for (int i = cajas.lbound(); i <= cajas.ubound(); ++i) {
+        QWidget* w = cajas.elemento(i);
+        ahora << w;
+        columnas << (w ? dataField(w) : QString());
+    }
+    bool iguales = ahora.size() == m_enlaceCajas.size() && columnas == m_enlaceColumnas;
+    for (qsizetype i = 0; iguales && i < ahora.size(); ++i) iguales = m_enlaceCajas.at(i).data() == ahora.at(i);
+    if (!iguales) {
+        m_enlaceCampos = EnlaceCajas(cajas);
+        m_enlaceCajas.clear();
+        for (QWidget* w : std::as_const(ahora)) m_enlaceCajas << w;
+        m_enlaceColumnas = columnas;
+    }
+    return m_enlaceCampos;
+}
+
 void FrmMaClientes::DetalleOn(bool Off) {
-    for (QWidget* w : txtFields().elementos()) w->setEnabled(Off);
-    for (QWidget* w : ChkFields().elementos()) w->setEnabled(Off);
-    if (!Off) txt(0)->setEnabled(true);
+    // Only the boxes whose state changes: enabling or disabling a box is not free (its style and
+    // every widget watching it are told), and the card is switched on again on every check of
+    // its code. The code box stays enabled with the card off, never switched off and on again.
+    QWidget* codigo = txt(0);
+    const auto habilitar = [](QWidget* w, bool si) {
+        if (w->testAttribute(Qt::WA_ForceDisabled) == si) w->setEnabled(si);
+    };
+    for (QWidget* w : txtFields().elementos()) habilitar(w, Off || w == codigo);
+    for (QWidget* w : ChkFields().elementos()) habilitar(w, Off);
+    if (!Off && codigo) habilitar(codigo, true);
     UtilLum1->setNuevoEnabled(!Off);
     UtilLum1->setCancelarEnabled(Off);
     UtilLum1->setBorrarEnabled(Off);
@@ -501,7 +528,7 @@ void FrmMaClientes::AsignarDatos() {
     inicializacontratos();
     ponerValoresLimpios();
     const QString codigo = col(rs, QStringLiteral("codigo"));
-    gTextos().ClsAsignarDatos(txtFields(), rs);
+    gTextos().ClsAsignarDatos(enlaceCampos(), rs);
 
     QStringList alertasActivas;
     db::Recordset comp = leerCompanerosCuenta(long(utilSesion().numberOf(TxtSucursal->text())), codigo, alertasActivas);
@@ -652,8 +679,9 @@ void FrmMaClientes::mostrarSituacionIB(const db::Recordset& comp) {
     }
 }
 
-// The automatic-invoicing tab: header and lines in one read (customers only; the tab is emptied
-// in both modes).
+// The automatic-invoicing tab (customers only; the tab is emptied in both modes): from the rows
+// the card holds of the account when they are of the account and branch shown (read by this open,
+// or by the save just committed, inside its transaction); otherwise header and lines in one read.
 void FrmMaClientes::mostrarFacturacionAutomatica() {
     const QString suc = TxtSucursal->text().trimmed().isEmpty()
                             ? QStringLiteral("0")
@@ -663,6 +691,13 @@ void FrmMaClientes::mostrarFacturacionAutomatica() {
     if (!pClientes) return;
     const QString cuenta = texto(0);
     const qlonglong sucursalCuenta = suc.toLongLong();
+    if (m_cuentaLeida && m_cuentaLeida->sucursal == sucursalCuenta && igualTexto(m_cuentaLeida->codigo, cuenta.trimmed())) {
+        const FilaLeida* cabecera = m_cuentaLeida->fila(QStringLiteral("MA_CUENTAS_AUTOCPTES"));
+        if (cabecera && cabecera->existe) mostrarCabeceraCptesAuto(*cabecera);
+        for (const FilaLeida* linea : m_cuentaLeida->filasDe(QStringLiteral("MA_CUENTAS_AUTOCPTESDET")))
+            agregarLineaCptesAuto(*linea, linea->valor(QStringLiteral("Id")));
+        return;
+    }
     db::Recordset au = std::move(*lecturaFicha(
         QStringLiteral(
             "SELECT 'H' AS FILA, TC, CONCEPTO, PERIODICIDAD, UNEGOCIO, ACTIVO, FechaUltMov, NULL AS DETALLE,"
@@ -673,47 +708,50 @@ void FrmMaClientes::mostrarFacturacionAutomatica() {
         {cuenta, sucursalCuenta, cuenta, sucursalCuenta}));
     if (au.isOpen())
         for (au.moveFirst(); !au.eof(); au.moveNext()) {
-            if (col(au, QStringLiteral("FILA")) == QLatin1String("H")) mostrarCabeceraCptesAuto(au);
-            else agregarLineaCptesAuto(au);
+            const FilaLeida f = filaDeRecordset(QString(), au);
+            if (col(au, QStringLiteral("FILA")) == QLatin1String("H")) mostrarCabeceraCptesAuto(f);
+            else agregarLineaCptesAuto(f, f.valor(QStringLiteral("IDLINEA")));
         }
     bdSesion().CierraRecordset(au);
 }
 
 // The header of the automatic invoicing: voucher type, periodicity, business unit, concept, last
 // movement and whether it is active. A combo without a matching item keeps what it showed.
-void FrmMaClientes::mostrarCabeceraCptesAuto(const db::Recordset& au) {
-    const QString tc = col(au, QStringLiteral("TC")).trimmed();
+void FrmMaClientes::mostrarCabeceraCptesAuto(const FilaLeida& au) {
+    const auto col = [&au](const char* c) { return utilSesion().textOf(au.valor(QLatin1String(c))); };
+    const QString tc = col("TC").trimmed();
     for (int i = 0; i < cboTC->count(); ++i)
         if (cboTC->itemData(i).toString().compare(tc, Qt::CaseInsensitive) == 0) {
             cboTC->setCurrentIndex(i);
             break;
         }
-    const int per = cboPeriodicidad->findText(col(au, QStringLiteral("PERIODICIDAD")).trimmed(), Qt::MatchFixedString);
+    const int per = cboPeriodicidad->findText(col("PERIODICIDAD").trimmed(), Qt::MatchFixedString);
     if (per >= 0) cboPeriodicidad->setCurrentIndex(per);
-    const QString un = col(au, QStringLiteral("UNEGOCIO")).trimmed();
+    const QString un = col("UNEGOCIO").trimmed();
     for (int i = 0; i < cboUnegocio->count(); ++i)
         if (cboUnegocio->itemText(i).left(4).trimmed() == un) {
             cboUnegocio->setCurrentIndex(i);
             break;
         }
-    txtConcepto->setText(col(au, QStringLiteral("CONCEPTO")));
-    const QVariant f = au.value(QStringLiteral("FechaUltMov"));
+    txtConcepto->setText(col("CONCEPTO"));
+    const QVariant f = au.valor(QStringLiteral("FechaUltMov"));
     const QDate d = f.metaType().id() == QMetaType::QDateTime ? f.toDateTime().date() : f.toDate();
     TxtUltimoMov->setText(d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : utilSesion().textOf(f));
-    chkActivo->setChecked(activoDatos(au.value(QStringLiteral("ACTIVO"))));
+    chkActivo->setChecked(activoDatos(au.valor(QStringLiteral("ACTIVO"))));
 }
 
 // One line of the automatic invoicing at the end of its grid.
-void FrmMaClientes::agregarLineaCptesAuto(const db::Recordset& au) {
+void FrmMaClientes::agregarLineaCptesAuto(const FilaLeida& au, const QVariant& idLinea) {
+    const auto col = [&au](const char* c) { return utilSesion().textOf(au.valor(QLatin1String(c))); };
     const int r = MSFlexGrid3->rowCount();
     MSFlexGrid3->setRowCount(r + 1);
-    const QString importe = col(au, QStringLiteral("IMPORTE"));
-    ponerCelda(MSFlexGrid3, r, 0, col(au, QStringLiteral("DETALLE")));
+    const QString importe = col("IMPORTE");
+    ponerCelda(MSFlexGrid3, r, 0, col("DETALLE"));
     ponerCelda(MSFlexGrid3, r, 1, importe.isEmpty() ? QString() : QString(importe).replace(QLatin1Char('.'), SeparadorDecimal()));
-    ponerCelda(MSFlexGrid3, r, 2, col(au, QStringLiteral("NroUltimaCuota")));
-    ponerCelda(MSFlexGrid3, r, 3, col(au, QStringLiteral("Cuotas")));
+    ponerCelda(MSFlexGrid3, r, 2, col("NroUltimaCuota"));
+    ponerCelda(MSFlexGrid3, r, 3, col("Cuotas"));
     // The line's id: the save updates it in place, keeping its raise history.
-    MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, au.value(QStringLiteral("IDLINEA")));
+    MSFlexGrid3->item(r, 0)->setData(Qt::UserRole, idLinea);
 }
 
 // The account's picture, first found of: thumbnail .bmp, thumbnail .jpg, full-size .bmp,
