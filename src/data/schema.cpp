@@ -26,6 +26,18 @@ QString nativeName(const Connection& conn, const QString& name) {
     return '"' + n + '"';
 }
 
+bool correrNativa(Connection& conn, const QString& sql) {
+    conn.errors().clear();
+    conn.executeNative(sql);
+    return conn.errors().isEmpty();
+}
+
+bool correrNativas(Connection& conn, std::span<const char* const> sentencias) {
+    for (const char* t : sentencias)
+        if (!correrNativa(conn, QString::fromLatin1(t))) return false;
+    return true;
+}
+
 namespace {
 
 // The script text without "--" comments (outside string literals) and surrounding blanks.
@@ -429,11 +441,7 @@ bool ensureSearchIndexes(Connection& conn) {
         explicit SinLimite(Connection& conn) : c(conn), antes(conn.commandTimeout) { c.commandTimeout = 0; }
         ~SinLimite() { c.commandTimeout = antes; }
     } sinLimite(conn);
-    auto run = [&](const QString& sql) {
-        conn.errors().clear();
-        conn.executeNative(sql);
-        return conn.errors().isEmpty();
-    };
+    auto run = [&](const QString& sql) { return correrNativa(conn, sql); };
     // Document numbers are looked up by their digits whichever way they were typed (with or
     // without the CUIT's dashes, or any of the separators clerks use): an index over the number
     // without them, which the look-ups write with the same expression
@@ -668,19 +676,9 @@ bool contactosSinCuentaAlDia(Connection& conn) {
 bool ensureContactosSinCuenta(Connection& conn, const QList<SchemaObject>& objects) {
     if (contactosSinCuentaAlDia(conn)) return true;
     conn.errors().clear();
-    auto run = [&](const QString& sql) {
-        conn.errors().clear();
-        conn.executeNative(sql);
-        return conn.errors().isEmpty();
-    };
+    auto run = [&](const QString& sql) { return correrNativa(conn, sql); };
     const bool pg = conn.backend() == Backend::PostgreSQL;
-    if (pg) {
-        for (const char* t : kTriggersPg)
-            if (!run(QString::fromLatin1(t))) return false;
-    } else {
-        for (const char* t : kTriggersSqlite)
-            if (!run(QString::fromLatin1(t))) return false;
-    }
+    if (!(pg ? correrNativas(conn, kTriggersPg) : correrNativas(conn, kTriggersSqlite))) return false;
     // The list from scratch, then the view that reads it.
     const QString lista = nativeName(conn, QStringLiteral("TV_CONTACTOS_SIN_CUENTA"));
     const QString id = nativeName(conn, QStringLiteral("idContacto"));

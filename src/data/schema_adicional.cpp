@@ -93,18 +93,9 @@ bool cuentasSinAdicionalAlDia(Connection& conn) {
 bool ensureCuentasSinAdicional(Connection& conn) {
     if (conn.backend() != Backend::SQLite && conn.backend() != Backend::PostgreSQL) return true;
     if (cuentasSinAdicionalAlDia(conn)) return true;
-    auto run = [&](const QString& sql) {
-        conn.errors().clear();
-        conn.executeNative(sql);
-        return conn.errors().isEmpty();
-    };
-    if (conn.backend() == Backend::PostgreSQL) {
-        for (const char* t : kSinAdicPg)
-            if (!run(QString::fromLatin1(t))) return false;
-    } else {
-        for (const char* t : kSinAdicSqlite)
-            if (!run(QString::fromLatin1(t))) return false;
-    }
+    auto run = [&](const QString& sql) { return correrNativa(conn, sql); };
+    const bool pg = conn.backend() == Backend::PostgreSQL;
+    if (!(pg ? correrNativas(conn, kSinAdicPg) : correrNativas(conn, kSinAdicSqlite))) return false;
     const QString lista = nativeName(conn, QStringLiteral("TV_CUENTAS_SIN_ADIC"));
     const QString codigo = nativeName(conn, QStringLiteral("CODIGO"));
     return run(QStringLiteral("DELETE FROM %1").arg(lista)) &&

@@ -1,6 +1,7 @@
 #pragma once
 // The schema's pieces shared by its source files.
 #include <QString>
+#include <span>
 
 namespace tv::db {
 
@@ -8,6 +9,11 @@ class Connection;
 
 // A name as this backend stores the scripts' names (PostgreSQL upper-cases them), quoted.
 QString nativeName(const Connection& conn, const QString& name);
+
+// A native statement run, or each of a list in turn until one fails: true when none failed (the
+// connection's errors say why otherwise).
+bool correrNativa(Connection& conn, const QString& sql);
+bool correrNativas(Connection& conn, std::span<const char* const> sentencias);
 
 // The list of accounts with no extra data and the triggers that keep it (schema_adicional.cpp):
 // whether they are all there, and made (and the list filled) when not.
