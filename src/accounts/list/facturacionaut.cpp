@@ -204,18 +204,29 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     QString pares, ids, antes, nuevos;
     QList<QPair<QString, QString>> textos;
     QSet<QString> conLineas;
+    textos.reserve(lineas.size());
     for (Linea& l : lineas) {
         l.nuevo = Porcentaje ? ImporteAumentado(l.anterior, valor, alicuota(l.unidad), TotalSinDecimales) : valor;
         // Ids and amounts are numbers of our own making.
-        const QString coma = ids.isEmpty() ? QString() : QStringLiteral(",");
+        const bool primera = ids.isEmpty();
+        const QString anterior = literalMoneda(l.anterior);
         if (pg) {
-            antes += coma + literalMoneda(l.anterior);
-            nuevos += coma + literalMoneda(l.nuevo);
+            if (!primera) {
+                antes += QLatin1Char(',');
+                nuevos += QLatin1Char(',');
+            }
+            antes += anterior;
+            nuevos += literalMoneda(l.nuevo);
         } else {
-            pares += coma + QStringLiteral("[%1,%2]").arg(l.id).arg(literalMoneda(l.nuevo));
+            pares += primera ? QStringLiteral("[") : QStringLiteral(",[");
+            pares += QString::number(l.id);
+            pares += QLatin1Char(',');
+            pares += literalMoneda(l.nuevo);
+            pares += QLatin1Char(']');
         }
-        ids += coma + QString::number(l.id);
-        textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior)});
+        if (!primera) ids += QLatin1Char(',');
+        ids += QString::number(l.id);
+        textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + anterior});
         conLineas.insert(claveCodigo(l.cuenta));
     }
     // Each line is written only while it still holds the amount it was raised from. On a server
