@@ -274,17 +274,19 @@ bool AumentoFacAuto::fijarTramo(const QVariantList& cuentas, const QHash<QString
     Session& s = session();
     db::Connection& c = s.gDB->gCnn();
     // The lines of the accounts that have a header of their own branch (as the read of a raise by
-    // percentage joins them), but for those of 0 or without an amount. IMPORTEOLD comes back
-    // holding the amount each line had.
+    // percentage joins them), but for those without a number or whose amount, to the
+    // ten-thousandth as the read takes it, is 0. IMPORTEOLD comes back holding each line's amount.
     QVariantList params{literalMoneda(valor)};
     params += cuentas;
-    auto rs = c.executeSingle(QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = "
-                                             "strftime('%Y-%m-%d %H:%M:%f','now','localtime'), IMPORTE = ? WHERE CUENTA IN (") +
-                                  marcadores(cuentas.size()) +
-                                  QStringLiteral(") AND IMPORTE <> 0 AND EXISTS (SELECT 1 FROM MA_CUENTAS_AUTOCPTES H WHERE "
-                                                 "H.CUENTA = MA_CUENTAS_AUTOCPTESDET.CUENTA AND H.SUCURSALCUENTA = "
-                                                 "MA_CUENTAS_AUTOCPTESDET.SUCURSALCUENTA) RETURNING id, CUENTA, IMPORTEOLD"),
-                              params, false);
+    auto rs = c.executeSingle(
+        QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = "
+                       "strftime('%Y-%m-%d %H:%M:%f','now','localtime'), IMPORTE = ? WHERE CUENTA IN (") +
+            marcadores(cuentas.size()) +
+            QStringLiteral(
+                ") AND typeof(IMPORTE) IN ('integer', 'real') AND round(IMPORTE, 4) <> 0 AND EXISTS (SELECT 1 FROM MA_CUENTAS_AUTOCPTES H WHERE "
+                "H.CUENTA = MA_CUENTAS_AUTOCPTESDET.CUENTA AND H.SUCURSALCUENTA = "
+                "MA_CUENTAS_AUTOCPTESDET.SUCURSALCUENTA) RETURNING id, CUENTA, IMPORTEOLD"),
+        params, false);
     if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return false;
     struct Linea {
         int lugar; // the account's place among those given
