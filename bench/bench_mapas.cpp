@@ -24,6 +24,8 @@
 #include "veredicto.h"
 #include <QApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -72,10 +74,16 @@ int medir(const char* etiqueta, const QString& texto) {
     tv::descargarFrmMapa();
     tv::frmMapa();
     tv::db::setBatchObserverWithValues([&](const QString& sql, const QVariantList& v, bool) {
-        if (sql.startsWith(QLatin1String("SELECT * FROM VT_PARA_MAPAS WHERE codigo"))) enviadas.append(v);
-        // On PostgreSQL the program hands the codes over as one array.
-        else if (sql.contains(QLatin1String("\"VT_PARA_MAPAS\"")) && v.size() == 1)
+        // The program hands the codes over as one value: an array on PostgreSQL, a JSON array on
+        // SQLite.
+        if (!sql.contains(QLatin1String("VT_PARA_MAPAS"), Qt::CaseInsensitive) || v.size() != 1) return;
+        if (sql.contains(QLatin1String("\"VT_PARA_MAPAS\""))) {
             enviadas.append(codigosDeArreglo(v[0].toString()));
+        } else {
+            QVariantList codigos;
+            for (const QJsonValue& c : QJsonDocument::fromJson(v[0].toString().toUtf8()).array()) codigos << c.toString();
+            enviadas.append(codigos);
+        }
     });
     const long long antes = c.batchesRun();
     const int n = picker.AgregarFilasAlMapa();

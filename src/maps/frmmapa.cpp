@@ -340,13 +340,14 @@ void FrmMapa::numerarSiCorresponde() {
 
 namespace {
 
-// The key a code and branch of VT_PARA_MAPAS are found by, as the server compares them: the code
-// without letter case and trailing blanks (its leading blanks count), the branch as a number.
-QString claveCuenta(const QString& codigo, const QString& sucursal) {
+// A branch of VT_PARA_MAPAS as the server compares it: as a number when it is one.
+QString claveSucursal(const QString& sucursal) {
     bool ok = false;
     const qlonglong suc = sucursal.trimmed().toLongLong(&ok);
-    return claveTexto(codigo) % QChar(u'\x1f') % (ok ? QString::number(suc) : sucursal.trimmed().toUpper());
+    return ok ? QString::number(suc) : sucursal.trimmed().toUpper();
 }
+
+bool mismaSucursal(const QString& a, const QString& b) { return a == b || claveSucursal(a) == claveSucursal(b); }
 
 // The list's row of the view's current row, marked with `marcador`.
 QStringList filaDeVista(db::Recordset& rs, const QString& marcador) {
@@ -401,24 +402,24 @@ QStringList filaDeVista(db::Recordset& rs, const QString& marcador) {
     return fila;
 }
 
-// The view's rows of the given codes, in one statement. On PostgreSQL the codes go as one array,
-// each looked up by itself (the view's accounts by their key): codes compare by collation, and
+// The view's rows of the given codes, in one statement, each with the place of its code in the
+// list (column tv_lugar, from 0); the codes are looked up one by one in the order given, so that
+// no code needs finding again in what comes back. On PostgreSQL the codes go as one array, each
+// looked up by itself (the view's accounts by their key): codes compare by collation, and
 // PostgreSQL, which reckons such a comparison as cheap as any, would rather read every account and
 // compare each with the list, which on a large company costs seconds where the look-ups cost
 // milliseconds. (OFFSET 0 keeps the look-up a look-up: the planner does not merge it into a join.)
+// On SQLite the codes go as one JSON array.
 std::unique_ptr<db::Recordset> leerCuentasVista(db::Connection& c, const QStringList& codigos) {
     if (c.backend() == db::Backend::PostgreSQL) {
-        return c.executeSingle(QStringLiteral("SELECT v.* FROM unnest(?::bpchar[]) AS k(c) CROSS JOIN LATERAL "
-                                              "(SELECT * FROM \"VT_PARA_MAPAS\" w WHERE w.\"CODIGO\" = k.c OFFSET 0) AS v"),
+        return c.executeSingle(QStringLiteral("SELECT v.*, k.o - 1 AS tv_lugar FROM unnest(?::bpchar[]) WITH ORDINALITY AS "
+                                              "k(c, o) CROSS JOIN LATERAL (SELECT * FROM \"VT_PARA_MAPAS\" w WHERE "
+                                              "w.\"CODIGO\" = k.c OFFSET 0) AS v"),
                                {arregloTextosPg(codigos)}, false);
     }
-    QString marcas;
-    QVariantList valores;
-    for (const QString& codigo : codigos) {
-        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
-        valores << codigo;
-    }
-    return c.executeBound(QStringLiteral("SELECT * FROM VT_PARA_MAPAS WHERE codigo IN (") + marcas + QLatin1Char(')'), valores);
+    return c.executeSingle(QStringLiteral("SELECT v.*, k.key AS tv_lugar FROM json_each(?) k CROSS JOIN VT_PARA_MAPAS v "
+                                          "WHERE v.codigo = k.value"),
+                           {arregloTextosJson(codigos)}, false);
 }
 
 } // namespace
@@ -429,40 +430,44 @@ void FrmMapa::precargarCuentas(const QList<QPair<QString, QString>>& cuentas) {
     // under what every backend binds in one.
     constexpr qsizetype kCodigosPorLectura = 5000;
     db::Connection& c = session().gDB->gCnn();
-    QSet<QString> codigos;
-    QStringList lista;
-    for (const auto& cs : cuentas) {
-        const QString k = claveCuenta(cs.first, QString());
-        if (!cs.first.isEmpty() && !codigos.contains(k)) {
-            codigos.insert(k);
-            lista << cs.first;
-        }
-    }
-    QHash<QString, QStringList> filas;
-    for (qsizetype desde = 0; desde < lista.size(); desde += kCodigosPorLectura) {
-        const QStringList tramo = lista.mid(desde, kCodigosPorLectura);
+    std::vector<Precargada> leidas;
+    leidas.reserve(size_t(cuentas.size()));
+    for (const auto& cs : cuentas) leidas.push_back({cs.first, cs.second, {}});
+    const Util& u = *session().gUtil;
+    for (qsizetype desde = 0; desde < cuentas.size(); desde += kCodigosPorLectura) {
+        // Blank codes are never looked up (AgregaCuenta makes no row of the view for them).
+        QStringList codigos;
+        std::vector<size_t> lugares;
+        for (qsizetype i = desde; i < qMin(cuentas.size(), desde + kCodigosPorLectura); ++i)
+            if (!cuentas[i].first.isEmpty()) {
+                codigos << cuentas[i].first;
+                lugares.push_back(size_t(i));
+            }
+        if (codigos.isEmpty()) continue;
         c.errors().clear();
-        auto rs = leerCuentasVista(c, tramo);
+        auto rs = leerCuentasVista(c, codigos);
         // A read that fails leaves every account to its own read, which reports the failure.
         if (!c.errors().isEmpty() || !rs || !rs->isOpen()) {
             c.errors().clear();
             return;
         }
-        const int colCodigo = rs->fieldIndex(QStringLiteral("codigo")), colSucursal = rs->fieldIndex(QStringLiteral("Sucursal"));
-        const Util& u = *session().gUtil;
+        const int colLugar = rs->fieldIndex(QStringLiteral("tv_lugar")), colSucursal = rs->fieldIndex(QStringLiteral("Sucursal"));
         for (; !rs->eof(); rs->moveNext()) {
-            const QString k = claveCuenta(u.textOf(rs->value(colCodigo)), u.textOf(rs->value(colSucursal)));
-            // As the read of one account takes the first row the view gives for it.
-            if (!filas.contains(k)) filas.insert(k, filaDeVista(*rs, QString()));
+            const qlonglong k = rs->value(colLugar).toLongLong();
+            if (k < 0 || k >= qlonglong(lugares.size())) continue;
+            Precargada& p = leidas[lugares[size_t(k)]];
+            // As the read of one account takes the first row the view gives for its code and branch.
+            if (p.fila.isEmpty() && mismaSucursal(u.textOf(rs->value(colSucursal)), p.sucursal))
+                p.fila = filaDeVista(*rs, QString());
         }
     }
-    m_precargadas = std::move(filas);
-    m_codigosPrecargados = std::move(codigos);
+    m_precargadas = std::move(leidas);
+    m_siguiente = 0;
 }
 
 void FrmMapa::olvidarPrecarga() {
     m_precargadas.clear();
-    m_codigosPrecargados.clear();
+    m_siguiente = 0;
 }
 
 void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marcador, const QString& Direccion,
@@ -470,18 +475,18 @@ void FrmMapa::AgregaCuenta(const QString& Cta, const QString& Suc, QString marca
                            const QString& Pais) {
     if (marcador.isEmpty()) marcador = QStringLiteral("Marcador");
     QStringList fila;
-    fila.reserve(maps::ListaMapa::kColumnas);
+    // The account the sender read ahead comes next: the view's row, or none when it has none.
+    const bool leida = m_siguiente < m_precargadas.size() && m_precargadas[m_siguiente].codigo == Cta &&
+                       m_precargadas[m_siguiente].sucursal == Suc;
+    if (leida) fila = std::move(m_precargadas[m_siguiente++].fila);
     if (Cta.isEmpty()) {
+        fila.clear();
+        fila.reserve(maps::ListaMapa::kColumnas);
         fila << Nombre << Direccion << CodPostal << Localidad << Provincia << Pais;
         for (int c = 6; c < 12; ++c) fila << QString();
         fila << marcador << QString();
-    } else if (m_codigosPrecargados.contains(claveCuenta(Cta, QString()))) {
-        // Read with the rest of the sender's accounts: the view's row, or none when it has none.
-        auto it = m_precargadas.constFind(claveCuenta(Cta, Suc));
-        if (it != m_precargadas.constEnd()) {
-            fila = *it;
-            fila[12] = marcador;
-        }
+    } else if (leida) {
+        if (!fila.isEmpty()) fila[12] = marcador;
     } else {
         db::Connection& c = session().gDB->gCnn();
         std::unique_ptr<db::Recordset> rs;

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <vector>
 #include <functional>
 #include <memory>
 
@@ -43,8 +44,9 @@ public:
                       const QString& CodPostal, const QString& Localidad, const QString& Provincia, const QString& Pais);
     void AsignarOrdinal();
     // A sender of many accounts reads them ahead, thousands to a statement: AgregaCuenta then
-    // takes an account of these codes from what was read (nothing when the view had no row for
-    // it) until olvidarPrecarga. A read that fails leaves each account to a read of its own.
+    // takes each account sent in the same order from what was read (nothing when the view had no
+    // row for it) until olvidarPrecarga; an account sent out of that order is read by itself. A
+    // read that fails leaves each account to a read of its own.
     void precargarCuentas(const QList<QPair<QString, QString>>& cuentas);
     void olvidarPrecarga();
     // A sender of many rows (the contact picker, the import) holds them back while nothing can
@@ -178,8 +180,14 @@ private:
     maps::ListaMapa* m_lista;
     bool m_retener = false;
     QList<QStringList> m_retenidas;
-    QHash<QString, QStringList> m_precargadas; // by code and branch
-    QSet<QString> m_codigosPrecargados;        // the codes read ahead, found or not
+    // The accounts read ahead, in the order the sender gave them, each with the list row the view
+    // gave for it (empty: none); m_siguiente is the one the sender is expected to send next.
+    struct Precargada {
+        QString codigo, sucursal;
+        QStringList fila;
+    };
+    std::vector<Precargada> m_precargadas;
+    size_t m_siguiente = 0;
     QTreeView* m_lvwDB;
     QLineEdit* m_txtDetalle;
     QLineEdit* m_txtMensaje;

@@ -355,14 +355,25 @@ private slots:
     }
 
     // An account whose write fails is undone whole (amounts and log rows) and counted in the
-    // summary as failed lines, never as raised.
+    // summary as failed lines, never as raised: a fixed amount too, whose write is not preceded
+    // by a read of the lines on every backend.
+    // clang-format off
+    void raiseFailureUndoesTheAccount_data() {
+        QTest::addColumn<bool>("porcentaje");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("percentage") << true << "10";
+        QTest::newRow("fixed amount") << false << "250";
+    }
+    // clang-format on
     void raiseFailureUndoesTheAccount() {
+        QFETCH(bool, porcentaje);
+        QFETCH(QString, valor);
         FrmPrincipalCliNew& l = abrir();
         const QStringList antes = lineas();
         db::Connection& c = session().gDB->gCnn();
         c.executeNative("ALTER TABLE \"V_MV_CPTEACCIONES\" RENAME TO \"V_MV_CPTEACCIONES_X\"");
         QVERIFY2(c.errors().isEmpty(), qPrintable(c.errors().isEmpty() ? QString() : c.errors().first().description));
-        responderAumento(false, true, "10", false);
+        responderAumento(false, porcentaje, valor, false);
         l.AumentarValoresFacAuto({A, B});
         c.executeNative("ALTER TABLE \"V_MV_CPTEACCIONES_X\" RENAME TO \"V_MV_CPTEACCIONES\"");
         QCOMPARE(lineas(), antes);

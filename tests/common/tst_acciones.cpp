@@ -77,6 +77,22 @@ private slots:
         QCOMPARE(rows[0][10].toString(), QString("1.1.3.01.000123"));
     }
 
+    // Several rows go to the server as one bound list: texts that the list's own spelling must
+    // escape arrive as written, each with its account, in the order given.
+    void severalRowsKeepTheirTexts() {
+        const QList<QPair<QString, QString>> filas{{"1", "dice \"hola\""},
+                                                   {"2", "C:\\ruta\\archivo"},
+                                                   {"3", QString("tab\there") + QChar(0x1) + "fin"},
+                                                   {"4", "ñandú {a,b} [x]"}};
+        QVERIFY(tv::InsertarAccionesCpte("AVFA", "", "0", true, false, filas));
+        const auto rows = acciones();
+        QCOMPARE(rows.size(), filas.size());
+        for (qsizetype i = 0; i < filas.size(); ++i) {
+            QCOMPARE(rows[i][10].toString(), filas[i].first);
+            QCOMPARE(rows[i][7].toString(), filas[i].second);
+        }
+    }
+
     void longTextsAreCut() {
         const QString texto = QString(250, 'x') + "     " + QString(45, 'y');
         tv::RegistrarAccionCpte("", "", QString(), false, true, false, texto, "");

@@ -140,7 +140,8 @@ private slots:
         // takes the codes as one array.
         db::setBatchObserver([&](const QString& sql) {
             lecturas += sql.startsWith("SELECT * FROM VT_PARA_MAPAS WHERE codigo") ||
-                        (sql.contains("unnest(") && sql.contains("\"VT_PARA_MAPAS\""));
+                        ((sql.contains("unnest(") || sql.contains("json_each(")) &&
+                         sql.contains("VT_PARA_MAPAS", Qt::CaseInsensitive));
         });
         emit p.TvDbGridM1()->Toolbar3Click("mapa");
         db::setBatchObserver({});
@@ -154,6 +155,39 @@ private slots:
         for (int r = 1; r <= p.enviadas(); ++r)
             frmMapa().AgregaCuenta(g.TextMatrix(r, colClave), g.TextMatrix(r, colSuc), "", "", "", "", "", "", "");
         QCOMPARE(juntas, tvtest::filasMapa(frmMapa()));
+    }
+
+    // Accounts read ahead are taken in the order they were read: one sent out of that order, or a
+    // blank code among them, still makes the row that a read of each account makes.
+    void agregaCuentaFueraDelOrdenLeido() {
+        FrmPrincipalMapas& p = frmPrincipalMapas();
+        grid::MSFlexGrid& g = *p.TvDbGridM1()->MsFlexGrid();
+        const int colClave = FrmPrincipalMapas::IndexCol(p.TvDbGridM1()->engine().PrimaryKey, g),
+                  colSuc = FrmPrincipalMapas::IndexCol("Sucursal", g);
+        QList<QPair<QString, QString>> cuentas;
+        for (int r = 1; r < g.Rows() && r <= 3; ++r) cuentas.append({g.TextMatrix(r, colClave), g.TextMatrix(r, colSuc)});
+        QCOMPARE(cuentas.size(), 3);
+        const QPair<QString, QString> blanco{QString(), QString()};
+        const QList<QPair<QString, QString>> enviadas{cuentas[1], blanco, cuentas[0], cuentas[2]};
+        auto enviar = [&] {
+            for (const auto& [codigo, suc] : enviadas)
+                frmMapa().AgregaCuenta(codigo, suc, "", "Mitre 1", "Suelta", "", "", "", "");
+            QStringList filas;
+            const maps::ListaMapa& l = frmMapa().lista();
+            for (int r = 0; r < l.filas(); ++r) {
+                QStringList t;
+                for (int c = 0; c < maps::ListaMapa::kColumnas; ++c) t << l.texto(r, c);
+                filas << t.join('|');
+            }
+            return filas;
+        };
+        descargarFrmMapa();
+        const QStringList solas = enviar();
+        QCOMPARE(solas.size(), 4);
+        descargarFrmMapa();
+        frmMapa().precargarCuentas({cuentas[0], blanco, cuentas[1], cuentas[2]});
+        QCOMPARE(enviar(), solas);
+        frmMapa().olvidarPrecarga();
     }
 
     // "Config" runs the configurator with the session text (the hand-off marker, never the

@@ -10,6 +10,8 @@
 #include "platform/util.h"
 #include <QLocale>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace tv::facauto {
@@ -98,8 +100,11 @@ Moneda AumentoFacAuto::alicuota(const QString& unidad) {
 namespace {
 
 // The accounts of one stretch at the most: their lines and log rows stay within what every backend
-// binds in one statement.
-constexpr int kCuentasPorTramo = 256;
+// binds in one statement. Stretches grow fourfold up to it: every commit writes again the pages it
+// shares with the next stretch (the log's last page, the upper pages of every tree it touched), so
+// a run in a few stretches writes far less than one in many, and a stretch of this size still
+// takes a small part of a second, so the banner's cancel is answered soon.
+constexpr int kCuentasPorTramo = 1024;
 
 } // namespace
 
@@ -109,7 +114,7 @@ bool AumentoFacAuto::Aumentar(const QStringList& cuentas, ResultadoAumento& r,
                               const std::function<bool(int k, const QString& cuenta)>& seguir) {
     const int n = int(cuentas.size());
     int tramo = 1;
-    for (int k = 1; k <= n; k += tramo, tramo = qMin(tramo * 2, kCuentasPorTramo)) {
+    for (int k = 1; k <= n; k += tramo, tramo = qMin(tramo * 4, kCuentasPorTramo)) {
         if (seguir && !seguir(k, cuentas[k - 1])) return false;
         AumentarCuentas(cuentas.mid(k - 1, tramo), r);
     }
@@ -157,6 +162,15 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     if (!c.beginTrans()) return fallo();
     // A failure anywhere undoes the whole stretch: no account of it is left half raised.
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    if (!pg && !Porcentaje) {
+        // A fixed amount needs nothing from the lines but their previous amounts, which the
+        // update hands back: one statement reads and writes them, where a read first and an
+        // update of the lines read costs the lines twice.
+        int leidas = 0;
+        if (fijarTramo(params, dada, r, leidas)) return Tramo::Hecho;
+        r.lineasFallidas += leidas;
+        return fallo();
+    }
     {
         // On PostgreSQL the codes go as one array, each looked up by the lines' key: against a list
         // compared by collation the server would compare every line with every code.
@@ -190,18 +204,29 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     QString pares, ids, antes, nuevos;
     QList<QPair<QString, QString>> textos;
     QSet<QString> conLineas;
+    textos.reserve(lineas.size());
     for (Linea& l : lineas) {
         l.nuevo = Porcentaje ? ImporteAumentado(l.anterior, valor, alicuota(l.unidad), TotalSinDecimales) : valor;
         // Ids and amounts are numbers of our own making.
-        const QString coma = ids.isEmpty() ? QString() : QStringLiteral(",");
+        const bool primera = ids.isEmpty();
+        const QString anterior = literalMoneda(l.anterior);
         if (pg) {
-            antes += coma + literalMoneda(l.anterior);
-            nuevos += coma + literalMoneda(l.nuevo);
+            if (!primera) {
+                antes += QLatin1Char(',');
+                nuevos += QLatin1Char(',');
+            }
+            antes += anterior;
+            nuevos += literalMoneda(l.nuevo);
         } else {
-            pares += coma + QStringLiteral("[%1,%2]").arg(l.id).arg(literalMoneda(l.nuevo));
+            pares += primera ? QStringLiteral("[") : QStringLiteral(",[");
+            pares += QString::number(l.id);
+            pares += QLatin1Char(',');
+            pares += literalMoneda(l.nuevo);
+            pares += QLatin1Char(']');
         }
-        ids += coma + QString::number(l.id);
-        textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + literalMoneda(l.anterior)});
+        if (!primera) ids += QLatin1Char(',');
+        ids += QString::number(l.id);
+        textos.append({l.cuenta, QStringLiteral("Importe Anterior: ") + anterior});
         conLineas.insert(claveCodigo(l.cuenta));
     }
     // Each line is written only while it still holds the amount it was raised from. On a server
@@ -242,6 +267,59 @@ AumentoFacAuto::Tramo AumentoFacAuto::aumentarTramo(const QStringList& cuentas, 
     r.cuentas += int(conLineas.size());
     r.lineas += int(lineas.size());
     return Tramo::Hecho;
+}
+
+bool AumentoFacAuto::fijarTramo(const QVariantList& cuentas, const QHash<QString, QString>& dada, ResultadoAumento& r,
+                                int& leidas) {
+    Session& s = session();
+    db::Connection& c = s.gDB->gCnn();
+    // The lines of the accounts that have a header of their own branch (as the read of a raise by
+    // percentage joins them), but for those without a number or whose amount, to the
+    // ten-thousandth as the read takes it, is 0. IMPORTEOLD comes back holding each line's amount.
+    QVariantList params{literalMoneda(valor)};
+    params += cuentas;
+    auto rs = c.executeSingle(
+        QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTESDET SET IMPORTEOLD = IMPORTE, FECHACAMBIO = "
+                       "strftime('%Y-%m-%d %H:%M:%f','now','localtime'), IMPORTE = ? WHERE CUENTA IN (") +
+            marcadores(cuentas.size()) +
+            QStringLiteral(
+                ") AND typeof(IMPORTE) IN ('integer', 'real') AND round(IMPORTE, 4) <> 0 AND EXISTS (SELECT 1 FROM MA_CUENTAS_AUTOCPTES H WHERE "
+                "H.CUENTA = MA_CUENTAS_AUTOCPTESDET.CUENTA AND H.SUCURSALCUENTA = "
+                "MA_CUENTAS_AUTOCPTESDET.SUCURSALCUENTA) RETURNING id, CUENTA, IMPORTEOLD"),
+        params, false);
+    if (!c.errors().isEmpty() || !rs || !rs->isOpen()) return false;
+    struct Linea {
+        int lugar; // the account's place among those given
+        qint64 id;
+        Moneda anterior;
+        QString cuenta; // as the caller gave it
+    };
+    QHash<QString, int> lugar;
+    for (qsizetype i = 0; i < cuentas.size(); ++i) lugar.insert(claveCodigo(cuentas[i].toString()), int(i));
+    std::vector<Linea> lineas;
+    for (; !rs->eof(); rs->moveNext()) {
+        const QString texto = s.gUtil->textOf(rs->value(1));
+        const QString clave = claveCodigo(texto);
+        lineas.push_back({lugar.value(clave, int(cuentas.size())), rs->value(0).toLongLong(), monedaDe(rs->value(2)),
+                          dada.value(clave, texto)});
+    }
+    leidas = int(lineas.size());
+    if (lineas.empty()) return c.commitTrans();
+    // The log rows in the order of the accounts as given and, within each, of its lines.
+    std::sort(lineas.begin(), lineas.end(),
+              [](const Linea& a, const Linea& b) { return a.lugar != b.lugar ? a.lugar < b.lugar : a.id < b.id; });
+    QList<QPair<QString, QString>> textos;
+    textos.reserve(leidas);
+    int conLineas = 0;
+    for (size_t i = 0; i < lineas.size(); ++i) {
+        if (i == 0 || lineas[i].lugar != lineas[i - 1].lugar) ++conLineas;
+        textos.append({lineas[i].cuenta, QStringLiteral("Importe Anterior: ") + literalMoneda(lineas[i].anterior)});
+    }
+    if (!InsertarAccionesCpte(QStringLiteral("AVFA"), QString(), QStringLiteral("0"), true, false, textos)) return false;
+    if (!c.commitTrans()) return false;
+    r.cuentas += conLineas;
+    r.lineas += int(lineas.size());
+    return true;
 }
 
 } // namespace tv::facauto

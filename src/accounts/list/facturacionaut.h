@@ -5,7 +5,8 @@
 //
 // The raise writes a stretch of accounts in a transaction of its own, so that a run stopped halfway
 // leaves whole accounts raised and the rest untouched, and costs three statements per stretch: the
-// lines read (and locked), one update of all of them and one insert of their log rows.
+// lines read (and locked), one update of all of them and one insert of their log rows (a fixed
+// amount on SQLite: the update hands back what it changed, and the read is left out).
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -61,8 +62,8 @@ public:
     bool AumentarCuenta(const QString& cuenta, ResultadoAumento& r);
     // The same for several accounts (once each) in one transaction: all of them or none.
     bool AumentarCuentas(const QStringList& cuentas, ResultadoAumento& r);
-    // A whole run over the accounts (once each), in stretches that grow from one account to a few
-    // hundred: seguir(k, account) is asked before each stretch, with the position (from 1) and code
+    // A whole run over the accounts (once each), in stretches that grow from one account to about a
+    // thousand: seguir(k, account) is asked before each stretch, with the position (from 1) and code
     // of its first account, so that a banner and its cancel get a turn soon after the start; a run
     // of many accounts pays a few statements per stretch, not per account. False from seguir ends
     // the run there. False when it was ended so.
@@ -74,6 +75,9 @@ private:
     // One try at a stretch; Cambiado when a line changed elsewhere since it was read (nothing
     // written). On the last try that is a failure.
     Tramo aumentarTramo(const QStringList& cuentas, ResultadoAumento& r, bool ultimo);
+    // A stretch set to a fixed amount on SQLite, inside its transaction (committed here); false
+    // on a failure, the transaction left to undo and `leidas` the lines it would have written.
+    bool fijarTramo(const QVariantList& cuentas, const QHash<QString, QString>& dada, ResultadoAumento& r, int& leidas);
     Moneda alicuota(const QString& unidad);
     QHash<QString, Moneda> m_alicuotas;
 };

@@ -149,12 +149,16 @@ bool InsertarAccionesCpte(const QString& TC, const QString& IdComprobante, const
     const bool pg = c.backend() == db::Backend::PostgreSQL;
     QStringList textos, cuentas;
     QString pares = QStringLiteral("[");
+    if (!pg) pares.reserve(CuentaYTexto.size() * 48);
     for (const auto& [cuenta, texto] : CuentaYTexto) {
         textos << u.cutTo(texto, 255).trimmed();
         cuentas << u.cutTo(cuenta.trimmed(), 15).trimmed();
         if (pg) continue;
-        if (pares.size() > 1) pares += QLatin1Char(',');
-        pares += arregloTextosJson({textos.last(), cuentas.last()});
+        pares += pares.size() > 1 ? QStringLiteral(",[") : QStringLiteral("[");
+        agregarTextoJson(pares, textos.last());
+        pares += QLatin1Char(',');
+        agregarTextoJson(pares, cuentas.last());
+        pares += QLatin1Char(']');
     }
     pares += QLatin1Char(']');
     auto rs = c.executeSingle(

@@ -12,5 +12,7 @@ namespace tv {
 QString arregloTextosPg(const QStringList& textos);
 // As a JSON array (["a","b"], for SQLite's json_each): each a JSON string.
 QString arregloTextosJson(const QStringList& textos);
+// Appends one text as a JSON string ("a"): for arrays of arrays built a row at a time.
+void agregarTextoJson(QString& destino, QStringView texto);
 
 } // namespace tv
