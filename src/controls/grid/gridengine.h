@@ -320,6 +320,7 @@ private:
     QString condicionPropia() const;
     bool sinPaginar() const; // exec, joined or grouped queries
     QList<Termino> terminosOrden() const;
+    void comprobarCopiasClave(std::function<void()> siguiente);
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
@@ -352,6 +353,7 @@ private:
     QStringList m_columnasUnidas;         // a view's text columns from a table other than its key's (upper case)
     QHash<QString, QString> m_tablaUnida; // each of those columns' table, and the key's (upper case)
     QString m_tablaClave, m_columnaClave;
+    QStringList m_copiasClave;                 // a view's other columns that read the key's own column (upper case)
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

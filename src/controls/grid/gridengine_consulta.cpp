@@ -135,7 +135,15 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
     auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
     bool claveEsta = false;
-    for (const Termino& t : out) claveEsta = claveEsta || igualTexto(sinCorchetes(t.expr), K);
+    for (qsizetype i = 0; i < out.size() && !claveEsta; ++i) {
+        claveEsta = igualTexto(sinCorchetes(out[i].expr), K);
+        // A unique key (or a view's column holding its values) tells every row apart: terms after
+        // it order nothing, and each would cost the page a column and a comparison more.
+        if (m_claveUnica && (claveEsta || m_copiasClave.contains(sinCorchetes(out[i].expr).toUpper()))) {
+            out = out.mid(0, i + 1);
+            claveEsta = true;
+        }
+    }
     if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
     // A key that may repeat or be NULL does not tell every row apart: the backend's row identity
     // does, or, for a source without one (a view), the source's own columns; rows equal in all
@@ -194,13 +202,13 @@ QString pgClaveUnica(const QString& N, const QString& K) {
         .arg(N, K);
 }
 
-// PostgreSQL: each column of a view (V, quoted) and the table it reads it from, as the view's
-// stored query tells.
+// PostgreSQL: each column of a view (V, quoted), the table it reads it from and that table's
+// column, as the view's stored query tells.
 QString columnasUnidasPg(const QString& V) {
-    return QStringLiteral("SELECT o.m[1], o.m[2], (SELECT t.relname FROM pg_class t WHERE t.oid = o.m[2]::oid)"
+    return QStringLiteral("SELECT o.m[1], o.m[2], (SELECT t.relname FROM pg_class t WHERE t.oid = o.m[2]::oid), o.m[3]"
                           " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
                           " CROSS JOIN LATERAL regexp_matches(w.ev_action::text,"
-                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) ', 'g') AS o(m)"
+                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) ', 'g') AS o(m)"
                           " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
                           " AND w.rulename = '_RETURN'")
         .arg(V);
@@ -238,6 +246,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_tablaUnida.clear();
     m_tablaClave.clear();
     m_columnaClave.clear();
+    m_copiasClave.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -264,6 +273,13 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                         baseColumna = c.baseColumn;
                     }
                 }
+            // SQLite names each column's table and column: those that read the key's own column
+            // again (the account lists show the code twice) hold the same values as the key.
+            if (r.ok() && b == tv::db::Backend::SQLite && !baseTabla.isEmpty())
+                for (const auto& c : r.rs->columns())
+                    if (!igualTexto(c.name, sinCorchetes(clave)) && igualTexto(c.baseTable, baseTabla) &&
+                        igualTexto(c.baseColumn, baseColumna))
+                        m_copiasClave << c.name.toUpper();
             if (baseTabla.isEmpty() || baseColumna.isEmpty() ||
                 (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) {
                 siguiente();
@@ -282,21 +298,26 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             }
             const auto terminar = [this, b, siguiente, tablaDe, baseTabla, baseColumna] {
                 if (b != tv::db::Backend::PostgreSQL || !m_claveUnica) {
-                    siguiente();
+                    comprobarCopiasClave(siguiente);
                     return;
                 }
                 GridQuery o;
                 o.native = true;
                 o.sql = columnasUnidasPg(tv::DB_Dll::SQLValue(baseTabla));
                 m_runner->run(o, [this, siguiente, tablaDe, baseColumna](GridResult ro) {
-                    QHash<QString, QString> origen, nombre; // column -> its table's number, and name
+                    QHash<QString, QString> origen, nombre, leida; // column -> its table's number, name, and column read
                     if (ro.ok())
                         for (; !ro.rs->eof(); ro.rs->moveNext()) {
                             const QString columna = ro.rs->value(0).toString().toUpper();
                             origen.insert(columna, ro.rs->value(1).toString());
                             nombre.insert(columna, ro.rs->value(2).toString().toUpper());
+                            leida.insert(columna, ro.rs->value(1).toString() + QLatin1Char('.') + ro.rs->value(3).toString());
                         }
                     const QString deClave = origen.value(baseColumna.toUpper());
+                    const QString columnaDeClave = leida.value(baseColumna.toUpper());
+                    if (!deClave.isEmpty())
+                        for (auto it = leida.cbegin(); it != leida.cend(); ++it)
+                            if (it.value() == columnaDeClave && it.key() != baseColumna.toUpper()) m_copiasClave << it.key();
                     if (!deClave.isEmpty()) {
                         m_tablaClave = nombre.value(baseColumna.toUpper());
                         for (auto it = origen.cbegin(); it != origen.cend(); ++it)
@@ -305,7 +326,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                                 m_tablaUnida.insert(it.key(), nombre.value(it.key()));
                             }
                     }
-                    siguiente();
+                    comprobarCopiasClave(siguiente);
                 });
             };
             GridQuery u;
@@ -384,6 +405,33 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             return;
         }
         porColumnas();
+    });
+}
+
+// A view's columns that read the key's own column hold the key's values only when the view reads
+// that table once: a second reading of it (a join to another of its rows) gives a column of the
+// same table and column other values. The view's text is asked for and its mentions counted.
+void GridEngine::comprobarCopiasClave(std::function<void()> siguiente) {
+    const QString fuente = nombreFuente();
+    if (!m_claveUnica || m_copiasClave.isEmpty() || m_tablaClave.isEmpty() || fuente.isEmpty()) {
+        m_copiasClave.clear();
+        siguiente();
+        return;
+    }
+    GridQuery v;
+    v.native = true;
+    v.sql = m_runner->backend() == tv::db::Backend::SQLite
+                ? QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = %1 COLLATE NOCASE")
+                      .arg(tv::DB_Dll::SQLValue(fuente))
+                : QStringLiteral("SELECT pg_get_viewdef(to_regclass(quote_ident(upper(%1))))").arg(tv::DB_Dll::SQLValue(fuente));
+    m_runner->run(v, [this, siguiente](GridResult r) {
+        const QString texto = r.ok() && !r.rs->eof() ? r.rs->value(0).toString() : QString();
+        const QRegularExpression tabla(QStringLiteral("\\b") + QRegularExpression::escape(m_tablaClave) + QStringLiteral("\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        qsizetype veces = 0;
+        for (auto it = tabla.globalMatch(texto); it.hasNext(); it.next()) ++veces;
+        if (veces != 1) m_copiasClave.clear();
+        siguiente();
     });
 }
 
@@ -477,7 +525,8 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
     int clave = -1;
     for (int i = 0; i < t.size(); ++i)
-        if (igualTexto(sinCorchetes(t[i].expr), sinCorchetes(K))) clave = i;
+        if (igualTexto(sinCorchetes(t[i].expr), sinCorchetes(K)) || m_copiasClave.contains(sinCorchetes(t[i].expr).toUpper()))
+            clave = i;
     if (clave < 0) return {};
     // Each part gives the order's values of its rows (tvo0, tvo1, ...): the page's keys are
     // the first of both parts in that order, and only their rows are read whole.
