@@ -321,6 +321,7 @@ private:
     bool sinPaginar() const; // exec, joined or grouped queries
     QList<Termino> terminosOrden() const;
     void comprobarCopiasClave(std::function<void()> siguiente);
+    QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,

@@ -614,6 +614,47 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
            ordenValores.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// SQLite, the last page of an order whose terms are never NULL, led by a unique key or ending in
+// it: the condition that keeps the page's rows, those from its first row on, that row found from
+// the end of the order by its values alone (read off an index without the rows or their joins).
+// The page is then read forwards as the first one is: reading it from the end, SQLite stepped
+// back through the index and sought each joined row a quarter slower. Empty when not so.
+QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const {
+    if (m_runner->backend() != tv::db::Backend::SQLite || !m_claveUnica || t.isEmpty() || limite <= 0) return {};
+    const QList<bool> nuncaNulo = terminosNoNulos(t);
+    if (nuncaNulo.contains(false)) return {};
+    QStringList valores, orden;
+    for (int i = 0; i < t.size(); ++i) {
+        valores << t[i].expr + QStringLiteral(" AS tvb") + QString::number(i);
+        orden << t[i].expr + (t[i].desc ? QString() : QStringLiteral(" DESC"));
+    }
+    QString desdeAtras = QStringLiteral("SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                         TablaConsulta;
+    if (!condiciones.isEmpty()) desdeAtras += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+    desdeAtras += QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", ")) + QStringLiteral(" OFFSET ") +
+                  QString::number(limite - 1) + QStringLiteral(" ROWS FETCH NEXT 1 ROWS ONLY");
+    const auto primera = [&](int i) {
+        return QStringLiteral("(SELECT tvb") + QString::number(i) + QStringLiteral(" FROM (") + desdeAtras +
+               QStringLiteral(") AS tvb)");
+    };
+    const auto desde = [&](int i, bool incluida) {
+        return t[i].expr + (t[i].desc ? QStringLiteral(" <") : QStringLiteral(" >")) +
+               (incluida ? QStringLiteral("= ") : QStringLiteral(" ")) + primera(i);
+    };
+    // The first term's range in front, for the index; the rows equal in it are told apart by
+    // the terms after it, the last of which (the key) keeps the first row itself.
+    QString out = desde(0, true);
+    if (t.size() == 1) return out;
+    QStringList casos;
+    for (int i = 0; i < t.size(); ++i) {
+        QStringList partes;
+        for (int j = 0; j < i; ++j) partes << t[j].expr + QStringLiteral(" = ") + primera(j);
+        partes << desde(i, i == t.size() - 1);
+        casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return out + QStringLiteral(" AND (") + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 QStringList GridEngine::itemsSeleccion() {
     QString lista;
     if (!CamposSel.trimmed().isEmpty()) {
@@ -650,8 +691,8 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         return q;
     }
     const QList<Termino> t = terminosOrden();
-    const bool reverso = pedido == Pedido::Anterior || pedido == Pedido::Ultima ||
-                         (pedido == Pedido::Salto && qint64(pagina) * 2 > qint64(UltimaPagina) + 1);
+    bool reverso = pedido == Pedido::Anterior || pedido == Pedido::Ultima ||
+                   (pedido == Pedido::Salto && qint64(pagina) * 2 > qint64(UltimaPagina) + 1);
     QStringList condiciones;
     const QString propia = condicionPropia();
     if (!propia.isEmpty()) condiciones << QLatin1Char('(') + propia + QLatin1Char(')');
@@ -678,6 +719,12 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         q.params += valoresPartes;
     } else if (ancla) {
         condiciones << predicadoDespues(t, *ancla, reverso, q.params);
+    } else if (pedido == Pedido::Ultima && FiltroBusqueda.trimmed().isEmpty()) {
+        const QString desde = desdeLaUltima(t, limite, condiciones);
+        if (!desde.isEmpty()) {
+            condiciones << desde;
+            reverso = false;
+        }
     }
 
     QStringList ocultas, ordenInterno, ordenExterno;
