@@ -321,6 +321,7 @@ private:
     bool sinPaginar() const; // exec, joined or grouped queries
     QList<Termino> terminosOrden() const;
     void comprobarCopiasClave(std::function<void()> siguiente);
+    static QList<int> itemsDeTerminos(const QList<Termino>& t, const QStringList& items);
     QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
@@ -348,6 +349,7 @@ private:
     qint32 m_paginaAnclas = 0;
     QVariantList m_primera, m_ultima;
     int m_columnasOcultas = 0;
+    QList<int> m_columnaDeTermino;        // each order term's column in the page: an item's, or -1 (the next hidden one)
     bool m_claveUnica = false;            // the key is declared unique and NOT NULL in the source table
     QString m_identidad;                  // "rowid" / "ctid" when the source is a table of the backend
     QStringList m_columnasFuente;         // neither: the source's columns break the remaining ties

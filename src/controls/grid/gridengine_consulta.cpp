@@ -655,6 +655,23 @@ QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const 
     return out + QStringLiteral(" AND (") + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+// For each term of the order, the select list's item that gives its value as it stands (the same
+// plain column, not converted nor renamed), or -1: the page then carries the term as a hidden
+// column of its own. Each column more is a text decoded for every row of every page.
+QList<int> GridEngine::itemsDeTerminos(const QList<Termino>& t, const QStringList& items) {
+    static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
+    QList<int> out(t.size(), -1);
+    for (int i = 0; i < t.size(); ++i) {
+        const auto mt = columna.match(t[i].expr.trimmed());
+        if (!mt.hasMatch()) continue;
+        for (int j = 0; j < items.size() && out[i] < 0; ++j) {
+            const auto mi = columna.match(items[j].trimmed());
+            if (mi.hasMatch() && igualTexto(mi.captured(1), mt.captured(1))) out[i] = j;
+        }
+    }
+    return out;
+}
+
 QStringList GridEngine::itemsSeleccion() {
     QString lista;
     if (!CamposSel.trimmed().isEmpty()) {
@@ -727,36 +744,41 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         }
     }
 
-    QStringList ocultas, ordenInterno, ordenExterno;
+    QStringList ocultas, ordenInterno, ordenExterno, aliasOcultos;
+    const QList<int> deItems = itemsDeTerminos(t, items);
     for (int i = 0; i < t.size(); ++i) {
         const QString alias = QStringLiteral("tvk%1").arg(i);
-        ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
+        if (deItems[i] < 0) {
+            ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
+            aliasOcultos << alias;
+        }
         const bool desc = t[i].desc != reverso;
         ordenInterno << t[i].expr + (desc ? QStringLiteral(" DESC") : QString());
         // A page read from its far end comes back in that order and is turned round here: the
         // server then sorts nothing again (PostgreSQL compared every text twice over in its
         // case-insensitive collation).
-        ordenExterno << alias + (desc ? QStringLiteral(" DESC") : QString());
+        // A term the page shows as one of its items is that item's column.
+        ordenExterno << (deItems[i] < 0 ? alias : t[i].expr) + (desc ? QStringLiteral(" DESC") : QString());
     }
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
     const QStringList columnas = columnasDeItems(items);
-    inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) + QStringLiteral(", ") +
-             ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) +
+             (ocultas.isEmpty() ? QString() : QStringLiteral(", ") + ocultas.join(QStringLiteral(", "))) +
+             QStringLiteral(" FROM ") + TablaConsulta;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
         inner += QStringLiteral(" OFFSET ") + QString::number(salto) + QStringLiteral(" ROWS FETCH NEXT ") +
                  QString::number(limite) + QStringLiteral(" ROWS ONLY");
-    QStringList aliasOcultos;
-    for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
     q.invertida = reverso;
     // The export's rows carry only the list's columns; the order's values stay inside. A page
     // comes out of the inner query in its order already (its TOP or OFFSET read it so): sorting
     // it again compared every row's keys once more in the case-insensitive collation, a third
     // of the page's time on either backend. The export reads every row and says its order.
     q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
-            (pedido == Pedido::Todas ? QString() : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
+            (pedido == Pedido::Todas || aliasOcultos.isEmpty() ? QString()
+                                                               : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
             QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion");
     if (pedido == Pedido::Todas) q.sql += QStringLiteral(" ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
     // A page sought from its neighbour reads a page of rows off the order: the joins of a view
