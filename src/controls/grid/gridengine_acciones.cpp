@@ -137,7 +137,8 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         if (!condicion.isEmpty()) {
             // PostgreSQL's guess of how many rows hold a text shrinks with each letter past the
             // second: a guess worth not trusting (see the page's statement).
-            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) || (!conIndice && texto.size() > 2);
+            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) ||
+                                  (!conIndice && texto.size() > 2);
             FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
             FiltroValores += valores;
         }
@@ -187,6 +188,10 @@ void GridEngine::AsignarOrdinal() {
             diferidas[c] = g.rehacerColumna(c);
         }
     if (pColorIntercalado) g.reserveFormats(qsizetype(filasDatos / 2 + 1) * g.Cols());
+    // The rows' numbers are made as the grid shows them.
+    if (hayDatos)
+        g.numerarFilas(m_filasNumeradas < 0 ? filasDatos : qMin(m_filasNumeradas, filasDatos),
+                       qint64(PaginaActual - 1) * PageSize);
     for (int r = 1; r <= filasDatos; ++r) {
         if (hayDatos) {
             for (int c : columnas) {
@@ -200,8 +205,6 @@ void GridEngine::AsignarOrdinal() {
                                     m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
                                                                            : importe(d, 2, true).rightJustified(15));
             }
-            if (m_filasNumeradas < 0 || r <= m_filasNumeradas)
-                g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
         }
         if (pColorIntercalado && r % 2 == 0) g.setRowBackColor(r, 1, g.Cols() - 1, 0x8000000F);
     }
