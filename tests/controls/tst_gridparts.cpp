@@ -238,9 +238,9 @@ private slots:
         QCOMPARE(g.TextMatrix(50, 2), QString("fin"));
     }
 
-    // Row numbers made as they are read: the number is the page's, a host's own text in the
-    // cell wins over it, and the numbers go with their rows through a change of shape but not
-    // into the next page.
+    // Row numbers (or a check list's marks) made as they are read: the number is the page's, a
+    // host's own text in the cell wins over it, and the numbers go with their rows through a
+    // change of shape but not into the next page.
     void rowNumbersMadeWhenRead() {
         struct Textos : tv::grid::TextosDiferidos {
             QString texto(qsizetype fila, int) const override { return QString::number(fila); }
@@ -263,6 +263,11 @@ private slots:
         QCOMPARE(g.TextMatrix(4, 0), QString());
         g.setPageDeferred({"A"}, std::make_shared<Textos>(), 5, 5);
         QCOMPARE(g.TextMatrix(1, 0), QString());
+        // A check list marks its rows in place of their numbers.
+        g.numerarFilas(2, 0, "q");
+        QCOMPARE(g.TextLength(2, 0), 1);
+        QCOMPARE(g.TextMatrix(1, 0), QString("q"));
+        QCOMPARE(g.TextMatrix(3, 0), QString());
     }
 };
 

@@ -192,9 +192,9 @@ void GridEngine::AsignarOrdinal() {
     if (hayDatos)
         g.numerarFilas(m_filasNumeradas < 0 ? filasDatos : qMin(m_filasNumeradas, filasDatos),
                        qint64(PaginaActual - 1) * PageSize);
-    for (int r = 1; r <= filasDatos; ++r) {
+    for (int r = 1; r <= filasDatos && ((hayDatos && !columnas.isEmpty()) || pColorIntercalado); ++r) {
         if (hayDatos) {
-            for (int c : columnas) {
+            for (int c : std::as_const(columnas)) {
                 // The sum is taken from the values, never from the formatted text.
                 const QVariant v = m_valoresPagina.valor(r - 1, c - 1);
                 const qint64 d = diezMilesimos(v);
@@ -227,7 +227,8 @@ void GridEngine::AsignarOrdinal() {
         // The marks replace the row numbers, the captions' row and any totals row included.
         g.setColWidth(0, 400);
         const int hasta = m_filasNumeradas < 0 ? g.Rows() : qMin<qint64>(g.Rows(), m_filasNumeradas + 1);
-        for (int r = 0; r < hasta; ++r) g.setTextMatrix(r, 0, QStringLiteral("q"));
+        g.setTextMatrix(0, 0, QStringLiteral("q"));
+        g.numerarFilas(hasta - 1, 0, QStringLiteral("q"));
     }
     // The page opens at its first row, in the column the user was on.
     if (g.Rows() > 1) g.setRow(1);

@@ -251,12 +251,13 @@ void MSFlexGrid::soltarDiferidos() {
     m_filasNumeradas = 0;
 }
 
-void MSFlexGrid::numerarFilas(int filas, qint64 base) {
+void MSFlexGrid::numerarFilas(int filas, qint64 base, const QString& marca) {
     completar();
     // Only rows that have their cells: those past them get theirs when written.
     const int conCeldas = m_cols > 0 ? int(m_cells.size() / m_cols) - 1 : 0;
     m_filasNumeradas = qBound(0, qMin(filas, conCeldas), m_rows - 1);
     m_numeroBase = base;
+    m_marca = marca;
     m_numeradas.assign(size_t(m_filasNumeradas), 0);
     if (m_filasNumeradas > 0) cellChanged(1, 0);
 }

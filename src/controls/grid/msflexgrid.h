@@ -64,15 +64,16 @@ public:
         completar();
         if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return 0;
         if (diferida(r, c)) return m_diferidos->largo(r - 1, c - 1);
-        if (numeroDiferido(r, c)) return QString::number(m_numeroBase + r).size();
+        if (numeroDiferido(r, c)) return m_marca.isNull() ? QString::number(m_numeroBase + r).size() : m_marca.size();
         const qsizetype i = qsizetype(r) * m_cols + c;
         return i < m_cells.size() ? m_cells[i].size() : 0;
     }
     void setTextMatrix(int r, int c, const QString& text);
-    // The first `filas` data rows numbered in the fixed column from base + 1 on, each number
-    // made when its cell is first read (a page of thousands of rows shows a few dozen of them);
-    // writing the cell overrides its number. Until the next page or change of shape.
-    void numerarFilas(int filas, qint64 base);
+    // The first `filas` data rows numbered in the fixed column from base + 1 on (or each marked
+    // with `marca` when given), each number made when its cell is first read (a page of
+    // thousands of rows shows a few dozen of them); writing the cell overrides its number.
+    // Until the next page or change of shape.
+    void numerarFilas(int filas, qint64 base, const QString& marca = QString());
 
     // Column width in twips (15 a pixel); -1 until set.
     int ColWidth(int c) const;
@@ -208,7 +209,7 @@ private:
     }
     bool numeroDiferido(int r, int c) const { return c == 0 && r >= 1 && r <= m_filasNumeradas && !m_numeradas[size_t(r - 1)]; }
     void numerar(int r) const {
-        m_cells[qsizetype(r) * m_cols] = QString::number(m_numeroBase + r);
+        m_cells[qsizetype(r) * m_cols] = m_marca.isNull() ? QString::number(m_numeroBase + r) : m_marca;
         m_numeradas[size_t(r - 1)] = 1;
     }
     void hacer(int r, int c) const {
@@ -240,6 +241,7 @@ private:
     // The rows numbered as they are read (numerarFilas), and which of them hold their number.
     int m_filasNumeradas = 0;
     qint64 m_numeroBase = 0;
+    QString m_marca;
     mutable std::vector<quint8> m_numeradas;
     QVector<QString> m_spare; // the block of the page before, for the next one
     QHash<qint64, Format> m_format;
