@@ -297,20 +297,39 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
 
 // The list's page as a careful developer writes it for the same rows: the active customers with
 // their contact, straight on the two tables (no view, no subquery), in code order from the list's
-// own filtered index, the next page sought past the last code on view, the last page read from
-// the end of that index; the values bound.
+// own filtered index, the next page sought past the last code on view; the values bound. The last
+// page on SQLite is read from the end of that index. PostgreSQL reads a page from the end of a
+// left join row by row (it merges the two tables only forwards: 4,000 searches of their indexes
+// in its case-insensitive collation, four times the first page); by hand the last page's first
+// code is read off the end of the index alone, and the page merged forwards from it, the
+// additional data's own index entered at that code too.
 std::vector<benchdb::Bare> paginaAMano(Connection& c, const std::string& paso, const QString& ultimoCodigo) {
     const bool pg = c.backend() == Backend::PostgreSQL;
-    const QByteArray base =
+    const QByteArray unidas = pg ? "\"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\""
+                                 : "MA_CUENTASADIC A ON A.CODIGO = C.CODIGO";
+    const QByteArray clientes = pg ? " WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0"
+                                   : " WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0";
+    const QByteArray columnas =
         pg ? "SELECT C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\", C.\"CODIGO\" FROM \"MA_CUENTAS\" C LEFT JOIN "
-             "\"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0"
-           : "SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO, C.CODIGO FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A "
-             "ON A.CODIGO = C.CODIGO WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0";
+           : "SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO, C.CODIGO FROM MA_CUENTAS C LEFT JOIN ";
+    const QByteArray base = columnas + unidas + clientes;
     const QByteArray codigo = pg ? "C.\"CODIGO\"" : "C.CODIGO";
-    if (paso == "page_next")
-        return {{base + " AND " + codigo + (pg ? " > $1" : " > ?1") + " ORDER BY " + codigo + " LIMIT 2000",
+    if (paso == "page_next" && pg)
+        return {{columnas + unidas + " AND A.\"CODIGO\" > $1" + clientes + " AND " + codigo + " > $1 ORDER BY " + codigo +
+                     " LIMIT 2000",
                  {ultimoCodigo.toUtf8()}}};
-    if (paso == "page_last") return {{base + " ORDER BY " + codigo + " DESC LIMIT 2000", {}}};
+    if (paso == "page_next")
+        return {{base + " AND " + codigo + " > ?1 ORDER BY " + codigo + " LIMIT 2000", {ultimoCodigo.toUtf8()}}};
+    if (paso == "page_last") {
+        const QByteArray primero =
+            pg ? "(SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE \"TIPOVISTA\" = 'CL' AND \"DADA_DE_BAJA\" = 0 "
+                 "ORDER BY \"CODIGO\" DESC OFFSET 1999 LIMIT 1)"
+               : "(SELECT CODIGO FROM MA_CUENTAS WHERE TipoVista = 'CL' AND Dada_De_Baja = 0 "
+                 "ORDER BY CODIGO DESC LIMIT 1 OFFSET 1999)";
+        return {{columnas + unidas + (pg ? " AND A.\"CODIGO\" >= " + primero : QByteArray()) + clientes + " AND " + codigo +
+                     " >= " + primero + " ORDER BY " + codigo + " LIMIT 2000",
+                 {}}};
+    }
     return {{base + " ORDER BY " + codigo + " LIMIT 2000", {}}};
 }
 
