@@ -717,16 +717,24 @@ int main(int argc, char** argv) {
                                       benchveredicto::mediana(primerasMovimientos) / 1000.0, 0.5, "s");
             continue;
         }
+        bool paginas = true;
         for (const char* n : {"page_first", "page_next", "page_last"})
-            benchveredicto::veredicto(bench, t->label,
-                                      std::string("página de cuentas de la lista (") + n + ") / página a mano (" + cuantas + ")",
-                                      m[n].razon(), 1.25, "x");
-        if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
-                                       up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
-            up.ok && sqlite)
-            std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
-                        "from its table's root, where it steps to the next row reading forward (the bare "
-                        "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
+            paginas = benchveredicto::veredicto(bench, t->label,
+                                                std::string("página de cuentas de la lista (") + n + ") / página a mano (" +
+                                                    cuantas + ")",
+                                                m[n].razon(), 1.25, "x") &&
+                      paginas;
+        paginas = benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                            up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
+                  paginas;
+        if (!paginas && up.ok)
+            std::printf(sqlite ? "%-14s why: the bare statements' own last/first: %.3f. The load of the machine weighs on "
+                                 "these few milliseconds.\n"
+                               : "%-14s why: PostgreSQL merges a left join only forwards and from the start of both "
+                                 "tables; the list's view gives no way to enter the additional data's index at a "
+                                 "page's first code, as the hand pages do, so a page sought from a code or read from "
+                                 "the end searches that index row by row (the bare statements' own last/first: "
+                                 "%.3f).\n",
                         t->label.c_str(), up.desnudo.razon());
         if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the
