@@ -214,6 +214,47 @@ QString columnasUnidasPg(const QString& V) {
         .arg(V);
 }
 
+// PostgreSQL, for a view (T, quoted) and the column its key is (C, quoted; named baseColumna):
+// whether T is a real table, and whether the key is a unique, non-null key of the table the view
+// reads it from; each a count.
+QString preguntaClaveVistaPg(const QString& T, const QString& C, const QString& baseColumna) {
+    // PostgreSQL names the view itself as a view column's table. Its catalogue tells
+    // the one table whose column of that name the view reads; and, when that column
+    // is read by the view elsewhere too (a join on the key, as the account lists
+    // have), the view's stored query still tells which table each of its own columns
+    // comes from.
+    QString origen = QStringLiteral("0");
+    static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
+    if (palabra.match(baseColumna).hasMatch()) {
+        const QString patron = tv::DB_Dll::SQLValue(
+            QStringLiteral(":resname ") + baseColumna +
+            QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
+        origen = QStringLiteral(
+                     "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
+                     "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                     " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
+                     " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
+                     " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
+                     " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                     " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
+                     " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
+                     " AND w.rulename = '_RETURN')")
+                     .arg(patron, T);
+    }
+    return QStringLiteral(
+               "SELECT %4, %5"
+               " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
+               " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
+               " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+               " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+               " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
+               " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
+               " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
+               " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
+               " + %3")
+        .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
+}
+
 bool esTexto(int tipo) {
     using namespace tv::db::adtype;
     return tipo == Char || tipo == WChar || tipo == VarChar || tipo == VarWChar || tipo == BSTR;
@@ -333,43 +374,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             u.native = true;
             const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
             if (b == tv::db::Backend::PostgreSQL) {
-                // PostgreSQL names the view itself as a view column's table. Its catalogue tells
-                // the one table whose column of that name the view reads; and, when that column
-                // is read by the view elsewhere too (a join on the key, as the account lists
-                // have), the view's stored query still tells which table each of its own columns
-                // comes from.
-                QString origen = QStringLiteral("0");
-                static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
-                if (palabra.match(baseColumna).hasMatch()) {
-                    const QString patron = tv::DB_Dll::SQLValue(
-                        QStringLiteral(":resname ") + baseColumna +
-                        QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
-                    origen =
-                        QStringLiteral(
-                            "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
-                            "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                            " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
-                            " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
-                            " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
-                            " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
-                            " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
-                            " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
-                            " AND w.rulename = '_RETURN')")
-                            .arg(patron, T);
-                }
-                u.sql =
-                    QStringLiteral(
-                        "SELECT %4, %5"
-                        " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
-                        " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
-                        " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-                        " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                        " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
-                        " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
-                        " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
-                        " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
-                        " + %3")
-                        .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
+                u.sql = preguntaClaveVistaPg(T, C, baseColumna);
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }
