@@ -628,19 +628,24 @@ QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const 
     if (m_runner->backend() != tv::db::Backend::SQLite || !m_claveUnica || t.isEmpty() || limite <= 0) return {};
     const QList<bool> nuncaNulo = terminosNoNulos(t);
     if (nuncaNulo.contains(false)) return {};
-    QStringList valores, orden;
+    QStringList valores, atras, adelante;
     for (int i = 0; i < t.size(); ++i) {
         valores << t[i].expr + QStringLiteral(" AS tvb") + QString::number(i);
-        orden << t[i].expr + (t[i].desc ? QString() : QStringLiteral(" DESC"));
+        atras << t[i].expr + (t[i].desc ? QString() : QStringLiteral(" DESC"));
+        adelante << t[i].expr + (t[i].desc ? QStringLiteral(" DESC") : QString());
     }
-    QString desdeAtras = QStringLiteral("SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                         TablaConsulta;
-    if (!condiciones.isEmpty()) desdeAtras += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
-    desdeAtras += QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", ")) + QStringLiteral(" OFFSET ") +
-                  QString::number(limite - 1) + QStringLiteral(" ROWS FETCH NEXT 1 ROWS ONLY");
+    const auto fila = [&](const QStringList& orden, qint64 salto) {
+        QString out = QStringLiteral("SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+        if (!condiciones.isEmpty()) out += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+        return out + QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", ")) + QStringLiteral(" OFFSET ") +
+               QString::number(salto) + QStringLiteral(" ROWS FETCH NEXT 1 ROWS ONLY");
+    };
+    const QString desdeAtras = fila(atras, limite - 1), laPrimera = fila(adelante, 0);
+    // Fewer rows than the count said (others taken away since): the whole list is the page.
     const auto primera = [&](int i) {
-        return QStringLiteral("(SELECT tvb") + QString::number(i) + QStringLiteral(" FROM (") + desdeAtras +
-               QStringLiteral(") AS tvb)");
+        const QString tvb = QStringLiteral("(SELECT tvb") + QString::number(i) + QStringLiteral(" FROM (");
+        return QStringLiteral("COALESCE(") + tvb + desdeAtras + QStringLiteral(") AS tvb), ") + tvb + laPrimera +
+               QStringLiteral(") AS tvb))");
     };
     const auto desde = [&](int i, bool incluida) {
         return t[i].expr + (t[i].desc ? QStringLiteral(" <") : QStringLiteral(" >")) +
