@@ -297,20 +297,39 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
 
 // The list's page as a careful developer writes it for the same rows: the active customers with
 // their contact, straight on the two tables (no view, no subquery), in code order from the list's
-// own filtered index, the next page sought past the last code on view, the last page read from
-// the end of that index; the values bound.
+// own filtered index, the next page sought past the last code on view; the values bound. The last
+// page on SQLite is read from the end of that index. PostgreSQL reads a page from the end of a
+// left join row by row (it merges the two tables only forwards: 4,000 searches of their indexes
+// in its case-insensitive collation, four times the first page); by hand the last page's first
+// code is read off the end of the index alone, and the page merged forwards from it, the
+// additional data's own index entered at that code too.
 std::vector<benchdb::Bare> paginaAMano(Connection& c, const std::string& paso, const QString& ultimoCodigo) {
     const bool pg = c.backend() == Backend::PostgreSQL;
-    const QByteArray base =
+    const QByteArray unidas = pg ? "\"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\""
+                                 : "MA_CUENTASADIC A ON A.CODIGO = C.CODIGO";
+    const QByteArray clientes = pg ? " WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0"
+                                   : " WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0";
+    const QByteArray columnas =
         pg ? "SELECT C.\"DESCRIPCION\", C.\"CODIGO\", A.\"CONTACTO\", C.\"CODIGO\" FROM \"MA_CUENTAS\" C LEFT JOIN "
-             "\"MA_CUENTASADIC\" A ON A.\"CODIGO\" = C.\"CODIGO\" WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0"
-           : "SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO, C.CODIGO FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A "
-             "ON A.CODIGO = C.CODIGO WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0";
+           : "SELECT C.DESCRIPCION, C.CODIGO, A.CONTACTO, C.CODIGO FROM MA_CUENTAS C LEFT JOIN ";
+    const QByteArray base = columnas + unidas + clientes;
     const QByteArray codigo = pg ? "C.\"CODIGO\"" : "C.CODIGO";
-    if (paso == "page_next")
-        return {{base + " AND " + codigo + (pg ? " > $1" : " > ?1") + " ORDER BY " + codigo + " LIMIT 2000",
+    if (paso == "page_next" && pg)
+        return {{columnas + unidas + " AND A.\"CODIGO\" > $1" + clientes + " AND " + codigo + " > $1 ORDER BY " + codigo +
+                     " LIMIT 2000",
                  {ultimoCodigo.toUtf8()}}};
-    if (paso == "page_last") return {{base + " ORDER BY " + codigo + " DESC LIMIT 2000", {}}};
+    if (paso == "page_next")
+        return {{base + " AND " + codigo + " > ?1 ORDER BY " + codigo + " LIMIT 2000", {ultimoCodigo.toUtf8()}}};
+    if (paso == "page_last") {
+        const QByteArray primero =
+            pg ? "(SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE \"TIPOVISTA\" = 'CL' AND \"DADA_DE_BAJA\" = 0 "
+                 "ORDER BY \"CODIGO\" DESC OFFSET 1999 LIMIT 1)"
+               : "(SELECT CODIGO FROM MA_CUENTAS WHERE TipoVista = 'CL' AND Dada_De_Baja = 0 "
+                 "ORDER BY CODIGO DESC LIMIT 1 OFFSET 1999)";
+        return {{columnas + unidas + (pg ? " AND A.\"CODIGO\" >= " + primero : QByteArray()) + clientes + " AND " + codigo +
+                     " >= " + primero + " ORDER BY " + codigo + " LIMIT 2000",
+                 {}}};
+    }
     return {{base + " ORDER BY " + codigo + " LIMIT 2000", {}}};
 }
 
@@ -698,16 +717,24 @@ int main(int argc, char** argv) {
                                       benchveredicto::mediana(primerasMovimientos) / 1000.0, 0.5, "s");
             continue;
         }
+        bool paginas = true;
         for (const char* n : {"page_first", "page_next", "page_last"})
-            benchveredicto::veredicto(bench, t->label,
-                                      std::string("página de cuentas de la lista (") + n + ") / página a mano (" + cuantas + ")",
-                                      m[n].razon(), 1.25, "x");
-        if (!benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
-                                       up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
-            up.ok && sqlite)
-            std::printf("%-14s why: SQLite reaches each row of a page read from the end of the order by a search "
-                        "from its table's root, where it steps to the next row reading forward (the bare "
-                        "statements' own last/first: %.3f). The load of the machine weighs on it too.\n",
+            paginas = benchveredicto::veredicto(bench, t->label,
+                                                std::string("página de cuentas de la lista (") + n + ") / página a mano (" +
+                                                    cuantas + ")",
+                                                m[n].razon(), 1.25, "x") &&
+                      paginas;
+        paginas = benchveredicto::veredicto(bench, t->label, "última página de la grilla / primera (" + cuantas + ")",
+                                            up.ok ? up.programa.razon() : std::numeric_limits<double>::infinity(), 1.1, "x") &&
+                  paginas;
+        if (!paginas && up.ok)
+            std::printf(sqlite ? "%-14s why: the bare statements' own last/first: %.3f. The load of the machine weighs on "
+                                 "these few milliseconds.\n"
+                               : "%-14s why: PostgreSQL merges a left join only forwards and from the start of both "
+                                 "tables; the list's view gives no way to enter the additional data's index at a "
+                                 "page's first code, as the hand pages do, so a page sought from a code or read from "
+                                 "the end searches that index row by row (the bare statements' own last/first: "
+                                 "%.3f).\n",
                         t->label.c_str(), up.desnudo.razon());
         if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the

@@ -222,6 +222,56 @@ private slots:
         QVERIFY(m_db.exec("DROP TABLE T_MOVS_NOTA"));
     }
 
+    // A view that shows its key twice is paged by the key once, whichever of the two the order
+    // names; a view that reads the key's table twice may show a column of it that is no key,
+    // and its order is kept whole.
+    // clang-format off
+    void viewShowingItsKeyAgain_data() {
+        QTest::addColumn<QString>("vista");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("the key twice")
+            << "SELECT M.ID, M.ID AS OTRO, M.FECHA, M.DETALLE FROM VE_CTACTE M WHERE M.CUENTA = 'C1'" << "ORDER BY ID DESC";
+        QTest::newRow("the key's table twice")
+            << "SELECT M.ID, P.ID AS OTRO, M.FECHA, M.DETALLE FROM VE_CTACTE M LEFT JOIN VE_CTACTE P ON P.ID = M.ID - M.ID % 3 "
+               "WHERE M.CUENTA = 'C1'" << "ORDER BY OTRO DESC, FECHA, ID";
+    }
+    // clang-format on
+    void viewShowingItsKeyAgain() {
+        QFETCH(QString, vista);
+        QFETCH(QString, esperado);
+        QVERIFY(m_db.exec("CREATE VIEW V_OTRO AS " + vista));
+        const QStringList expected = m_db.column("SELECT ID FROM V_OTRO " + esperado);
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql("SELECT ID, OTRO, FECHA FROM V_OTRO ORDER BY OTRO DESC, FECHA");
+        e.LoadTvDBGrid();
+        QCOMPARE(e.ultimoError(), 0);
+        QCOMPARE(walk(e, false), expected);
+        QCOMPARE(walk(e, true), expected);
+        QVERIFY(m_db.exec("DROP VIEW V_OTRO"));
+    }
+
+    // The last page when rows were taken away after the count: the rows that are left, not an
+    // empty page.
+    void lastPageAfterRowsWentAway() {
+        QVERIFY(m_db.exec("CREATE TABLE T_PAGINAS (ID int NOT NULL PRIMARY KEY, NOMBRE varchar(20) NOT NULL)"));
+        for (int i = 1; i <= 25; ++i)
+            QVERIFY(m_db.bound("INSERT INTO T_PAGINAS (ID, NOMBRE) VALUES (?, ?)", {i, QString("N%1").arg(i % 7)}));
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 10;
+        e.setSql("SELECT ID, NOMBRE FROM T_PAGINAS ORDER BY NOMBRE");
+        e.LoadTvDBGrid();
+        QCOMPARE(e.UltimaPagina, 3);
+        QVERIFY(m_db.exec("DELETE FROM T_PAGINAS WHERE ID > 3"));
+        e.cmdUltimo_Click();
+        QCOMPARE(e.ultimoError(), 0);
+        QCOMPARE(gridtest::gridColumn(e, "ID", e.MsFlexGrid->Rows() - 1),
+                 m_db.column("SELECT ID FROM T_PAGINAS ORDER BY NOMBRE, ID"));
+        QVERIFY(m_db.exec("DROP TABLE T_PAGINAS"));
+    }
+
     // A table's own unique key, however the host spells the table's name: the pages are ordered
     // by the order and the key alone.
     // clang-format off
@@ -477,8 +527,8 @@ private slots:
         QFETCH(QString, busqueda);
         QFETCH(int, pageSize);
         QFETCH(bool, cuenta);
-        const QStringList esperadas = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND DETALLE LIKE '%" +
-                                                  busqueda + "%' ORDER BY FECHA, ID");
+        const QStringList esperadas = m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND DETALLE LIKE '%" + busqueda +
+                                                  "%' ORDER BY FECHA, ID");
         if (pageSize == 0) pageSize = int(esperadas.size()); // the page exactly full
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
@@ -513,8 +563,8 @@ private slots:
     // A search counted apart: the load ends with its page, the pager waits for the count, and
     // the count comes on a connection of its own.
     void searchCountedApart() {
-        const QStringList esperadas =
-            m_db.column("SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND DETALLE LIKE '%Factura%' ORDER BY FECHA, ID");
+        const QStringList esperadas = m_db.column(
+            "SELECT ID FROM VE_CTACTE WHERE CUENTA = 'C1' AND DETALLE LIKE '%Factura%' ORDER BY FECHA, ID");
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
         e.cuentaAparte = true;
@@ -548,12 +598,14 @@ private slots:
 
     // A newer search, a reload or another page size drops the count still running for the search
     // before it: only the last one's pages are shown, and the older count's answer never lands.
+    // clang-format off
     void newerRequestDropsTheCount_data() {
         QTest::addColumn<QString>("despues");
         QTest::newRow("search") << "search";
         QTest::newRow("reload") << "reload";
         QTest::newRow("page size") << "page size";
     }
+    // clang-format on
     void newerRequestDropsTheCount() {
         QFETCH(QString, despues);
         GridEngine e(GridVariant::tvDbGrid());
@@ -595,8 +647,9 @@ private slots:
     // grid's connection instead.
     void countApartFallsBackOnTheGridsConnection() {
         const bool pg = m_db.conn->backend() == tv::db::Backend::PostgreSQL;
-        m_db.conn->executeNative(pg ? "CREATE TEMPORARY TABLE \"T_PROPIA\" (\"ID\" int NOT NULL PRIMARY KEY, \"DETALLE\" varchar(20))"
-                                    : "CREATE TEMPORARY TABLE T_PROPIA (ID int NOT NULL PRIMARY KEY, DETALLE varchar(20))");
+        m_db.conn->executeNative(
+            pg ? "CREATE TEMPORARY TABLE \"T_PROPIA\" (\"ID\" int NOT NULL PRIMARY KEY, \"DETALLE\" varchar(20))"
+               : "CREATE TEMPORARY TABLE T_PROPIA (ID int NOT NULL PRIMARY KEY, DETALLE varchar(20))");
         QVERIFY(m_db.conn->errors().isEmpty());
         for (int i = 1; i <= 12; ++i) QVERIFY(m_db.bound("INSERT INTO T_PROPIA VALUES (?, ?)", {i, QString("fila %1").arg(i)}));
         GridEngine e(GridVariant::tvDbGrid());

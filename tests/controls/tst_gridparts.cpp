@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(g.TextMatrix(59, 1), QString());
         QCOMPARE(g.TextMatrix(50, 2), QString("fin"));
     }
+
+    // Row numbers (or a check list's marks) made as they are read: the number is the page's, a
+    // host's own text in the cell wins over it, and the numbers go with their rows through a
+    // change of shape but not into the next page.
+    void rowNumbersMadeWhenRead() {
+        struct Textos : tv::grid::TextosDiferidos {
+            QString texto(qsizetype fila, int) const override { return QString::number(fila); }
+        };
+        tv::grid::MSFlexGrid g;
+        g.setPageDeferred({"A"}, std::make_shared<Textos>(), 5, 5);
+        g.numerarFilas(4, 1998);
+        QCOMPARE(g.TextLength(3, 0), 4);
+        g.setTextMatrix(2, 0, "*");
+        QCOMPARE(g.TextMatrix(1, 0), QString("1999"));
+        QCOMPARE(g.TextMatrix(2, 0), QString("*"));
+        QCOMPARE(g.headerData(3, Qt::Vertical, Qt::DisplayRole).toString(), g.TextMatrix(4, 0));
+        QCOMPARE(g.TextMatrix(4, 0), QString("2002"));
+        QCOMPARE(g.TextMatrix(5, 0), QString()); // past the rows numbered
+        g.setRows(4);
+        g.setCols(3);
+        QCOMPARE(g.TextMatrix(3, 0), QString("2001"));
+        QCOMPARE(g.TextMatrix(2, 0), QString("*"));
+        g.setRows(6);
+        QCOMPARE(g.TextMatrix(4, 0), QString());
+        g.setPageDeferred({"A"}, std::make_shared<Textos>(), 5, 5);
+        QCOMPARE(g.TextMatrix(1, 0), QString());
+        // A check list marks its rows in place of their numbers.
+        g.numerarFilas(2, 0, "q");
+        QCOMPARE(g.TextLength(2, 0), 1);
+        QCOMPARE(g.TextMatrix(1, 0), QString("q"));
+        QCOMPARE(g.TextMatrix(3, 0), QString());
+    }
 };
 
 TV_TEST(TestGridParts)

@@ -320,6 +320,9 @@ private:
     QString condicionPropia() const;
     bool sinPaginar() const; // exec, joined or grouped queries
     QList<Termino> terminosOrden() const;
+    void comprobarCopiasClave(std::function<void()> siguiente);
+    static QList<int> itemsDeTerminos(const QList<Termino>& t, const QStringList& items);
+    QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
@@ -346,12 +349,14 @@ private:
     qint32 m_paginaAnclas = 0;
     QVariantList m_primera, m_ultima;
     int m_columnasOcultas = 0;
+    QList<int> m_columnaDeTermino;        // each order term's column in the page: an item's, or -1 (the next hidden one)
     bool m_claveUnica = false;            // the key is declared unique and NOT NULL in the source table
     QString m_identidad;                  // "rowid" / "ctid" when the source is a table of the backend
     QStringList m_columnasFuente;         // neither: the source's columns break the remaining ties
     QStringList m_columnasUnidas;         // a view's text columns from a table other than its key's (upper case)
     QHash<QString, QString> m_tablaUnida; // each of those columns' table, and the key's (upper case)
     QString m_tablaClave, m_columnaClave;
+    QStringList m_copiasClave;                 // a view's other columns that read the key's own column (upper case)
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

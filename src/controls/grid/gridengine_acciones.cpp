@@ -137,7 +137,8 @@ void GridEngine::BuscarTexto(const QString& textoIn, int indiceCampo) {
         if (!condicion.isEmpty()) {
             // PostgreSQL's guess of how many rows hold a text shrinks with each letter past the
             // second: a guess worth not trusting (see the page's statement).
-            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) || (!conIndice && texto.size() > 2);
+            m_busquedaSinIndice = (!FiltroBusqueda.trimmed().isEmpty() && m_busquedaSinIndice) ||
+                                  (!conIndice && texto.size() > 2);
             FiltroBusqueda += (FiltroBusqueda.trimmed().isEmpty() ? QString() : QStringLiteral(" and ")) + condicion;
             FiltroValores += valores;
         }
@@ -187,9 +188,13 @@ void GridEngine::AsignarOrdinal() {
             diferidas[c] = g.rehacerColumna(c);
         }
     if (pColorIntercalado) g.reserveFormats(qsizetype(filasDatos / 2 + 1) * g.Cols());
-    for (int r = 1; r <= filasDatos; ++r) {
+    // The rows' numbers are made as the grid shows them.
+    if (hayDatos)
+        g.numerarFilas(m_filasNumeradas < 0 ? filasDatos : qMin(m_filasNumeradas, filasDatos),
+                       qint64(PaginaActual - 1) * PageSize);
+    for (int r = 1; r <= filasDatos && ((hayDatos && !columnas.isEmpty()) || pColorIntercalado); ++r) {
         if (hayDatos) {
-            for (int c : columnas) {
+            for (int c : std::as_const(columnas)) {
                 // The sum is taken from the values, never from the formatted text.
                 const QVariant v = m_valoresPagina.valor(r - 1, c - 1);
                 const qint64 d = diezMilesimos(v);
@@ -200,8 +205,6 @@ void GridEngine::AsignarOrdinal() {
                                     m_variant.totalesDecimalesConfigurados ? importe(d, -1, false)
                                                                            : importe(d, 2, true).rightJustified(15));
             }
-            if (m_filasNumeradas < 0 || r <= m_filasNumeradas)
-                g.setTextMatrix(r, 0, QString::number(qint64(r) + qint64(PaginaActual - 1) * PageSize));
         }
         if (pColorIntercalado && r % 2 == 0) g.setRowBackColor(r, 1, g.Cols() - 1, 0x8000000F);
     }
@@ -224,7 +227,8 @@ void GridEngine::AsignarOrdinal() {
         // The marks replace the row numbers, the captions' row and any totals row included.
         g.setColWidth(0, 400);
         const int hasta = m_filasNumeradas < 0 ? g.Rows() : qMin<qint64>(g.Rows(), m_filasNumeradas + 1);
-        for (int r = 0; r < hasta; ++r) g.setTextMatrix(r, 0, QStringLiteral("q"));
+        g.setTextMatrix(0, 0, QStringLiteral("q"));
+        g.numerarFilas(hasta - 1, 0, QStringLiteral("q"));
     }
     // The page opens at its first row, in the column the user was on.
     if (g.Rows() > 1) g.setRow(1);

@@ -463,6 +463,7 @@ void GridEngine::cargarGrid() {
                 m_firma.clear();
                 m_paginaAnclas = 0;
                 m_columnasOcultas = 0;
+                m_columnaDeTermino.clear();
                 aplicarPagina(r2, {}, pagina);
             });
             return;
@@ -477,7 +478,8 @@ void GridEngine::cargarGrid() {
             terminarCarga();
             return;
         }
-        m_columnasOcultas = sinPaginar() ? 0 : int(terminosOrden().size());
+        m_columnaDeTermino = sinPaginar() ? QList<int>() : itemsDeTerminos(terminosOrden(), items);
+        m_columnasOcultas = int(m_columnaDeTermino.count(-1));
         const qint64 anticipadas = std::exchange(m_anticipadas, 0);
         // Fewer rows than asked for is the whole page.
         if (anticipadas > 0 && r.rs->recordCount() >= anticipadas) {
@@ -560,17 +562,18 @@ void GridEngine::aplicarPagina(const GridResult& r, const QStringList&, qint32 p
         const qint64 filas = parcial ? qMax<qint64>(filasPagina, n) : qint64(n);
         m_valoresPagina.iniciar(r.rs, visibles, n, invertida);
         // Only the page's ends anchor the seeks to its neighbours.
-        if (m_columnasOcultas > 0) {
+        if (!m_columnaDeTermino.isEmpty()) {
             auto claves = [&](long fila) {
                 QVariantList out;
-                out.reserve(total - visibles);
-                for (int c = visibles; c < total; ++c) out << rs.valueAt(fila, c);
+                out.reserve(m_columnaDeTermino.size());
+                int oculta = visibles;
+                for (int c : m_columnaDeTermino) out << rs.valueAt(fila, c >= 0 ? c : oculta++);
                 return out;
             };
             m_primera = claves(invertida ? n - 1 : 0);
             m_ultima = claves(invertida ? 0 : n - 1);
         }
-        m_paginaAnclas = m_columnasOcultas > 0 && !parcial ? pagina : 0;
+        m_paginaAnclas = !m_columnaDeTermino.isEmpty() && !parcial ? pagina : 0;
         m_paginaMostrada = pagina;
         MsFlexGrid->setRedraw(false);
         auto textos = std::make_shared<TextosPagina>(m_valoresPagina, tipos);

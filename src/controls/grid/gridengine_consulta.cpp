@@ -135,7 +135,15 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
     auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
     bool claveEsta = false;
-    for (const Termino& t : out) claveEsta = claveEsta || igualTexto(sinCorchetes(t.expr), K);
+    for (qsizetype i = 0; i < out.size() && !claveEsta; ++i) {
+        claveEsta = igualTexto(sinCorchetes(out[i].expr), K);
+        // A unique key (or a view's column holding its values) tells every row apart: terms after
+        // it order nothing, and each would cost the page a column and a comparison more.
+        if (m_claveUnica && (claveEsta || m_copiasClave.contains(sinCorchetes(out[i].expr).toUpper()))) {
+            out = out.mid(0, i + 1);
+            claveEsta = true;
+        }
+    }
     if (!claveEsta) out << Termino{K, out.isEmpty() ? false : out.last().desc};
     // A key that may repeat or be NULL does not tell every row apart: the backend's row identity
     // does, or, for a source without one (a view), the source's own columns; rows equal in all
@@ -194,16 +202,57 @@ QString pgClaveUnica(const QString& N, const QString& K) {
         .arg(N, K);
 }
 
-// PostgreSQL: each column of a view (V, quoted) and the table it reads it from, as the view's
-// stored query tells.
+// PostgreSQL: each column of a view (V, quoted), the table it reads it from and that table's
+// column, as the view's stored query tells.
 QString columnasUnidasPg(const QString& V) {
-    return QStringLiteral("SELECT o.m[1], o.m[2], (SELECT t.relname FROM pg_class t WHERE t.oid = o.m[2]::oid)"
+    return QStringLiteral("SELECT o.m[1], o.m[2], (SELECT t.relname FROM pg_class t WHERE t.oid = o.m[2]::oid), o.m[3]"
                           " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
                           " CROSS JOIN LATERAL regexp_matches(w.ev_action::text,"
-                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) ', 'g') AS o(m)"
+                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) ', 'g') AS o(m)"
                           " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
                           " AND w.rulename = '_RETURN'")
         .arg(V);
+}
+
+// PostgreSQL, for a view (T, quoted) and the column its key is (C, quoted; named baseColumna):
+// whether T is a real table, and whether the key is a unique, non-null key of the table the view
+// reads it from; each a count.
+QString preguntaClaveVistaPg(const QString& T, const QString& C, const QString& baseColumna) {
+    // PostgreSQL names the view itself as a view column's table. Its catalogue tells
+    // the one table whose column of that name the view reads; and, when that column
+    // is read by the view elsewhere too (a join on the key, as the account lists
+    // have), the view's stored query still tells which table each of its own columns
+    // comes from.
+    QString origen = QStringLiteral("0");
+    static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
+    if (palabra.match(baseColumna).hasMatch()) {
+        const QString patron = tv::DB_Dll::SQLValue(
+            QStringLiteral(":resname ") + baseColumna +
+            QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
+        origen = QStringLiteral(
+                     "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
+                     "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+                     " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
+                     " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
+                     " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
+                     " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+                     " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
+                     " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
+                     " AND w.rulename = '_RETURN')")
+                     .arg(patron, T);
+    }
+    return QStringLiteral(
+               "SELECT %4, %5"
+               " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
+               " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
+               " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
+               " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+               " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
+               " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
+               " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
+               " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
+               " + %3")
+        .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
 }
 
 bool esTexto(int tipo) {
@@ -238,6 +287,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_tablaUnida.clear();
     m_tablaClave.clear();
     m_columnaClave.clear();
+    m_copiasClave.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -264,6 +314,13 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                         baseColumna = c.baseColumn;
                     }
                 }
+            // SQLite names each column's table and column: those that read the key's own column
+            // again (the account lists show the code twice) hold the same values as the key.
+            if (r.ok() && b == tv::db::Backend::SQLite && !baseTabla.isEmpty())
+                for (const auto& c : r.rs->columns())
+                    if (!igualTexto(c.name, sinCorchetes(clave)) && igualTexto(c.baseTable, baseTabla) &&
+                        igualTexto(c.baseColumn, baseColumna))
+                        m_copiasClave << c.name.toUpper();
             if (baseTabla.isEmpty() || baseColumna.isEmpty() ||
                 (b != tv::db::Backend::SQLite && b != tv::db::Backend::PostgreSQL)) {
                 siguiente();
@@ -282,21 +339,26 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             }
             const auto terminar = [this, b, siguiente, tablaDe, baseTabla, baseColumna] {
                 if (b != tv::db::Backend::PostgreSQL || !m_claveUnica) {
-                    siguiente();
+                    comprobarCopiasClave(siguiente);
                     return;
                 }
                 GridQuery o;
                 o.native = true;
                 o.sql = columnasUnidasPg(tv::DB_Dll::SQLValue(baseTabla));
                 m_runner->run(o, [this, siguiente, tablaDe, baseColumna](GridResult ro) {
-                    QHash<QString, QString> origen, nombre; // column -> its table's number, and name
+                    QHash<QString, QString> origen, nombre, leida; // column -> its table's number, name, and column read
                     if (ro.ok())
                         for (; !ro.rs->eof(); ro.rs->moveNext()) {
                             const QString columna = ro.rs->value(0).toString().toUpper();
                             origen.insert(columna, ro.rs->value(1).toString());
                             nombre.insert(columna, ro.rs->value(2).toString().toUpper());
+                            leida.insert(columna, ro.rs->value(1).toString() + QLatin1Char('.') + ro.rs->value(3).toString());
                         }
                     const QString deClave = origen.value(baseColumna.toUpper());
+                    const QString columnaDeClave = leida.value(baseColumna.toUpper());
+                    if (!deClave.isEmpty())
+                        for (auto it = leida.cbegin(); it != leida.cend(); ++it)
+                            if (it.value() == columnaDeClave && it.key() != baseColumna.toUpper()) m_copiasClave << it.key();
                     if (!deClave.isEmpty()) {
                         m_tablaClave = nombre.value(baseColumna.toUpper());
                         for (auto it = origen.cbegin(); it != origen.cend(); ++it)
@@ -305,50 +367,14 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                                 m_tablaUnida.insert(it.key(), nombre.value(it.key()));
                             }
                     }
-                    siguiente();
+                    comprobarCopiasClave(siguiente);
                 });
             };
             GridQuery u;
             u.native = true;
             const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
             if (b == tv::db::Backend::PostgreSQL) {
-                // PostgreSQL names the view itself as a view column's table. Its catalogue tells
-                // the one table whose column of that name the view reads; and, when that column
-                // is read by the view elsewhere too (a join on the key, as the account lists
-                // have), the view's stored query still tells which table each of its own columns
-                // comes from.
-                QString origen = QStringLiteral("0");
-                static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
-                if (palabra.match(baseColumna).hasMatch()) {
-                    const QString patron = tv::DB_Dll::SQLValue(
-                        QStringLiteral(":resname ") + baseColumna +
-                        QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
-                    origen =
-                        QStringLiteral(
-                            "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
-                            "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                            " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
-                            " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
-                            " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
-                            " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
-                            " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
-                            " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
-                            " AND w.rulename = '_RETURN')")
-                            .arg(patron, T);
-                }
-                u.sql =
-                    QStringLiteral(
-                        "SELECT %4, %5"
-                        " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
-                        " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
-                        " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-                        " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                        " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
-                        " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
-                        " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
-                        " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
-                        " + %3")
-                        .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
+                u.sql = preguntaClaveVistaPg(T, C, baseColumna);
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }
@@ -384,6 +410,33 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
             return;
         }
         porColumnas();
+    });
+}
+
+// A view's columns that read the key's own column hold the key's values only when the view reads
+// that table once: a second reading of it (a join to another of its rows) gives a column of the
+// same table and column other values. The view's text is asked for and its mentions counted.
+void GridEngine::comprobarCopiasClave(std::function<void()> siguiente) {
+    const QString fuente = nombreFuente();
+    if (!m_claveUnica || m_copiasClave.isEmpty() || m_tablaClave.isEmpty() || fuente.isEmpty()) {
+        m_copiasClave.clear();
+        siguiente();
+        return;
+    }
+    GridQuery v;
+    v.native = true;
+    v.sql = m_runner->backend() == tv::db::Backend::SQLite
+                ? QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = %1 COLLATE NOCASE")
+                      .arg(tv::DB_Dll::SQLValue(fuente))
+                : QStringLiteral("SELECT pg_get_viewdef(to_regclass(quote_ident(upper(%1))))").arg(tv::DB_Dll::SQLValue(fuente));
+    m_runner->run(v, [this, siguiente](GridResult r) {
+        const QString texto = r.ok() && !r.rs->eof() ? r.rs->value(0).toString() : QString();
+        const QRegularExpression tabla(QStringLiteral("\\b") + QRegularExpression::escape(m_tablaClave) + QStringLiteral("\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        qsizetype veces = 0;
+        for (auto it = tabla.globalMatch(texto); it.hasNext(); it.next()) ++veces;
+        if (veces != 1) m_copiasClave.clear();
+        siguiente();
     });
 }
 
@@ -477,7 +530,8 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
     auto sinCorchetes = [](QString s) { return s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed(); };
     int clave = -1;
     for (int i = 0; i < t.size(); ++i)
-        if (igualTexto(sinCorchetes(t[i].expr), sinCorchetes(K))) clave = i;
+        if (igualTexto(sinCorchetes(t[i].expr), sinCorchetes(K)) || m_copiasClave.contains(sinCorchetes(t[i].expr).toUpper()))
+            clave = i;
     if (clave < 0) return {};
     // Each part gives the order's values of its rows (tvo0, tvo1, ...): the page's keys are
     // the first of both parts in that order, and only their rows are read whole.
@@ -565,6 +619,69 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
            ordenValores.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+// SQLite, the last page of an order whose terms are never NULL, led by a unique key or ending in
+// it: the condition that keeps the page's rows, those from its first row on, that row found from
+// the end of the order by its values alone (read off an index without the rows or their joins).
+// The page is then read forwards as the first one is: reading it from the end, SQLite stepped
+// back through the index and sought each joined row a quarter slower. Empty when not so.
+QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const {
+    if (m_runner->backend() != tv::db::Backend::SQLite || !m_claveUnica || t.isEmpty() || limite <= 0) return {};
+    const QList<bool> nuncaNulo = terminosNoNulos(t);
+    if (nuncaNulo.contains(false)) return {};
+    QStringList valores, atras, adelante;
+    for (int i = 0; i < t.size(); ++i) {
+        valores << t[i].expr + QStringLiteral(" AS tvb") + QString::number(i);
+        atras << t[i].expr + (t[i].desc ? QString() : QStringLiteral(" DESC"));
+        adelante << t[i].expr + (t[i].desc ? QStringLiteral(" DESC") : QString());
+    }
+    const auto fila = [&](const QStringList& orden, qint64 salto) {
+        QString out = QStringLiteral("SELECT ") + valores.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+        if (!condiciones.isEmpty()) out += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
+        return out + QStringLiteral(" ORDER BY ") + orden.join(QStringLiteral(", ")) + QStringLiteral(" OFFSET ") +
+               QString::number(salto) + QStringLiteral(" ROWS FETCH NEXT 1 ROWS ONLY");
+    };
+    const QString desdeAtras = fila(atras, limite - 1), laPrimera = fila(adelante, 0);
+    // Fewer rows than the count said (others taken away since): the whole list is the page.
+    const auto primera = [&](int i) {
+        const QString tvb = QStringLiteral("(SELECT tvb") + QString::number(i) + QStringLiteral(" FROM (");
+        return QStringLiteral("COALESCE(") + tvb + desdeAtras + QStringLiteral(") AS tvb), ") + tvb + laPrimera +
+               QStringLiteral(") AS tvb))");
+    };
+    const auto desde = [&](int i, bool incluida) {
+        return t[i].expr + (t[i].desc ? QStringLiteral(" <") : QStringLiteral(" >")) +
+               (incluida ? QStringLiteral("= ") : QStringLiteral(" ")) + primera(i);
+    };
+    // The first term's range in front, for the index; the rows equal in it are told apart by
+    // the terms after it, the last of which (the key) keeps the first row itself.
+    QString out = desde(0, true);
+    if (t.size() == 1) return out;
+    QStringList casos;
+    for (int i = 0; i < t.size(); ++i) {
+        QStringList partes;
+        for (int j = 0; j < i; ++j) partes << t[j].expr + QStringLiteral(" = ") + primera(j);
+        partes << desde(i, i == t.size() - 1);
+        casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+    }
+    return out + QStringLiteral(" AND (") + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// For each term of the order, the select list's item that gives its value as it stands (the same
+// plain column, not converted nor renamed), or -1: the page then carries the term as a hidden
+// column of its own. Each column more is a text decoded for every row of every page.
+QList<int> GridEngine::itemsDeTerminos(const QList<Termino>& t, const QStringList& items) {
+    static const QRegularExpression columna(QStringLiteral("^\\[?(\\w+)\\]?$"));
+    QList<int> out(t.size(), -1);
+    for (int i = 0; i < t.size(); ++i) {
+        const auto mt = columna.match(t[i].expr.trimmed());
+        if (!mt.hasMatch()) continue;
+        for (int j = 0; j < items.size() && out[i] < 0; ++j) {
+            const auto mi = columna.match(items[j].trimmed());
+            if (mi.hasMatch() && igualTexto(mi.captured(1), mt.captured(1))) out[i] = j;
+        }
+    }
+    return out;
+}
+
 QStringList GridEngine::itemsSeleccion() {
     QString lista;
     if (!CamposSel.trimmed().isEmpty()) {
@@ -601,8 +718,8 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         return q;
     }
     const QList<Termino> t = terminosOrden();
-    const bool reverso = pedido == Pedido::Anterior || pedido == Pedido::Ultima ||
-                         (pedido == Pedido::Salto && qint64(pagina) * 2 > qint64(UltimaPagina) + 1);
+    bool reverso = pedido == Pedido::Anterior || pedido == Pedido::Ultima ||
+                   (pedido == Pedido::Salto && qint64(pagina) * 2 > qint64(UltimaPagina) + 1);
     QStringList condiciones;
     const QString propia = condicionPropia();
     if (!propia.isEmpty()) condiciones << QLatin1Char('(') + propia + QLatin1Char(')');
@@ -629,38 +746,49 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         q.params += valoresPartes;
     } else if (ancla) {
         condiciones << predicadoDespues(t, *ancla, reverso, q.params);
+    } else if (pedido == Pedido::Ultima && FiltroBusqueda.trimmed().isEmpty()) {
+        const QString desde = desdeLaUltima(t, limite, condiciones);
+        if (!desde.isEmpty()) {
+            condiciones << desde;
+            reverso = false;
+        }
     }
 
-    QStringList ocultas, ordenInterno, ordenExterno;
+    QStringList ocultas, ordenInterno, ordenExterno, aliasOcultos;
+    const QList<int> deItems = itemsDeTerminos(t, items);
     for (int i = 0; i < t.size(); ++i) {
         const QString alias = QStringLiteral("tvk%1").arg(i);
-        ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
+        if (deItems[i] < 0) {
+            ocultas << t[i].expr + QStringLiteral(" AS ") + alias;
+            aliasOcultos << alias;
+        }
         const bool desc = t[i].desc != reverso;
         ordenInterno << t[i].expr + (desc ? QStringLiteral(" DESC") : QString());
         // A page read from its far end comes back in that order and is turned round here: the
         // server then sorts nothing again (PostgreSQL compared every text twice over in its
         // case-insensitive collation).
-        ordenExterno << alias + (desc ? QStringLiteral(" DESC") : QString());
+        // A term the page shows as one of its items is that item's column.
+        ordenExterno << (deItems[i] < 0 ? alias : t[i].expr) + (desc ? QStringLiteral(" DESC") : QString());
     }
     QString inner = QStringLiteral("SELECT ");
     if (salto < 0 && pedido != Pedido::Todas) inner += QStringLiteral("TOP ") + QString::number(limite) + QLatin1Char(' ');
     const QStringList columnas = columnasDeItems(items);
-    inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) + QStringLiteral(", ") +
-             ocultas.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + TablaConsulta;
+    inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) +
+             (ocultas.isEmpty() ? QString() : QStringLiteral(", ") + ocultas.join(QStringLiteral(", "))) +
+             QStringLiteral(" FROM ") + TablaConsulta;
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
         inner += QStringLiteral(" OFFSET ") + QString::number(salto) + QStringLiteral(" ROWS FETCH NEXT ") +
                  QString::number(limite) + QStringLiteral(" ROWS ONLY");
-    QStringList aliasOcultos;
-    for (int i = 0; i < t.size(); ++i) aliasOcultos << QStringLiteral("tvk%1").arg(i);
     q.invertida = reverso;
     // The export's rows carry only the list's columns; the order's values stay inside. A page
     // comes out of the inner query in its order already (its TOP or OFFSET read it so): sorting
     // it again compared every row's keys once more in the case-insensitive collation, a third
     // of the page's time on either backend. The export reads every row and says its order.
     q.sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) +
-            (pedido == Pedido::Todas ? QString() : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
+            (pedido == Pedido::Todas || aliasOcultos.isEmpty() ? QString()
+                                                               : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
             QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion");
     if (pedido == Pedido::Todas) q.sql += QStringLiteral(" ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
     // A page sought from its neighbour reads a page of rows off the order: the joins of a view

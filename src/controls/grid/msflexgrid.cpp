@@ -40,7 +40,8 @@ void MSFlexGrid::setRows(int n) {
     m_cells.resize(qsizetype(n) * m_cols);
     m_rows = n;
     if (m_filasDiferidas > n - 1) m_filasDiferidas = qMax(0, n - 1);
-    if (m_filasDiferidas == 0) soltarDiferidos();
+    if (m_filasNumeradas > n - 1) m_filasNumeradas = qMax(0, n - 1);
+    if (m_filasDiferidas == 0 && m_filasNumeradas == 0) soltarDiferidos();
     m_fixedRows = qMin(m_fixedRows, n);
     if (m_row >= n) m_row = qMax(0, n - 1);
     changed();
@@ -85,6 +86,7 @@ void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
     completar();
     if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return;
     if (diferida(r, c)) m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)] = 1;
+    if (numeroDiferido(r, c)) m_numeradas[size_t(r - 1)] = 1;
     if (qsizetype(r) * m_cols + c >= m_cells.size()) celdasCompletas();
     m_cells[r * m_cols + c] = text;
     cellChanged(r, c);
@@ -233,7 +235,8 @@ int MSFlexGrid::rehacerColumna(int c) {
 }
 
 void MSFlexGrid::hacerTodas() {
-    if (!m_diferidos) return;
+    for (int r = 1; r <= m_filasNumeradas; ++r)
+        if (numeroDiferido(r, 0)) numerar(r);
     for (int r = 1; r <= m_filasDiferidas; ++r)
         for (int c = 1; c <= m_colsDiferidas; ++c)
             if (diferida(r, c)) hacer(r, c);
@@ -244,6 +247,19 @@ void MSFlexGrid::soltarDiferidos() {
     m_diferidos.reset();
     m_hechas.clear();
     m_filasDiferidas = m_colsDiferidas = 0;
+    m_numeradas.clear();
+    m_filasNumeradas = 0;
+}
+
+void MSFlexGrid::numerarFilas(int filas, qint64 base, const QString& marca) {
+    completar();
+    // Only rows that have their cells: those past them get theirs when written.
+    const int conCeldas = m_cols > 0 ? int(m_cells.size() / m_cols) - 1 : 0;
+    m_filasNumeradas = qBound(0, qMin(filas, conCeldas), m_rows - 1);
+    m_numeroBase = base;
+    m_marca = marca;
+    m_numeradas.assign(size_t(m_filasNumeradas), 0);
+    if (m_filasNumeradas > 0) cellChanged(1, 0);
 }
 
 void MSFlexGrid::reserveFormats(qsizetype n) { m_format.reserve(n); }

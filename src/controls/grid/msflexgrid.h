@@ -64,10 +64,16 @@ public:
         completar();
         if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return 0;
         if (diferida(r, c)) return m_diferidos->largo(r - 1, c - 1);
+        if (numeroDiferido(r, c)) return m_marca.isNull() ? QString::number(m_numeroBase + r).size() : m_marca.size();
         const qsizetype i = qsizetype(r) * m_cols + c;
         return i < m_cells.size() ? m_cells[i].size() : 0;
     }
     void setTextMatrix(int r, int c, const QString& text);
+    // The first `filas` data rows numbered in the fixed column from base + 1 on (or each marked
+    // with `marca` when given), each number made when its cell is first read (a page of
+    // thousands of rows shows a few dozen of them); writing the cell overrides its number.
+    // Until the next page or change of shape.
+    void numerarFilas(int filas, qint64 base, const QString& marca = QString());
 
     // Column width in twips (15 a pixel); -1 until set.
     int ColWidth(int c) const;
@@ -186,6 +192,7 @@ private:
     QString texto(int r, int c) const {
         if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return QString();
         if (diferida(r, c)) hacer(r, c);
+        if (numeroDiferido(r, c)) numerar(r);
         const qsizetype i = qsizetype(r) * m_cols + c;
         return i < m_cells.size() ? m_cells[i] : QString();
     }
@@ -199,6 +206,11 @@ private:
     bool diferida(int r, int c) const {
         return m_diferidos && r >= 1 && c >= 1 && r <= m_filasDiferidas && c <= m_colsDiferidas &&
                !m_hechas[size_t(r - 1) * size_t(m_colsDiferidas) + size_t(c - 1)];
+    }
+    bool numeroDiferido(int r, int c) const { return c == 0 && r >= 1 && r <= m_filasNumeradas && !m_numeradas[size_t(r - 1)]; }
+    void numerar(int r) const {
+        m_cells[qsizetype(r) * m_cols] = m_marca.isNull() ? QString::number(m_numeroBase + r) : m_marca;
+        m_numeradas[size_t(r - 1)] = 1;
     }
     void hacer(int r, int c) const {
         m_cells[qsizetype(r) * m_cols + c] = m_diferidos->texto(r - 1, c - 1);
@@ -226,6 +238,11 @@ private:
     std::shared_ptr<const TextosDiferidos> m_diferidos;
     int m_filasDiferidas = 0, m_colsDiferidas = 0;
     mutable std::vector<quint8> m_hechas;
+    // The rows numbered as they are read (numerarFilas), and which of them hold their number.
+    int m_filasNumeradas = 0;
+    qint64 m_numeroBase = 0;
+    QString m_marca;
+    mutable std::vector<quint8> m_numeradas;
     QVector<QString> m_spare; // the block of the page before, for the next one
     QHash<qint64, Format> m_format;
     // A background given to a run of a row's cells at once (the alternate rows' shade): one entry
