@@ -152,8 +152,9 @@ std::optional<Empresa> empresaPg(const QString& pg, const QString& base, int cue
         return benchdb::generarEmpresa(texto, o, error);
     };
     if (benchdb::postgresCompany(pg, base, generar).isEmpty()) return std::nullopt;
-    const QString servidor = QStringLiteral("pg:%1:%2").arg(benchdb::pgItem(pg, QStringLiteral("host"), QStringLiteral("localhost")),
-                                                           benchdb::pgItem(pg, QStringLiteral("port"), QStringLiteral("5432")));
+    const QString servidor = QStringLiteral("pg:%1:%2")
+                                 .arg(benchdb::pgItem(pg, QStringLiteral("host"), QStringLiteral("localhost")),
+                                      benchdb::pgItem(pg, QStringLiteral("port"), QStringLiteral("5432")));
     return Empresa{sesionDe(servidor, base), {QStringLiteral("--pg"), pg + QStringLiteral(" dbname=") + base}};
 }
 
@@ -201,11 +202,10 @@ bool medir(const QString& programa, const Empresa& e, const std::string& motor, 
     std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", mp, mcp);
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
     std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mp / mb, mcb > 0 ? mcp / mcb : -1.0);
-    benchveredicto::veredicto("arranque", motor,
-                              "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")", porRonda, 1.5,
-                              "x");
-    benchveredicto::veredicto("arranque", motor,
-                              "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")", mp / mb, 1.5, "x");
+    benchveredicto::veredicto("arranque", motor, "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")",
+                              porRonda, 1.5, "x");
+    benchveredicto::veredicto("arranque", motor, "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")",
+                              mp / mb, 1.5, "x");
     return true;
 }
 
@@ -227,10 +227,11 @@ int main(int argc, char** argv) {
         int cuentas;
         std::string nombre;
     };
-    std::vector<Caso> casos{{base + QStringLiteral("/arranque"), QStringLiteral("tv_bench_arranque"), 0, "empresa de demostración"}};
+    std::vector<Caso> casos{
+        {base + QStringLiteral("/arranque"), QStringLiteral("tv_bench_arranque"), 0, "empresa de demostración"}};
     if (grande > 0)
-        casos.push_back({base + QStringLiteral("/arranque_%1").arg(grande), QStringLiteral("tv_bench_arranque_%1").arg(grande), grande,
-                         "empresa de " + std::to_string(grande) + " cuentas"});
+        casos.push_back({base + QStringLiteral("/arranque_%1").arg(grande), QStringLiteral("tv_bench_arranque_%1").arg(grande),
+                         grande, "empresa de " + std::to_string(grande) + " cuentas"});
     bool ok = true;
     for (const Caso& c : casos)
         ok = empresa(c.carpeta, c.cuentas) && medir(programa, empresaSqlite(c.carpeta), "sqlite", c.nombre, veces) && ok;
