@@ -1,9 +1,12 @@
 // The yardstick of the start-up benchmark: the least a Qt program can do to show the account
-// list's first page. It opens the company with the bare SQLite API, reads the page the list
-// shows first (the customers' columns of the default view, in code order) into a light table
-// model (the page's texts in one array, no item objects), shows it in a plain table view
-// maximised and, like the program with TV_MARCA_PRIMER_PINTADO, writes "tv-primer-pintado" on
-// stderr once the rows are painted.
+// list's first page. It opens the company with the engine's own API (SQLite's, or libpq's for a
+// PostgreSQL company), reads the page the list shows first (the customers' columns of the default
+// view, in code order) into a light table model (the page's texts in one array, no item
+// objects), shows it in a plain table view maximised and, like the program with
+// TV_MARCA_PRIMER_PINTADO, writes "tv-primer-pintado" on stderr once the rows are painted.
+//   arranque_bare <archivo.sqlite>
+//   arranque_bare --pg "<libpq connection text>"
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <QApplication>
 #include <QHeaderView>
@@ -11,6 +14,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -70,16 +74,14 @@ protected:
     bool m_hecho = false;
 };
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fputs("uso: arranque_bare <archivo.sqlite>\n", stderr);
-        return 2;
-    }
+// The page from the SQLite file; false with the reason on stderr.
+bool leerSqlite(const char* archivo, Pagina& modelo) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
+    if (sqlite3_open_v2(archivo, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return false;
+    }
     sqlite3_create_collation(db, "TVCI", SQLITE_UTF8, nullptr, tvci);
     const char* sql = "SELECT C.DESCRIPCION AS RAZON_SOCIAL, C.CODIGO, A.CONTACTO, C.CODIGO AS CtaCodigo "
                       "FROM MA_CUENTAS C LEFT JOIN MA_CUENTASADIC A ON A.CODIGO = C.CODIGO "
@@ -87,10 +89,10 @@ int main(int argc, char** argv) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
-        return 1;
+        sqlite3_close(db);
+        return false;
     }
     const int ncol = sqlite3_column_count(st);
-    Pagina modelo;
     for (int c = 0; c < ncol; ++c) modelo.titulos << QString::fromUtf8(sqlite3_column_name(st, c));
     modelo.celdas.reserve(2000 * ncol);
     while (sqlite3_step(st) == SQLITE_ROW)
@@ -99,6 +101,47 @@ int main(int argc, char** argv) {
                                                sqlite3_column_bytes(st, c));
     sqlite3_finalize(st);
     sqlite3_close(db);
+    return true;
+}
+
+// The same page from the PostgreSQL company: one statement sent once, as text (nothing to
+// prepare for a single run), its rows read by pointer and length.
+bool leerPg(const char* conexion, Pagina& modelo) {
+    PGconn* c = PQconnectdb(conexion);
+    if (PQstatus(c) != CONNECTION_OK) {
+        std::fprintf(stderr, "%s", PQerrorMessage(c));
+        PQfinish(c);
+        return false;
+    }
+    PGresult* r = PQexec(c, "SELECT C.\"DESCRIPCION\" AS \"RAZON_SOCIAL\", C.\"CODIGO\", A.\"CONTACTO\", "
+                            "C.\"CODIGO\" AS \"CtaCodigo\" FROM \"MA_CUENTAS\" C LEFT JOIN \"MA_CUENTASADIC\" A "
+                            "ON A.\"CODIGO\" = C.\"CODIGO\" WHERE C.\"TIPOVISTA\" = 'CL' AND C.\"DADA_DE_BAJA\" = 0 "
+                            "ORDER BY C.\"CODIGO\" LIMIT 2000");
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok) std::fprintf(stderr, "%s", PQerrorMessage(c));
+    else {
+        const int ncol = PQnfields(r), nfilas = PQntuples(r);
+        for (int k = 0; k < ncol; ++k) modelo.titulos << QString::fromUtf8(PQfname(r, k));
+        modelo.celdas.reserve(nfilas * ncol);
+        for (int f = 0; f < nfilas; ++f)
+            for (int k = 0; k < ncol; ++k) modelo.celdas << QString::fromUtf8(PQgetvalue(r, f, k), PQgetlength(r, f, k));
+    }
+    PQclear(r);
+    PQfinish(c);
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const bool pg = argc == 3 && std::strcmp(argv[1], "--pg") == 0;
+    if (argc != 2 && !pg) {
+        std::fputs("uso: arranque_bare <archivo.sqlite> | arranque_bare --pg <conexion>\n", stderr);
+        return 2;
+    }
+    Pagina modelo;
+    if (!(pg ? leerPg(argv[2], modelo) : leerSqlite(argv[1], modelo))) return 1;
 
     Vista vista;
     vista.verticalHeader()->setDefaultSectionSize(20);

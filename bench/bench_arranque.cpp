@@ -1,16 +1,18 @@
 // Start-up: from launch to the account list's first rows on screen, on the demo company and on
-// one of 1,000,000 accounts. Starts the program (customers mode, as scripts/run.sh does) with
-// TV_MARCA_PRIMER_PINTADO set and waits for its "first rows painted" line on stderr; then the
-// same for the bare window (a plain table view over a light model of the same first page, read
-// through the bare SQLite API). Runs alternate, each TV_BENCH_ARRANQUES times (default 7), and the medians and the
-// minimums are printed with their ratios (wall time and the processor time the process had used
-// by then) and the verdicts: the median of each round's ratio and the ratio of the minimums, of
-// wall time, within 1.5. TV_BENCH_ARRANQUE_CUENTAS sets the larger company's size (0 leaves it
-// out).
+// one of 1,000,000 accounts, on SQLite and (when TV_BENCH_PG names a server) on PostgreSQL.
+// Starts the program (customers mode, as scripts/run.sh does) with TV_MARCA_PRIMER_PINTADO set
+// and waits for its "first rows painted" line on stderr; then the same for the bare window (a
+// plain table view over a light model of the same first page, read through the engine's own API:
+// SQLite's or libpq). Runs alternate, each TV_BENCH_ARRANQUES times (default 7), and the medians
+// and the minimums are printed with their ratios (wall time and the processor time the process
+// had used by then) and the verdicts: the median of each round's ratio and the ratio of the
+// minimums, of wall time, within 1.5. TV_BENCH_ARRANQUE_CUENTAS sets the larger company's size
+// (0 leaves it out).
 // Offscreen unless QT_QPA_PLATFORM says otherwise (e.g. xcb under xvfb-run). An argument names
 // another build of the program to measure in place of this one (to compare two builds).
 #include "benchdb.h"
 #include "veredicto.h"
+#include "demodata.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <vector>
 #include <cstdio>
 #include <unistd.h>
@@ -41,9 +44,13 @@ double cpuDe(qint64 pid) {
     return (campos.at(11).toDouble() + campos.at(12).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// The database user the program logs in with on PostgreSQL (empty on SQLite).
+QString g_usuarioPg;
+
 Medida arrancar(const QString& exe, const QStringList& args) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!g_usuarioPg.isEmpty()) env.insert(QStringLiteral("TV_DB_USER"), g_usuarioPg);
     env.insert(QStringLiteral("TV_MARCA_PRIMER_PINTADO"), QStringLiteral("1"));
     if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -116,15 +123,48 @@ std::vector<double> validas(const QList<double>& v) {
     return out;
 }
 
+// One company as both sides open it: the program's session text and the bare window's arguments.
+struct Empresa {
+    QString sesion;
+    QStringList desnuda;
+};
+
+// The session text of the company `base` on the program's server notation `servidor`; the
+// password equal to the database's name asks for the one stored for the user.
+QString sesionDe(const QString& servidor, const QString& base) {
+    return QStringLiteral("@Server=%1;@DbName=%2;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=%2;"
+                          "@Caja=1;@ParametroAdicional=1;")
+        .arg(servidor, base);
+}
+
+// The SQLite company in the folder.
+Empresa empresaSqlite(const QString& carpeta) {
+    return {sesionDe(QStringLiteral("sqlite:") + carpeta, QStringLiteral("DEMO")), {carpeta + QStringLiteral("/DEMO.sqlite")}};
+}
+
+// The PostgreSQL company `base` of the server `pg` (libpq's "key=value" text), generated when
+// missing as the demo generator makes it; nothing on failure.
+std::optional<Empresa> empresaPg(const QString& pg, const QString& base, int cuentas) {
+    const auto generar = [cuentas](const QString& texto, QString* error) {
+        tv::demo::Options o;
+        if (cuentas > 0) o.accounts = cuentas;
+        o.adminPassword = QStringLiteral("arranque1");
+        return benchdb::generarEmpresa(texto, o, error);
+    };
+    if (benchdb::postgresCompany(pg, base, generar).isEmpty()) return std::nullopt;
+    const QString servidor = QStringLiteral("pg:%1:%2")
+                                 .arg(benchdb::pgItem(pg, QStringLiteral("host"), QStringLiteral("localhost")),
+                                      benchdb::pgItem(pg, QStringLiteral("port"), QStringLiteral("5432")));
+    return Empresa{sesionDe(servidor, base), {QStringLiteral("--pg"), pg + QStringLiteral(" dbname=") + base}};
+}
+
 // Starts of the program and of the bare window on one company, alternating, with the verdicts.
-bool medir(const QString& programa, const QString& carpeta, const std::string& nombre, int veces) {
-    const QString archivo = carpeta + QStringLiteral("/DEMO.sqlite");
-    const QString sesion = QStringLiteral("@Server=sqlite:%1;@DbName=DEMO;@Usuario=ADMIN;@UsuarioLogeado=ADMIN;@Password=DEMO;"
-                                          "@Caja=1;@ParametroAdicional=1;")
-                               .arg(carpeta);
+bool medir(const QString& programa, const Empresa& e, const std::string& motor, const std::string& nombre, int veces) {
+    const QString& sesion = e.sesion;
+    const QStringList& archivo = e.desnuda;
     // One start of each first, not counted: the files are then in the page cache for both.
     arrancar(programa, {sesion});
-    arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
+    arrancar(QStringLiteral(TV_BARE_EXE), archivo);
     QList<double> paredP, cpuP, paredB, cpuB;
     // Each round's two starts follow each other: their ratio sees one state of the machine.
     std::vector<double> razones;
@@ -133,9 +173,9 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
         Medida p, b;
         if (i % 2 == 0) {
             p = arrancar(programa, {sesion});
-            b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
+            b = arrancar(QStringLiteral(TV_BARE_EXE), archivo);
         } else {
-            b = arrancar(QStringLiteral(TV_BARE_EXE), {archivo});
+            b = arrancar(QStringLiteral(TV_BARE_EXE), archivo);
             p = arrancar(programa, {sesion});
         }
         paredP << p.pared;
@@ -149,7 +189,7 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
     const auto pP = validas(paredP), pB = validas(paredB), cP = validas(cpuP), cB = validas(cpuB);
     if (pP.empty() || pB.empty()) return false;
     const double pp = mediana(pP), pb = mediana(pB), cp = mediana(cP), cb = mediana(cB);
-    std::printf("%s: arranque hasta las primeras filas pintadas (mediana de %d, %s)\n", nombre.c_str(), veces,
+    std::printf("%s, %s: arranque hasta las primeras filas pintadas (mediana de %d, %s)\n", motor.c_str(), nombre.c_str(), veces,
                 qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8().constData());
     std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", pp, cp);
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", pb, cb);
@@ -162,11 +202,10 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
     std::printf("  cliepro:        %7.1f ms  (cpu %6.1f ms)\n", mp, mcp);
     std::printf("  ventana simple: %7.1f ms  (cpu %6.1f ms)\n", mb, mcb);
     std::printf("  razón:          %7.2f     (cpu %6.2f)\n", mp / mb, mcb > 0 ? mcp / mcb : -1.0);
-    benchveredicto::veredicto("arranque", "sqlite",
-                              "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")", porRonda, 1.5,
-                              "x");
-    benchveredicto::veredicto("arranque", "sqlite",
-                              "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")", mp / mb, 1.5, "x");
+    benchveredicto::veredicto("arranque", motor, "arranque hasta las primeras filas / ventana desnuda, mediana (" + nombre + ")",
+                              porRonda, 1.5, "x");
+    benchveredicto::veredicto("arranque", motor, "arranque hasta las primeras filas / ventana desnuda, mínimo (" + nombre + ")",
+                              mp / mb, 1.5, "x");
     return true;
 }
 
@@ -174,6 +213,7 @@ bool medir(const QString& programa, const QString& carpeta, const std::string& n
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchdb::claveEnCache();
     const QString base = benchdb::carpetaCache();
     const QString programa = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TV_CLIEPRO_EXE);
     const int veces = qMax(1, qEnvironmentVariableIntValue("TV_BENCH_ARRANQUES") ?: 7);
@@ -182,16 +222,27 @@ int main(int argc, char** argv) {
                            ? qEnvironmentVariableIntValue("TV_BENCH_ARRANQUE_CUENTAS")
                            : 1000000;
     struct Caso {
-        QString carpeta;
+        QString carpeta; // SQLite
+        QString basePg;  // PostgreSQL
         int cuentas;
         std::string nombre;
     };
-    std::vector<Caso> casos{{base + QStringLiteral("/arranque"), 0, "empresa de demostración"}};
+    std::vector<Caso> casos{
+        {base + QStringLiteral("/arranque"), QStringLiteral("tv_bench_arranque"), 0, "empresa de demostración"}};
     if (grande > 0)
-        casos.push_back(
-            {base + QStringLiteral("/arranque_%1").arg(grande), grande, "empresa de " + std::to_string(grande) + " cuentas"});
+        casos.push_back({base + QStringLiteral("/arranque_%1").arg(grande), QStringLiteral("tv_bench_arranque_%1").arg(grande),
+                         grande, "empresa de " + std::to_string(grande) + " cuentas"});
     bool ok = true;
-    for (const Caso& c : casos) ok = empresa(c.carpeta, c.cuentas) && medir(programa, c.carpeta, c.nombre, veces) && ok;
+    for (const Caso& c : casos)
+        ok = empresa(c.carpeta, c.cuentas) && medir(programa, empresaSqlite(c.carpeta), "sqlite", c.nombre, veces) && ok;
+    const QString pg = qEnvironmentVariable("TV_BENCH_PG");
+    if (!pg.isEmpty()) {
+        g_usuarioPg = benchdb::pgItem(pg, QStringLiteral("user"), QStringLiteral("postgres"));
+        for (const Caso& c : casos) {
+            const auto e = empresaPg(pg, c.basePg, c.cuentas);
+            ok = e && medir(programa, *e, "postgres", c.nombre, veces) && ok;
+        }
+    }
     if (!ok) return 1;
     return benchveredicto::incumplidas() == 0 ? 0 : 3;
 }

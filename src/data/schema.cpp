@@ -132,6 +132,13 @@ QList<SchemaObject> loadSchema() {
     return objects;
 }
 
+// SQLite: the trigram tables of the account searches, each over columns of one table and kept by
+// triggers on it (data/busquedacuentas.h reads them).
+using TablaTrigramas = IndiceBusqueda;
+const QList<TablaTrigramas>& tablasTrigramas() { return indicesBusqueda(); }
+
+} // namespace
+
 // 64-bit FNV-1a: a fingerprint that tells one set of scripts from another, the same on every
 // machine (a cryptographic digest of the scripts took a noticeable part of every start).
 quint64 fnv1a(quint64 h, QByteArrayView bytes) {
@@ -141,11 +148,6 @@ quint64 fnv1a(quint64 h, QByteArrayView bytes) {
     }
     return h;
 }
-
-// SQLite: the trigram tables of the account searches, each over columns of one table and kept by
-// triggers on it (data/busquedacuentas.h reads them).
-using TablaTrigramas = IndiceBusqueda;
-const QList<TablaTrigramas>& tablasTrigramas() { return indicesBusqueda(); }
 
 // What this program's schema is: a fingerprint of every script's name and text, read without
 // parsing them, and of the search tables made beside them (a company without one gets it).
@@ -166,34 +168,7 @@ quint64 scriptsDigest() {
     return digest;
 }
 
-// SQLite: what the file's schema was when it was last found complete for these scripts. The
-// file's schema counter moves with every change to its tables, views, indexes or triggers, by
-// any program; mixed with the scripts' digest, a start that finds the same mark kept in the
-// file's user-version slot knows the file is complete without reading its catalogue. -1 when
-// the counter cannot be read.
-qint64 marcaSqlite(Connection& conn, qint64* guardada) {
-    auto rs = conn.executeNative(QStringLiteral("SELECT (SELECT schema_version FROM pragma_schema_version), "
-                                                "(SELECT user_version FROM pragma_user_version)"));
-    if (!rs || !rs->isOpen() || rs->eof()) {
-        conn.errors().clear();
-        return -1;
-    }
-    if (guardada) *guardada = rs->value(1).toLongLong();
-    const quint64 h = fnv1a(scriptsDigest(), QByteArray::number(rs->value(0).toLongLong()));
-    // A positive 31-bit number, never 0 (a new file's slot)
-    const quint32 v = quint32(h ^ (h >> 32)) & 0x7fffffffu;
-    return v ? qint64(v) : 1;
-}
-
-// The file was found (or made) complete: its mark kept for the next start. A file that cannot be
-// written now is simply checked again next time.
-void guardarMarcaSqlite(Connection& conn) {
-    qint64 guardada = 0;
-    const qint64 marca = marcaSqlite(conn, &guardada);
-    if (marca < 0 || marca == guardada) return;
-    conn.executeNative(QStringLiteral("PRAGMA user_version = %1").arg(marca));
-    conn.errors().clear();
-}
+namespace {
 
 struct ColumnDef {
     QString name;
@@ -812,6 +787,19 @@ QStringList suiteViews() {
     return out;
 }
 
+namespace {
+
+// PostgreSQL: the role typed queries run under. A login that may not make roles still gets its
+// schema; typed queries then say why they cannot run.
+void asegurarRolConsulta(Connection& conn) {
+    if (queryRoleCurrent(conn) && !queryRoleConnectionText(conn).isEmpty()) return;
+    QString why;
+    if (!ensureQueryRole(conn, &why)) qWarning("query role: %s", qPrintable(why));
+    conn.errors().clear();
+}
+
+} // namespace
+
 bool ensureSuiteSchema(Connection& conn, QString* error) {
     auto fail = [&](const QString& what) {
         if (error) *error = what;
@@ -820,16 +808,17 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     if (!conn.isOpen()) return fail(QStringLiteral("La conexion no esta abierta"));
     registerSuiteProcedures();
     const bool sqlite = conn.backend() == Backend::SQLite;
-    if (sqlite) {
-        qint64 guardada = 0;
-        if (const qint64 marca = marcaSqlite(conn, &guardada); marca >= 0 && marca == guardada) return true;
+    const bool pg = conn.backend() == Backend::PostgreSQL;
+    if (esquemaMarcadoAlDia(conn)) {
+        if (pg) asegurarRolConsulta(conn);
+        return true;
     }
     const auto& objects = suiteSchema();
     if (objects.isEmpty()) return fail(QStringLiteral("No se encontro el esquema de la base de datos"));
     QSet<QString> existing;
     for (const QString& t : conn.tables(true)) existing.insert(t.toUpper());
     if (sqlite && sqliteAlDia(conn, objects, existing)) {
-        guardarMarcaSqlite(conn);
+        guardarMarcaEsquema(conn);
         return true;
     }
 
@@ -899,14 +888,8 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         conn.rollbackTrans();
         return fail(what);
     }
-    if (sqlite) guardarMarcaSqlite(conn);
-    // PostgreSQL: the role typed queries run under. A login that may not make roles still gets
-    // its schema; typed queries then say why they cannot run.
-    if (conn.backend() == Backend::PostgreSQL && (!queryRoleCurrent(conn) || queryRoleConnectionText(conn).isEmpty())) {
-        QString why;
-        if (!ensureQueryRole(conn, &why)) qWarning("query role: %s", qPrintable(why));
-        conn.errors().clear();
-    }
+    guardarMarcaEsquema(conn);
+    if (pg) asegurarRolConsulta(conn);
     return true;
 }
 

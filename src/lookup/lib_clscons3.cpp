@@ -61,10 +61,14 @@ int LimiteConsultas() {
 }
 
 Lib_ClsCons3::Lib_ClsCons3() {
-    MuestraStock = Cfg(QStringLiteral("MostrarStockenConsultas"), QStringLiteral("DATOS"));
+    // Made at every start: its five settings in one read.
+    const QStringList valores = CfgVarias({QStringLiteral("MostrarStockenConsultas"), QStringLiteral("Stk_Nivel1"),
+                                           QStringLiteral("Stk_Nivel2"), QStringLiteral("Stk_Nivel3"),
+                                           QStringLiteral("Stk_Nivel4")});
+    MuestraStock = valores.value(0);
     QVariant* niveles[] = {&StkNivel1, &StkNivel2, &StkNivel3, &StkNivel4};
     for (int i = 0; i < 4; ++i) {
-        const QString t = Cfg(QStringLiteral("Stk_Nivel%1").arg(i + 1), QStringLiteral("DATOS"));
+        const QString t = valores.value(i + 1);
         *niveles[i] = t.isEmpty() ? QVariant(0) : QVariant(t);
     }
     CfgUsaConsultaLIKE = session().gUsaConsultaLike;

@@ -495,6 +495,30 @@ private slots:
         mismasSinAdicional(again, "after the upgrade");
     }
 
+    // A start that finds the database as it left it skips the catalogue; a change made since by
+    // hand that a full check repairs (one trigger of the list gone, the list's table kept) is
+    // seen all the same, and the next start puts it back.
+    void aChangeSinceTheLastStartIsRepaired() {
+        tvtest::TestDatabase db;
+        Connection c;
+        openOn(c, db);
+        QString error;
+        QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+        {
+            Connection second; // the up-to-date start
+            openOn(second, db);
+            QVERIFY2(tv::db::ensureSuiteSchema(second, &error), qPrintable(error));
+        }
+        c.executeNative(c.backend() == tv::db::Backend::PostgreSQL ? "DROP TRIGGER tv_cuentas_sin_adic_mi ON \"MA_CUENTAS\""
+                                                                   : "DROP TRIGGER TV_CUENTAS_SIN_ADIC_MI");
+        QVERIFY2(c.errors().isEmpty(), qPrintable(errorText(c)));
+        Connection again;
+        openOn(again, db);
+        QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        QVERIFY(again.exec("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION) VALUES ('1', 'Uno')"));
+        mismasSinAdicional(again, "an account added after the repair");
+    }
+
     // A database made while price lists were numbered gets them as 4-character codes, its rows
     // kept, the key widened to the list type and the price rows' and articles' later columns.
     void turnsNumberedPriceListsIntoCodes() {

@@ -271,6 +271,9 @@ private:
     mutable QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };
 
+// The first object number PostgreSQL gives an object made in a database (below it, its own).
+constexpr Oid kPrimerObjetoPropio = 16384;
+
 class PostgresDriver final : public Driver {
     // A statement with its values as libpq takes them.
     struct Bound {
@@ -307,20 +310,25 @@ public:
         m_relations.clear();
         m_types.clear();
         Error setupErr;
-        // No JIT compiling: it pays only on long analytic queries, and a clerk's consult whose plan
-        // reckons a large total yet stops at its first page spent far longer compiling than reading.
-        auto rs = run("SET datestyle = ISO; SET standard_conforming_strings = on; SET jit = off", nullptr, &setupErr);
-        if (!rs) {
-            *err = setupErr;
-            close();
-            return false;
+        // The session's settings and the look for the dialect's functions go in one round trip;
+        // when that fails (a time zone the server does not know by name) they go one by one.
+        std::unique_ptr<ResultSet> check = ajustarDeUnaVez();
+        if (!check) {
+            // No JIT compiling: it pays only on long analytic queries, and a clerk's consult whose plan
+            // reckons a large total yet stops at its first page spent far longer compiling than reading.
+            auto rs = run(QString::fromLatin1(kAjustes), nullptr, &setupErr);
+            if (!rs) {
+                *err = setupErr;
+                close();
+                return false;
+            }
+            if (!setLocalTimeZone(&setupErr)) {
+                *err = setupErr;
+                close();
+                return false;
+            }
+            check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
         }
-        if (!setLocalTimeZone(&setupErr)) {
-            *err = setupErr;
-            close();
-            return false;
-        }
-        auto check = run(dialect::postgresSetupCheck(), nullptr, &setupErr);
         if (!check || check->rowCount == 0) {
             for (const QString& s : dialect::postgresSetup()) {
                 if (!run(s, nullptr, &setupErr)) {
@@ -710,9 +718,11 @@ private:
                 oids.append(ti.baseOid);
                 col.type = ti.isBit ? int(adtype::Boolean) : adTypeFromOid(ti.baseOid, PQfmod(r, c), &col.definedSize);
                 // The table and column a result column comes from, whatever the query calls it.
+                // The server's own catalogues (object numbers below the first one a database's
+                // objects get) are read by this layer only: their names are not looked up.
                 const Oid tbl = PQftable(r, c);
                 const int attnum = PQftablecol(r, c);
-                if (tbl != InvalidOid && attnum > 0) {
+                if (tbl >= kPrimerObjetoPropio && attnum > 0) {
                     const Relation& rel = relation(tbl, attnum);
                     col.baseColumn = rel.columns.value(attnum);
                     if (!col.baseColumn.isEmpty()) col.baseTable = rel.name;
@@ -771,6 +781,25 @@ public:
     }
 
 private:
+    static constexpr const char* kAjustes = "SET datestyle = ISO; SET standard_conforming_strings = on; SET jit = off";
+
+    // The time-out, the settings, the workstation's time zone by name and the look for the
+    // dialect's functions in one batch: its rows, or nothing when the batch failed (nothing of
+    // it then holds: the server ran it as one transaction).
+    std::unique_ptr<ResultSet> ajustarDeUnaVez() {
+        QString id = QString::fromUtf8(QTimeZone::systemTimeZone().id());
+        if (id.isEmpty()) return nullptr;
+        id.replace('\'', "''");
+        const int timeout = qMax(0, m_wantedTimeout);
+        m_appliedTimeout = m_wantedTimeout;
+        Error ignored;
+        auto rs = run(QStringLiteral("SET statement_timeout = %1; %2; SET TimeZone = '%3'; %4")
+                          .arg(QString::number(timeout * 1000), QString::fromLatin1(kAjustes), id, dialect::postgresSetupCheck()),
+                      nullptr, &ignored);
+        if (!rs) m_appliedTimeout = -1;
+        return rs;
+    }
+
     // The session's time zone is this workstation's, so that GETDATE() and times with a zone read
     // as the clerk's local time whatever zone the server runs in. It is set on the session, never
     // on the process. A zone the server does not know by name goes as its present offset.
