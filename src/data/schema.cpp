@@ -471,14 +471,16 @@ bool addMissingColumns(Connection& conn, const SchemaObject& o, const QList<Colu
 // collation) costs more than the row itself. A supplier's repricing rewrites every article and
 // sale price of the supplier in one go, and articles loaded together share their pages: the
 // pages of these tables are filled only halfway, so that a repricing finds room beside each row.
+// The accounts' additional data likewise: the list assigns a zone, a vendor or a price list to
+// thousands of ticked accounts at once, often every account of a page.
 // (Pages written before keep their fill until their rows move; SQLite rewrites rows in place.)
 bool ensureUpdateRoom(Connection& conn) {
     if (conn.backend() != Backend::PostgreSQL) return true;
     conn.errors().clear();
     auto rs = conn.executeSingle(
         QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                       "AND relname IN (?, ?) AND NOT ('fillfactor=50' = ANY(coalesce(reloptions, '{}')))"),
-        {QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("V_MA_PRECIOS")}, false);
+                       "AND relname IN (?, ?, ?) AND NOT ('fillfactor=50' = ANY(coalesce(reloptions, '{}')))"),
+        {QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("V_MA_PRECIOS"), QStringLiteral("MA_CUENTASADIC")}, false);
     if (!conn.errors().isEmpty() || !rs) return false;
     QStringList llenas;
     for (; rs->isOpen() && !rs->eof(); rs->moveNext()) llenas << rs->value(0).toString();

@@ -78,11 +78,12 @@ QStringList triggersDe(const QString& tabla) {
         const QString c = q(textosGuardados()[i].columna);
         columnas << c;
         // Compared byte for byte (the column's own collation takes "abc" and "ABC" for one).
-        cambios += QStringLiteral("IF (NEW.%1 COLLATE \"C\") IS DISTINCT FROM (OLD.%1 COLLATE \"C\") THEN "
-                                  "IF NEW.%1 <> '' THEN INSERT INTO \"TV_CUENTAS_TEXTOS\" VALUES (NEW.\"CODIGO\", %2, NEW.%1) "
-                                  "ON CONFLICT (\"CODIGO\", \"COLUMNA\") DO UPDATE SET \"TEXTO\" = EXCLUDED.\"TEXTO\"; "
-                                  "ELSE DELETE FROM \"TV_CUENTAS_TEXTOS\" WHERE \"CODIGO\" = NEW.\"CODIGO\" AND \"COLUMNA\" = %2; "
-                                  "END IF; END IF; ")
+        cambios += QStringLiteral(
+                       "IF (NEW.%1 COLLATE \"C\") IS DISTINCT FROM (OLD.%1 COLLATE \"C\") THEN "
+                       "IF NEW.%1 <> '' THEN INSERT INTO \"TV_CUENTAS_TEXTOS\" VALUES (NEW.\"CODIGO\", %2, NEW.%1) "
+                       "ON CONFLICT (\"CODIGO\", \"COLUMNA\") DO UPDATE SET \"TEXTO\" = EXCLUDED.\"TEXTO\"; "
+                       "ELSE DELETE FROM \"TV_CUENTAS_TEXTOS\" WHERE \"CODIGO\" = NEW.\"CODIGO\" AND \"COLUMNA\" = %2; "
+                       "END IF; END IF; ")
                        .arg(c)
                        .arg(i + 1);
     }
@@ -126,8 +127,8 @@ bool textosAlDia(Connection& conn) {
     return unaFila(conn, QStringLiteral("SELECT 1 FROM pg_class WHERE oid = to_regclass('\"TV_CUENTAS_TEXTOS\"') AND "
                                         "obj_description(oid, 'pg_class') = '%1' AND (SELECT COUNT(*) FROM pg_trigger "
                                         "WHERE NOT tgisinternal AND tgname LIKE 'tv_textos_%') = %2")
-                                 .arg(huellaTextos())
-                                 .arg(triggers));
+                             .arg(huellaTextos())
+                             .arg(triggers));
 }
 
 } // namespace

@@ -288,8 +288,9 @@ private slots:
                 for (const char* k : {"_i", "_d", "_u"})
                     c.executeNative(QString("DROP TRIGGER tv_textos_%1%2 ON \"%3\"").arg(t, k, QString(t).toUpper()));
             c.executeNative("DROP TABLE \"TV_CUENTAS_TEXTOS\"");
-            c.executeNative("CREATE INDEX ix_ma_cuentasadic_textos_0 ON \"MA_CUENTASADIC\" USING gin "
-                            "((lower(\"CALLE\") COLLATE tvlike) gin_trgm_ops, (lower(\"LOCALIDAD\") COLLATE tvlike) gin_trgm_ops)");
+            c.executeNative(
+                "CREATE INDEX ix_ma_cuentasadic_textos_0 ON \"MA_CUENTASADIC\" USING gin "
+                "((lower(\"CALLE\") COLLATE tvlike) gin_trgm_ops, (lower(\"LOCALIDAD\") COLLATE tvlike) gin_trgm_ops)");
         } else {
             // The tables an older program made: none over the accounts' other texts, the
             // additional data's over the contact alone.
@@ -350,15 +351,9 @@ private slots:
                                              "ZONA = 'Z1' WHERE CODIGO = '3'")));
         QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGO = '6' WHERE CODIGO = '2'"));
         QVERIFY(again.exec("UPDATE MA_CUENTASADIC SET CODIGO = '6' WHERE CODIGO = '2'"));
-        const Caso despues[] = {{localidad, "quilmes", "5"},
-                                {localidad, "wild", "1"},
-                                {{"CALLE"}, "ferreteria", "3"},
-                                {vista, "Quilmes", "5"},
-                                {{"CODIGOOPCIONAL"}, "-77", "3,5"},
-                                {localidad, "Bahia bl", "3"},
-                                {localidad, "bahía", ""},
-                                {{"CALLE"}, "Av. Quil", "6"},
-                                {localidad, "bernal", "6"}};
+        const Caso despues[] = {{localidad, "quilmes", "5"}, {localidad, "wild", "1"},           {{"CALLE"}, "ferreteria", "3"},
+                                {vista, "Quilmes", "5"},     {{"CODIGOOPCIONAL"}, "-77", "3,5"}, {localidad, "Bahia bl", "3"},
+                                {localidad, "bahía", ""},    {{"CALLE"}, "Av. Quil", "6"},       {localidad, "bernal", "6"}};
         for (const Caso& k : despues)
             QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
         // Numbers and codes (assigned to many accounts at once) are left to the search itself.
