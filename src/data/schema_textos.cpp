@@ -166,16 +166,18 @@ bool ensureTextosCuentas(Connection& conn) {
                    << QStringLiteral("DROP TRIGGER IF EXISTS %1_d ON %2").arg(f, q(t))
                    << QStringLiteral("DROP TRIGGER IF EXISTS %1_u ON %2").arg(f, q(t));
     }
+    // Memory for the indexes' build and the fill's sort (the server's defaults take several passes).
+    sentencias << QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'") << QStringLiteral("SET LOCAL work_mem = '64MB'")
+               << QStringLiteral("DROP TABLE IF EXISTS \"TV_CUENTAS_TEXTOS\"");
     // The code as the accounts hold it (its type and collation), so that codes compare alike.
-    // Memory for the indexes' build (the server's default makes each take several passes).
-    sentencias << QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'")
-               << QStringLiteral("DROP TABLE IF EXISTS \"TV_CUENTAS_TEXTOS\"")
-               << QStringLiteral("CREATE TABLE \"TV_CUENTAS_TEXTOS\" (\"CODIGO\" bpchar COLLATE tvci NOT NULL, "
+    sentencias << QStringLiteral("CREATE TABLE \"TV_CUENTAS_TEXTOS\" (\"CODIGO\" bpchar COLLATE tvci NOT NULL, "
                                  "\"COLUMNA\" smallint NOT NULL, \"TEXTO\" bpchar COLLATE tvci NOT NULL)");
+    // Written by column and text: the rows a search finds (a locality's accounts, one value
+    // repeated) lie together on a few pages instead of one a page over the whole table.
     for (const QString& t : {QStringLiteral("MA_CUENTAS"), QStringLiteral("MA_CUENTASADIC")})
         if (numerosDe(t).first)
             sentencias << QStringLiteral("INSERT INTO \"TV_CUENTAS_TEXTOS\" SELECT N.\"CODIGO\", V.c, V.t FROM %1 N "
-                                         "CROSS JOIN LATERAL (VALUES %2) V(c, t) WHERE V.t <> ''")
+                                         "CROSS JOIN LATERAL (VALUES %2) V(c, t) WHERE V.t <> '' ORDER BY V.c, V.t COLLATE \"C\"")
                               .arg(q(t), paresDe(t, QStringLiteral("N")));
     sentencias << QStringLiteral("ALTER TABLE \"TV_CUENTAS_TEXTOS\" ADD PRIMARY KEY (\"CODIGO\", \"COLUMNA\")");
     for (qsizetype i = 0; i < textosGuardados().size(); ++i)
