@@ -279,7 +279,7 @@ private slots:
         QVERIFY(c.exec(QString::fromUtf8(
             "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD, MAIL) VALUES "
             "('1', 'Ana', 'Mitre 10', 'QUILMES  ', 'ana@alfa.com'), ('2', 'Luis', 'Av. Quilmes 5', 'Bernal', NULL), "
-            "('3', NULL, NULL, 'Bahía Blanca', 'ventas@gamma.com.ar'), ('4', 'Eva', 'Roca 1', 'quilmes oeste', '')")));
+            "('3', NULL, NULL, 'Bahía Blanca', 'ventas@gamma.com.ar'), ('4', 'Eva', 'O''Brien 1', 'quilmes oeste', '')")));
         const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
         if (pg) {
             // What an older program made: no texts table, a trigram index over several columns,
@@ -334,6 +334,7 @@ private slots:
             {{"[LOCALIDAD]"}, "ernal", "2"},
             {localidad, "Ferreteria", ""},
             {{"CODIGOOPCIONAL"}, "-77", "1,3"},
+            {{"CALLE"}, "o'brien", "4"},
             {{"RAZON_SOCIAL", "CODIGOOPCIONAL", "LOCALIDAD"}, "gam", "3"},
         };
         for (const Caso& k : antes)
