@@ -26,6 +26,7 @@
 #include "controls/grid/gridengine.h"
 #include "controls/grid/tvdbgridcfiltros.h"
 #include "data/busquedacuentas.h"
+#include "data/schema.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
 #include "platform/db/driver.h"
@@ -216,8 +217,9 @@ bool g_soloPaginas = false;
 // ILIKE folds both sides for every row and takes about twice as long. The accounts found are
 // sought as a list (= ANY of an array): as a set to join with, the server read every account.
 // Two letters give the search indexes nothing: by hand, the same test on every active customer,
-// lower-cased once on PostgreSQL. The locality is in the search indexes too: on PostgreSQL its own
-// trigram index serves the same test; on SQLite the trigram table's rows whose locality holds it.
+// lower-cased once on PostgreSQL. The locality is in the search indexes too: on PostgreSQL the
+// texts table's rows of the locality whose text holds it (through that column's trigram index);
+// on SQLite the trigram table's rows whose locality holds it.
 std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto, bool localidad) {
     const bool pg = c.backend() == Backend::PostgreSQL;
     const auto col = [pg](const char* alias, const char* n) {
@@ -234,6 +236,10 @@ std::vector<benchdb::Bare> busquedaSinIndice(Connection& c, const QString& texto
                             "WHERE C.TipoVista = 'CL' AND C.Dada_De_Baja = 0 AND " +
                                 prueba;
     std::vector<QByteArray> p{("%" + (pg ? texto.toLower() : texto) + "%").toUtf8()};
+    if (localidad && pg && !tv::db::textoTrigramas(texto).isEmpty())
+        donde += " AND C.\"CODIGO\" = ANY(ARRAY(SELECT \"CODIGO\" FROM \"TV_CUENTAS_TEXTOS\" WHERE \"COLUMNA\" = " +
+                 QByteArray::number(tv::db::columnaTextosCuentas("MA_CUENTASADIC", "LOCALIDAD")) +
+                 " AND lower(\"TEXTO\") COLLATE tvlike LIKE $1))";
     if (localidad && !pg && !tv::db::textoTrigramas(texto).isEmpty()) {
         donde += " AND C.CODIGO IN (SELECT CODIGO FROM MA_CUENTASADIC WHERE rowid IN "
                  "(SELECT rowid FROM MA_CUENTASADIC_BUSQUEDA WHERE MA_CUENTASADIC_BUSQUEDA MATCH ?2))";

@@ -55,16 +55,24 @@ bool acotarBusquedaCuentas(Backend motor, const QString& vista, const QStringLis
     if (trigramas.isEmpty()) return false;
     QStringList partes;
     if (motor == Backend::PostgreSQL) {
-        // The trigram indexes' own expressions, the pattern the search itself binds; one test
-        // of each table for all its columns searched.
+        // The trigram indexes' own expressions, the pattern the search itself binds: one test of
+        // each table for its columns with an index of their own, one of the texts table per
+        // other column (its index holds that column's rows alone).
         const QString patron = QLatin1Char('%') + texto + QLatin1Char('%');
         QStringList tablas;
         QHash<QString, QStringList> pruebas;
         for (qsizetype i = 0; i < indices.size(); ++i) {
-            if (buscadas[i].isEmpty()) continue;
-            if (!tablas.contains(indices[i].tabla)) tablas << indices[i].tabla;
-            for (const QString& col : buscadas[i])
+            for (const QString& col : buscadas[i]) {
+                if (const int n = columnaTextosCuentas(indices[i].tabla, col)) {
+                    partes << QStringLiteral("SELECT CODIGO FROM TV_CUENTAS_TEXTOS WHERE COLUMNA = %1 AND "
+                                             "lower(TEXTO) LIKE lower(?)")
+                                  .arg(n);
+                    valores << patron;
+                    continue;
+                }
+                if (!tablas.contains(indices[i].tabla)) tablas << indices[i].tabla;
                 pruebas[indices[i].tabla] << QStringLiteral("lower(%1) LIKE lower(?)").arg(col);
+            }
         }
         for (const QString& t : tablas) {
             partes << QStringLiteral("SELECT CODIGO FROM %1 WHERE ").arg(t) + pruebas[t].join(QStringLiteral(" OR "));

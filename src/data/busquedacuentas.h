@@ -1,8 +1,9 @@
 #pragma once
 // Searches for a part of a text in the accounts (the list's search box, the type-ahead look-up)
 // served by the search indexes the schema makes (schema.cpp): on PostgreSQL trigram indexes over
-// the lower-cased name and code of MA_CUENTAS and the text columns of MA_CUENTASADIC (the contact,
-// the locality, ...); on SQLite FTS5 trigram tables over the same columns, kept by triggers.
+// the lower-cased name and code of MA_CUENTAS and the contact, and over the other text columns of
+// both tables (the locality, ...) as the trigger-kept table TV_CUENTAS_TEXTOS holds them; on SQLite
+// FTS5 trigram tables over the same columns, kept by triggers.
 #include "platform/db/types.h"
 #include <QString>
 #include <QStringList>

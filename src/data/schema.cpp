@@ -358,43 +358,6 @@ QStringList sentenciasTrigramas(const TablaTrigramas& t) {
             .arg(n, tabla, cols, filas(QStringLiteral("old")), filas(QStringLiteral("new")))};
 }
 
-// PostgreSQL: the trigram indexes of the search indexes' columns that have none of their own
-// (the accounts' name and code, the contact), as many columns in each as the server allows in one
-// index. Each is named after its table and columns, so that a schema with other columns makes its
-// own and the ones made for the earlier columns go.
-bool pgIndicesTextos(Connection& conn, const std::function<bool(const QString&)>& run) {
-    constexpr qsizetype kMaxColumnas = 32;
-    static const QStringList conIndicePropio{QStringLiteral("DESCRIPCION"), QStringLiteral("CODIGO"), QStringLiteral("CONTACTO")};
-    QHash<QString, QStringList> porTabla;
-    for (const IndiceBusqueda& i : indicesBusqueda())
-        for (const QString& c : i.columnas)
-            if (!conIndicePropio.contains(c, Qt::CaseInsensitive)) porTabla[i.tabla.toUpper()] << c.toUpper();
-    for (auto it = porTabla.cbegin(); it != porTabla.cend(); ++it) {
-        const QString prefijo = QStringLiteral("ix_%1_textos_").arg(it.key().toLower());
-        QSet<QString> hechos;
-        for (qsizetype desde = 0; desde < it.value().size(); desde += kMaxColumnas) {
-            const QStringList parte = it.value().mid(desde, kMaxColumnas);
-            const QString nombre = prefijo + QString::number(fnv1a(14695981039346656037ull, parte.join(',').toUtf8()), 16);
-            QStringList exprs;
-            for (const QString& c : parte) exprs << QStringLiteral("(lower(\"%1\") COLLATE tvlike) gin_trgm_ops").arg(c);
-            if (!run(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" USING gin (%3)")
-                         .arg(nombre, it.key(), exprs.join(QStringLiteral(", ")))))
-                return false;
-            hechos.insert(nombre);
-        }
-        QStringList viejos;
-        auto rs = conn.executeNative(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() AND "
-                                                    "left(indexname, %1) = '%2'")
-                                         .arg(prefijo.size())
-                                         .arg(prefijo));
-        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
-            if (!hechos.contains(rs->value(0).toString())) viejos << rs->value(0).toString();
-        for (const QString& v : viejos)
-            if (!run(QStringLiteral("DROP INDEX IF EXISTS %1").arg(v))) return false;
-    }
-    return true;
-}
-
 // The type-ahead look-up searches accounts for part of a name or of a code ('%text%'), which no
 // ordinary index serves; on a large company every account would be read. These are the indexes
 // that search uses, and they are written per backend because neither can be said in the dialect
@@ -454,7 +417,7 @@ bool ensureSearchIndexes(Connection& conn) {
                                   "USING gin ((lower(\"CODIGO\") COLLATE tvlike) gin_trgm_ops)")) &&
                run(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_ma_cuentasadic_contacto_trgm ON \"MA_CUENTASADIC\" "
                                   "USING gin ((lower(\"CONTACTO\") COLLATE tvlike) gin_trgm_ops)")) &&
-               pgIndicesTextos(conn, run);
+               ensureTextosCuentas(conn);
     }
     if (conn.backend() != Backend::SQLite) return true;
     // Each table that is missing is made (a company of an older schema gets the newer ones).
@@ -483,14 +446,16 @@ bool addMissingColumns(Connection& conn, const SchemaObject& o, const QList<Colu
 // collation) costs more than the row itself. A supplier's repricing rewrites every article and
 // sale price of the supplier in one go, and articles loaded together share their pages: the
 // pages of these tables are filled only halfway, so that a repricing finds room beside each row.
+// The accounts' additional data likewise: the list assigns a zone, a vendor or a price list to
+// thousands of ticked accounts at once, often every account of a page.
 // (Pages written before keep their fill until their rows move; SQLite rewrites rows in place.)
 bool ensureUpdateRoom(Connection& conn) {
     if (conn.backend() != Backend::PostgreSQL) return true;
     conn.errors().clear();
     auto rs = conn.executeSingle(
         QStringLiteral("SELECT relname FROM pg_class WHERE relnamespace = current_schema()::regnamespace "
-                       "AND relname IN (?, ?) AND NOT ('fillfactor=50' = ANY(coalesce(reloptions, '{}')))"),
-        {QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("V_MA_PRECIOS")}, false);
+                       "AND relname IN (?, ?, ?) AND NOT ('fillfactor=50' = ANY(coalesce(reloptions, '{}')))"),
+        {QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("V_MA_PRECIOS"), QStringLiteral("MA_CUENTASADIC")}, false);
     if (!conn.errors().isEmpty() || !rs) return false;
     QStringList llenas;
     for (; rs->isOpen() && !rs->eof(); rs->moveNext()) llenas << rs->value(0).toString();

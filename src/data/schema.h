@@ -52,14 +52,22 @@ bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
 // The accounts' search indexes (data/busquedacuentas.h): each over text columns of one table (as
 // the scripts name them), together every text column of MA_CUENTAS and MA_CUENTASADIC wider than
 // a code (four) but the additional data's key. On SQLite each is an
-// FTS5 trigram table named `nombre` whose rows are its table's rows, kept by triggers; on
-// PostgreSQL trigram indexes over the same columns, lower-cased in the collation LIKE runs in.
+// FTS5 trigram table named `nombre` whose rows are its table's rows, kept by triggers. On
+// PostgreSQL the accounts' name and code and the contact have trigram indexes of their own; the
+// other columns are kept by triggers in TV_CUENTAS_TEXTOS (CODIGO, COLUMNA, TEXTO: a row per account
+// and column holding a text), with a trigram index per column over its rows alone, so that writing
+// one column rewrites only its own trigrams and writing a column kept nowhere touches none. Both
+// kinds are lower-cased in the collation LIKE runs in.
 struct IndiceBusqueda {
     QString nombre;
     QString tabla;
     QStringList columnas;
 };
 const QList<IndiceBusqueda>& indicesBusqueda();
+
+// The number of `tabla`'s column `columna` in TV_CUENTAS_TEXTOS ("COLUMNA" = n; its index holds
+// the rows where it is n), 0 for a column kept elsewhere. The same on every backend.
+int columnaTextosCuentas(const QString& tabla, const QString& columna);
 
 // After rows were loaded in bulk (a generated company): on SQLite each search table's index,
 // written in many small pieces by the triggers, is merged into one, so that the merging is not

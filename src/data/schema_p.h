@@ -34,4 +34,8 @@ void guardarMarcaEsquema(Connection& conn);
 bool cuentasSinAdicionalAlDia(Connection& conn);
 bool ensureCuentasSinAdicional(Connection& conn);
 
+// PostgreSQL: the accounts' texts that have no trigram index of their own, kept a row per
+// account and column in TV_CUENTAS_TEXTOS (schema_textos.cpp), made when missing.
+bool ensureTextosCuentas(Connection& conn);
+
 } // namespace tv::db

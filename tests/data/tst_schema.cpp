@@ -279,14 +279,18 @@ private slots:
         QVERIFY(c.exec(QString::fromUtf8(
             "INSERT INTO MA_CUENTASADIC (CODIGO, CONTACTO, CALLE, LOCALIDAD, MAIL) VALUES "
             "('1', 'Ana', 'Mitre 10', 'QUILMES  ', 'ana@alfa.com'), ('2', 'Luis', 'Av. Quilmes 5', 'Bernal', NULL), "
-            "('3', NULL, NULL, 'Bahía Blanca', 'ventas@gamma.com.ar'), ('4', 'Eva', 'Roca 1', 'quilmes oeste', '')")));
+            "('3', NULL, NULL, 'Bahía Blanca', 'ventas@gamma.com.ar'), ('4', 'Eva', 'O''Brien 1', 'quilmes oeste', '')")));
         const bool pg = c.backend() == tv::db::Backend::PostgreSQL;
         if (pg) {
-            auto rs = c.executeNative("SELECT indexname FROM pg_indexes WHERE indexname LIKE 'ix_ma_cuentas%_textos%'");
-            QStringList indices;
-            for (; rs && !rs->eof(); rs->moveNext()) indices << rs->value(0).toString();
-            QVERIFY(!indices.isEmpty());
-            for (const QString& i : indices) c.executeNative("DROP INDEX " + i);
+            // What an older program made: no texts table, a trigram index over several columns,
+            // which every write of the row (a zone assigned) filled again with all their trigrams.
+            for (const char* t : {"ma_cuentas", "ma_cuentasadic"})
+                for (const char* k : {"_i", "_d", "_u"})
+                    c.executeNative(QString("DROP TRIGGER tv_textos_%1%2 ON \"%3\"").arg(t, k, QString(t).toUpper()));
+            c.executeNative("DROP TABLE \"TV_CUENTAS_TEXTOS\"");
+            c.executeNative(
+                "CREATE INDEX ix_ma_cuentasadic_textos_0 ON \"MA_CUENTASADIC\" USING gin "
+                "((lower(\"CALLE\") COLLATE tvlike) gin_trgm_ops, (lower(\"LOCALIDAD\") COLLATE tvlike) gin_trgm_ops)");
         } else {
             // The tables an older program made: none over the accounts' other texts, the
             // additional data's over the contact alone.
@@ -304,6 +308,15 @@ private slots:
         Connection again;
         openOn(again, db);
         QVERIFY2(tv::db::ensureSuiteSchema(again, &error), qPrintable(error));
+        if (pg) {
+            // The additional data keeps one trigram index, the contact's: writing any other column
+            // fills none.
+            auto rs = again.executeNative("SELECT string_agg(I.relname::text, ',') FROM pg_index X JOIN pg_class I ON "
+                                          "I.oid = X.indexrelid JOIN pg_am A ON A.oid = I.relam WHERE A.amname = 'gin' "
+                                          "AND X.indrelid = '\"MA_CUENTASADIC\"'::regclass");
+            QVERIFY2(rs && !rs->eof(), qPrintable(errorText(again)));
+            QCOMPARE(rs->value(0).toString(), QString("ix_ma_cuentasadic_contacto_trgm"));
+        }
         const QStringList localidad{"LOCALIDAD"}, vista{"RAZON_SOCIAL", "CODIGO", "CONTACTO", "LOCALIDAD", "CtaCodigo"};
         struct Caso {
             QStringList columnas;
@@ -321,6 +334,7 @@ private slots:
             {{"[LOCALIDAD]"}, "ernal", "2"},
             {localidad, "Ferreteria", ""},
             {{"CODIGOOPCIONAL"}, "-77", "1,3"},
+            {{"CALLE"}, "o'brien", "4"},
             {{"RAZON_SOCIAL", "CODIGOOPCIONAL", "LOCALIDAD"}, "gam", "3"},
         };
         for (const Caso& k : antes)
@@ -332,11 +346,15 @@ private slots:
         QVERIFY(again.exec("DELETE FROM MA_CUENTASADIC WHERE CODIGO = '4'"));
         QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = 'EPS-77' WHERE CODIGO = '5'"));
         QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGOOPCIONAL = NULL WHERE CODIGO = '1'"));
-        const Caso despues[] = {{localidad, "quilmes", "5"},
-                                {localidad, "wild", "1"},
-                                {{"CALLE"}, "ferreteria", "3"},
-                                {vista, "Quilmes", "5"},
-                                {{"CODIGOOPCIONAL"}, "-77", "3,5"}};
+        // Changes the column's own comparison takes for none (an accent, a letter's case), a
+        // column written with its own value beside a changed one, a change of code.
+        QVERIFY(again.exec(QString::fromUtf8("UPDATE MA_CUENTASADIC SET LOCALIDAD = 'Bahia BLANCA', CALLE = CALLE, "
+                                             "ZONA = 'Z1' WHERE CODIGO = '3'")));
+        QVERIFY(again.exec("UPDATE MA_CUENTAS SET CODIGO = '6' WHERE CODIGO = '2'"));
+        QVERIFY(again.exec("UPDATE MA_CUENTASADIC SET CODIGO = '6' WHERE CODIGO = '2'"));
+        const Caso despues[] = {{localidad, "quilmes", "5"}, {localidad, "wild", "1"},           {{"CALLE"}, "ferreteria", "3"},
+                                {vista, "Quilmes", "5"},     {{"CODIGOOPCIONAL"}, "-77", "3,5"}, {localidad, "Bahia bl", "3"},
+                                {localidad, "bahía", ""},    {{"CALLE"}, "Av. Quil", "6"},       {localidad, "bernal", "6"}};
         for (const Caso& k : despues)
             QCOMPARE(mismasQueSinAcotar(again, k.columnas, QString::fromUtf8(k.texto)), QString(k.esperadas));
         // Numbers and codes (assigned to many accounts at once) are left to the search itself.
