@@ -123,7 +123,8 @@ public:
             m_conn, [](void*, const char*) {}, nullptr);
         m_name = t.database;
         m_appliedTimeout = -1;
-        m_timeoutProvisional = false;
+        m_settingsProvisional = false;
+        m_planMode = PlanMode::Server;
         m_relations.clear();
         m_types.clear();
         Error setupErr;
@@ -172,6 +173,7 @@ public:
     bool broken() const override { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
     void setCommandTimeout(int seconds) override { m_wantedTimeout = seconds; }
     void setKeepStatements(bool on) override { m_keep = on; }
+    bool keepsStatements() const override { return m_keep; }
 
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
         if (!ready(err)) return nullptr;
@@ -187,13 +189,23 @@ public:
         if (params) {
             if (!bind(sqlIn, *params, bound, err)) return nullptr;
             if (sendBound(bound)) r = waitResult(&wait);
+            // A kept statement over a table whose columns changed since: outside a transaction
+            // (the failure spoilt nothing) prepared afresh and sent again; inside, finish() gives
+            // it up and the transaction's failure stands.
+            if (!bound.kept.isEmpty() && sqlState(r) == "0A000" && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+                PQclear(r);
+                r = nullptr;
+                olvidarGuardada(bound.kept);
+                bound = Bound();
+                if (!bind(sqlIn, *params, bound, err)) return nullptr;
+                if (sendBound(bound)) r = waitResult(&wait);
+            }
         } else if (const QByteArray plan = PQtransactionStatus(m_conn) == PQTRANS_IDLE ? planGuardado(sqlIn) : QByteArray();
                    !plan.isEmpty()) {
             if (PQsendQueryPrepared(m_conn, plan.constData(), 0, nullptr, nullptr, nullptr, 0)) r = waitResult(&wait);
             // A table that a SELECT * reads changed its columns since: planned afresh, the plan
             // given up (outside a transaction, the failure spoilt nothing).
-            const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-            if (!estado || qstrcmp(estado, "0A000") != 0) return finish(r, wait, err, plan);
+            if (sqlState(r) != "0A000") return finish(r, wait, err, plan);
             PQclear(r);
             r = nullptr;
             olvidarPlan(sqlIn);
@@ -370,7 +382,7 @@ public:
         if (a) {
             *afterOk = PQresultStatus(a) == PGRES_COMMAND_OK;
             if (!*afterOk && PQresultStatus(a) != PGRES_PIPELINE_ABORTED) *afterErr = resultError(a);
-            if (m_timeoutProvisional) settleTimeout(a);
+            if (m_settingsProvisional) settleSettings(a);
         }
         PQclear(a);
         return results;
@@ -415,7 +427,7 @@ private:
             if (!*afterOk && PQresultStatus(a) != PGRES_PIPELINE_ABORTED) *afterErr = resultError(a);
         }
         auto rs = finish(sent ? r : nullptr, wait, err, bound.kept);
-        if (a && m_timeoutProvisional) settleTimeout(a);
+        if (a && m_settingsProvisional) settleSettings(a);
         PQclear(a);
         return rs;
     }
@@ -453,12 +465,13 @@ private:
         m_appliedTimeout = m_wantedTimeout;
         // A setting made inside a transaction is undone with it (or with a rollback to a
         // savepoint taken before): until the transaction commits it is not for certain.
-        m_timeoutProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+        m_settingsProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
         return true;
     }
 
     // The values as text, and the statement prepared when the session keeps it; a failed
-    // preparation is the statement's failure.
+    // preparation is the statement's failure. The session's plans are made for it as it is sent:
+    // see planFor().
     bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err) {
         b.text = numbered(sqlIn);
         b.values.reserve(params.size());
@@ -474,22 +487,77 @@ private:
             else b.values.append(parameterText(v).toUtf8());
             b.ptrs.append(b.values.last().constData());
         }
-        if (!m_keep) return true;
-        // Prepared once per session under a name of its own.
-        b.kept = m_kept.value(b.text);
-        if (!b.kept.isEmpty()) return true;
-        const QByteArray nuevo = "tv_kept_" + QByteArray::number(m_kept.size() + 1);
-        PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
-        const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
-        if (!ok) {
-            *err = resultError(p);
-            PQclear(p);
-            return false;
+        if (!m_keep) {
+            if (!params.isEmpty()) planFor(false);
+            return true;
         }
-        PQclear(p);
-        m_kept.insert(b.text, nuevo);
-        b.kept = nuevo;
+        // Prepared once per session under a name of its own.
+        if (const auto it = m_kept.find(b.text); it != m_kept.end()) {
+            it->used = ++m_keptUses;
+            b.kept = it->name;
+        } else {
+            if (m_kept.size() >= kKeptLimit) olvidarGuardada(menosUsada());
+            const QByteArray nuevo = "tv_kept_" + QByteArray::number(++m_keptMade);
+            PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
+            const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+            if (!ok) {
+                *err = resultError(p);
+                PQclear(p);
+                return false;
+            }
+            PQclear(p);
+            m_kept.insert(b.text, {nuevo, ++m_keptUses});
+            b.kept = nuevo;
+        }
+        if (!params.isEmpty()) planFor(true);
         return true;
+    }
+
+    // A statement the session keeps runs on the one plan the server made for any value, as SQL
+    // Server runs a text it has seen on the plan it keeps: left to choose, the server plans it
+    // afresh for each value, and the type-ahead's search of a code spent as long planning as
+    // reading. (Whether a plan for any value is good is decided where the statement is written:
+    // its tests reach the index whatever the value.) Any other statement with values is planned
+    // for its values, as the server does by itself. The setting is the session's: changed only
+    // when the kind of statement sent changes.
+    void planFor(bool kept) {
+        const PlanMode wanted = kept ? PlanMode::AnyValue : PlanMode::Server;
+        if (m_planMode == wanted) return;
+        PGresult* r = PQexec(m_conn, kept ? "SET plan_cache_mode = force_generic_plan" : "RESET plan_cache_mode");
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+        // (Refused in a failed transaction: the statement fails there all the same.)
+        m_planMode = ok ? wanted : PlanMode::Unknown;
+        if (ok && PQtransactionStatus(m_conn) != PQTRANS_IDLE) m_settingsProvisional = true;
+    }
+
+    // The kept statement used longest ago (the session keeps a bounded number).
+    QByteArray menosUsada() const {
+        QByteArray name;
+        quint64 oldest = ~quint64(0);
+        for (const Kept& k : m_kept)
+            if (k.used < oldest) {
+                oldest = k.used;
+                name = k.name;
+            }
+        return name;
+    }
+
+    // Gives up a kept statement: the server's copy let go (unless the transaction has failed,
+    // when it stays unused until the session ends), its text prepared again when next sent.
+    void olvidarGuardada(const QByteArray& name) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->name == name) {
+                m_kept.erase(it);
+                break;
+            }
+        m_keptColumns.remove(name);
+        if (PQtransactionStatus(m_conn) != PQTRANS_INERROR) PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+    }
+
+    static QByteArray sqlState(const PGresult* r) {
+        const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return estado ? QByteArray(estado) : QByteArray();
     }
 
     bool sendBound(const Bound& b) {
@@ -502,8 +570,11 @@ private:
     // `kept`: the name of the session's prepared statement it came from, if any.
     std::unique_ptr<ResultSet> finish(PGresult* r, StatementWait& wait, Error* err, const QByteArray& kept = {}) {
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        if (m_timeoutProvisional) settleTimeout(r);
+        if (m_settingsProvisional) settleSettings(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+            // A kept statement over a table whose columns changed since it was prepared: given
+            // up, so that its next run prepares it for the table as it is.
+            if (!kept.isEmpty() && sqlState(r) == "0A000") olvidarGuardada(kept);
             *err = cancelRequested() || wait.cancelled() ? cancelledError(QStringLiteral("PostgreSQL")) : resultError(r);
             PQclear(r);
             return nullptr;
@@ -610,17 +681,18 @@ private:
         return run("SET TIME ZONE INTERVAL '" + interval + "' HOUR TO MINUTE", nullptr, err) != nullptr;
     }
 
-    // After each statement while the time-out set last is provisional: a rollback (whole, or to
-    // a savepoint; a COMMIT of a failed transaction answers ROLLBACK too) may have undone it, so
-    // it is set again before the next statement; once the transaction has ended otherwise, it
-    // stays.
-    void settleTimeout(PGresult* r) {
+    // After each statement while the settings made last (the time-out, how plans are made) are
+    // provisional: a rollback (whole, or to a savepoint; a COMMIT of a failed transaction answers
+    // ROLLBACK too) may have undone them, so they are made again before the next statement; once
+    // the transaction has ended otherwise, they stay.
+    void settleSettings(PGresult* r) {
         const bool rolledBack = r && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
         if (rolledBack || PQstatus(m_conn) == CONNECTION_BAD) {
             m_appliedTimeout = -1;
-            m_timeoutProvisional = false;
+            m_planMode = PlanMode::Unknown;
+            m_settingsProvisional = false;
         } else if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
-            m_timeoutProvisional = false;
+            m_settingsProvisional = false;
         }
     }
 
@@ -788,11 +860,22 @@ private:
     bool m_running = false; // a statement is on its way (a wait watcher may run meanwhile)
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
-    bool m_timeoutProvisional = false;
+    bool m_settingsProvisional = false;
     QHash<Oid, Relation> m_relations;
     QHash<Oid, TypeInfo> m_types;
     bool m_keep = false;
-    QHash<QByteArray, QByteArray> m_kept; // statement text -> its prepared statement's name
+    // The statements the session keeps: text as sent -> its prepared statement's name and when it
+    // was last used; the least used given up beyond the limit.
+    struct Kept {
+        QByteArray name;
+        quint64 used = 0;
+    };
+    static constexpr qsizetype kKeptLimit = 200;
+    QHash<QByteArray, Kept> m_kept;
+    quint64 m_keptUses = 0, m_keptMade = 0;
+    // How the session's statements with values are planned now (planFor).
+    enum class PlanMode { Server, AnyValue, Unknown };
+    PlanMode m_planMode = PlanMode::Server;
     // The plans kept of SELECTs sent again (planGuardado): text -> prepared statement's name,
     // the texts oldest first, and how many times each text was seen (-1: never prepared).
     static constexpr qsizetype kPlanesLimit = 100, kVistasLimit = 2000;
