@@ -225,6 +225,7 @@ public:
         // refused preparation spoils the transaction as a failed statement does.)
         if (!params || (m_keep && !m_kept.contains(numbered(sqlIn)))) return Driver::runFenced(sqlIn, params, err);
         std::unique_ptr<ResultSet> rs;
+        bool guardada = false;
         {
             if (!ready(err)) return nullptr;
             m_running = true;
@@ -260,10 +261,14 @@ public:
                 PQexitPipelineMode(m_conn);
             }
             rs = finish(sent ? r : nullptr, wait, err, bound.kept);
+            guardada = !bound.kept.isEmpty();
         }
         if (!rs && err->nativeError != nativeerr::LostConnection) {
             Error ignored;
             run(QStringLiteral("ROLLBACK TO SAVEPOINT tv_stmt"), nullptr, &ignored);
+            // A kept statement over a table whose columns changed since (finish() gave it up):
+            // the savepoint undid the failure, so it is prepared afresh and sent again.
+            if (guardada && err->sqlState == QLatin1String("0A000")) return runFenced(sqlIn, params, err);
         }
         return rs;
     }
