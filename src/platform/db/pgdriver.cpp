@@ -94,8 +94,9 @@ QString quoteConnValue(const QString& v) {
 class PostgresDriver final : public Driver {
     // A statement with its values as libpq takes them.
     struct Bound {
-        QByteArray text; // "?" numbered
-        QByteArray kept; // the name it is prepared under, when the session keeps it
+        QByteArray text;               // "?" numbered
+        QByteArray kept;               // the name it is prepared under, when the session keeps it
+        const char* prelude = nullptr; // a setting that goes ahead of it, in the same round trip
         QList<QByteArray> values;
         QList<const char*> ptrs;
     };
@@ -188,7 +189,7 @@ public:
         Bound bound;
         if (params) {
             if (!bind(sqlIn, *params, bound, err)) return nullptr;
-            if (sendBound(bound)) r = waitResult(&wait);
+            r = sendAlone(bound, wait);
             // A kept statement over a table whose columns changed since: outside a transaction
             // (the failure spoilt nothing) prepared afresh and sent again; inside, finish() gives
             // it up and the transaction's failure stands.
@@ -198,7 +199,7 @@ public:
                 olvidarGuardada(bound.kept);
                 bound = Bound();
                 if (!bind(sqlIn, *params, bound, err)) return nullptr;
-                if (sendBound(bound)) r = waitResult(&wait);
+                r = sendAlone(bound, wait);
             }
         } else if (const QByteArray plan = PQtransactionStatus(m_conn) == PQTRANS_IDLE ? planGuardado(sqlIn) : QByteArray();
                    !plan.isEmpty()) {
@@ -247,7 +248,7 @@ public:
             if (sent) {
                 // Each query's results end with a null; the sync's mark ends the pipeline.
                 savepoint = waitResult(&wait);
-                r = waitResult(&wait);
+                r = resultOf(bound, wait);
                 PQclear(waitResult(&wait));
                 PQclear(waitResult(&wait));
             }
@@ -334,7 +335,10 @@ public:
         m_enCamino->sent = sent;
         m_enCamino->before = !before.isEmpty();
         m_enCamino->after = !after.isEmpty();
-        for (const Bound& b : bound) m_enCamino->kept << b.kept;
+        for (const Bound& b : bound) {
+            m_enCamino->kept << b.kept;
+            m_enCamino->preludes << b.prelude;
+        }
         m_running = true;
         return true;
     }
@@ -355,7 +359,7 @@ public:
         if (e->sent) {
             // Each query's results end with a null; the sync's mark ends the pipeline.
             if (e->before) b = waitResult(&wait);
-            for (PGresult*& x : r) x = waitResult(&wait);
+            for (size_t i = 0; i < r.size(); ++i) r[i] = resultOf(e->preludes.at(qsizetype(i)), wait);
             if (e->after) a = waitResult(&wait);
             PQclear(waitResult(&wait));
         }
@@ -399,7 +403,8 @@ private:
         bool sent = false;
         bool before = false;
         bool after = false;
-        QList<QByteArray> kept; // per statement, the name it is prepared under (if any)
+        QList<QByteArray> kept;      // per statement, the name it is prepared under (if any)
+        QList<const char*> preludes; // per statement, the setting sent ahead of it (if any)
     };
     std::unique_ptr<EnCamino> m_enCamino;
 
@@ -415,7 +420,7 @@ private:
         if (sent) {
             // Each query's results end with a null; the sync's mark ends the pipeline.
             if (!before.isEmpty()) b = waitResult(&wait);
-            r = waitResult(&wait);
+            r = resultOf(bound, wait);
             if (!after.isEmpty()) a = waitResult(&wait);
             PQclear(waitResult(&wait));
         }
@@ -493,7 +498,7 @@ private:
             b.ptrs.append(b.values.last().constData());
         }
         if (!m_keep) {
-            if (!params.isEmpty()) planFor(false);
+            if (!params.isEmpty()) b.prelude = planFor(false);
             return true;
         }
         // Prepared once per session under a name of its own.
@@ -514,7 +519,7 @@ private:
             m_kept.insert(b.text, {nuevo, ++m_keptUses});
             b.kept = nuevo;
         }
-        if (!params.isEmpty()) planFor(true);
+        if (!params.isEmpty()) b.prelude = planFor(true);
         return true;
     }
 
@@ -524,16 +529,57 @@ private:
     // reading. (Whether a plan for any value is good is decided where the statement is written:
     // its tests reach the index whatever the value.) Any other statement with values is planned
     // for its values, as the server does by itself. The setting is the session's: changed only
-    // when the kind of statement sent changes.
-    void planFor(bool kept) {
-        const PlanMode wanted = kept ? PlanMode::AnyValue : PlanMode::Server;
-        if (m_planMode == wanted) return;
-        PGresult* r = PQexec(m_conn, kept ? "SET plan_cache_mode = force_generic_plan" : "RESET plan_cache_mode");
-        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-        PQclear(r);
-        // (Refused in a failed transaction: the statement fails there all the same.)
-        m_planMode = ok ? wanted : PlanMode::Unknown;
-        if (ok && PQtransactionStatus(m_conn) != PQTRANS_IDLE) m_settingsProvisional = true;
+    // when the kind of statement sent changes, ahead of the statement in the same round trip
+    // (its prelude), and counted as made once resultOf() has read that it was.
+    const char* planFor(bool kept) {
+        if (m_planMode == (kept ? PlanMode::AnyValue : PlanMode::Server)) return nullptr;
+        return kept ? kPlanAnyValue : kPlanServer;
+    }
+    static constexpr const char* kPlanAnyValue = "SET plan_cache_mode = force_generic_plan";
+    static constexpr const char* kPlanServer = "RESET plan_cache_mode";
+
+    // The result of a statement sent with sendBound() in a pipeline (its prelude's read first).
+    // A refused prelude (a failed transaction) is the failure to tell; a failed statement may
+    // have taken its prelude with it (the implicit transaction around them undone), so the
+    // setting is made again before the next one.
+    PGresult* resultOf(const char* prelude, StatementWait& wait) {
+        PGresult* p = prelude ? waitResult(&wait) : nullptr;
+        PGresult* r = waitResult(&wait);
+        const bool preludeFailed = p && PQresultStatus(p) != PGRES_COMMAND_OK;
+        if (p && !preludeFailed) {
+            m_planMode = qstrcmp(prelude, kPlanAnyValue) == 0 ? PlanMode::AnyValue : PlanMode::Server;
+            if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) m_settingsProvisional = true;
+        }
+        if (preludeFailed && (!r || PQresultStatus(r) == PGRES_PIPELINE_ABORTED)) std::swap(p, r);
+        PQclear(p);
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (preludeFailed || (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)) m_planMode = PlanMode::Unknown;
+        return r;
+    }
+    PGresult* resultOf(const Bound& b, StatementWait& wait) { return resultOf(b.prelude, wait); }
+
+    // A statement on its own: one round trip, in a pipeline when a prelude goes with it.
+    PGresult* sendAlone(const Bound& b, StatementWait& wait) {
+        if (!b.prelude) return sendBound(b) ? resultOf(b, wait) : nullptr;
+        if (!PQenterPipelineMode(m_conn)) {
+            // (Not to be: the session is idle here.) The setting then goes first, on its own.
+            Bound sola = b;
+            sola.prelude = nullptr;
+            PQclear(PQexec(m_conn, b.prelude));
+            m_planMode = PlanMode::Unknown; // made again with the next statement's
+            return sendBound(sola) ? resultOf(sola, wait) : nullptr;
+        }
+        PGresult* r = nullptr;
+        if (sendBound(b) && PQpipelineSync(m_conn)) {
+            r = resultOf(b, wait);
+            PQclear(waitResult(&wait)); // the sync's mark
+        }
+        if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) != CONNECTION_BAD) {
+            // Results still pending: never leave the session in pipeline mode.
+            while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
+            PQexitPipelineMode(m_conn);
+        }
+        return r;
     }
 
     // The kept statement used longest ago (the session keeps a bounded number).
@@ -565,7 +611,9 @@ private:
         return estado ? QByteArray(estado) : QByteArray();
     }
 
+    // Sends the statement (after its prelude, which needs a pipeline).
     bool sendBound(const Bound& b) {
+        if (b.prelude && !PQsendQueryParams(m_conn, b.prelude, 0, nullptr, nullptr, nullptr, nullptr, 0)) return false;
         if (!b.kept.isEmpty())
             return PQsendQueryPrepared(m_conn, b.kept.constData(), int(b.ptrs.size()), b.ptrs.data(), nullptr, nullptr, 0);
         return PQsendQueryParams(m_conn, b.text.constData(), int(b.ptrs.size()), nullptr, b.ptrs.data(), nullptr, nullptr, 0);
