@@ -773,6 +773,12 @@ private slots:
         QCOMPARE(modo(), servidor);
         QCOMPARE(nombre("1"), QString("Uno"));
         QCOMPARE(planes(), QString("6/0"));
+        // A kept statement that fails outside a transaction undoes the setting sent with it.
+        QVERIFY(cn.executeBound("SELECT CODIGO FROM CLI WHERE NOMBRE = ?", {QString("Uno")}));
+        cn.executeBoundKept("SELECT NOMBRE FROM CLI WHERE ORDEN = ?", {QString("x")});
+        QVERIFY(!cn.errors().isEmpty());
+        QCOMPARE(nombre("2"), QString("Dos"));
+        QCOMPARE(planes(), QString("7/0"));
 
         // Many texts kept: the least used given up, each still answering when sent again.
         for (int i = 0; i < 300; ++i) {
