@@ -691,6 +691,112 @@ private slots:
         QCOMPARE(leer(), QStringList({"ID=7,C=siete", "ID=8,C=ocho"}));
     }
 
+    // A statement the session keeps answers the table as it is at each run: a column added to a
+    // table it reads whole, the table made anew with other columns, a column added inside a
+    // transaction and one added by a transaction undone; a reopened session prepares it again.
+    void keptSelectReadsTheTableAsItIsNow() {
+        QVERIFY(cn.exec("CREATE TABLE VUELTAS (ID int NOT NULL, A varchar(10) NULL)"));
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, A) VALUES (1, 'uno'), (2, 'dos')"));
+        auto leer = [&](int desde) {
+            QStringList filas;
+            auto rs = cn.executeBoundKept("SELECT * FROM VUELTAS WHERE ID >= ? ORDER BY ID", {desde});
+            if (!cn.errors().isEmpty()) return QStringList{cn.errors().first().description};
+            for (; rs && !rs->eof(); rs->moveNext()) {
+                QStringList campos;
+                for (int i = 0; i < rs->fieldCount(); ++i)
+                    campos << rs->field(i).name().toUpper() + "=" + rs->value(i).toString();
+                filas << campos.join(',');
+            }
+            return filas;
+        };
+        for (int vez = 0; vez < 3; ++vez) {
+            QCOMPARE(leer(1), QStringList({"ID=1,A=uno", "ID=2,A=dos"}));
+            QCOMPARE(leer(2), QStringList{"ID=2,A=dos"});
+        }
+        QVERIFY(cn.exec("ALTER TABLE VUELTAS ADD B int NULL"));
+        QVERIFY(cn.exec("UPDATE VUELTAS SET B = ID * 10"));
+        QCOMPARE(leer(1), QStringList({"ID=1,A=uno,B=10", "ID=2,A=dos,B=20"}));
+        QCOMPARE(leer(2), QStringList{"ID=2,A=dos,B=20"});
+        QVERIFY(cn.exec("DROP TABLE VUELTAS"));
+        QVERIFY(cn.exec("CREATE TABLE VUELTAS (ID int NOT NULL, C varchar(10) NULL)"));
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, C) VALUES (7, 'siete')"));
+        QCOMPARE(leer(1), QStringList{"ID=7,C=siete"});
+
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("ALTER TABLE VUELTAS ADD D int NULL"));
+        QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, C, D) VALUES (8, 'ocho', 80)"));
+        QCOMPARE(leer(8), QStringList{"ID=8,C=ocho,D=80"});
+        QVERIFY(cn.commitTrans());
+        QCOMPARE(leer(8), QStringList{"ID=8,C=ocho,D=80"});
+
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("ALTER TABLE VUELTAS ADD E int NULL"));
+        QCOMPARE(leer(8), QStringList{"ID=8,C=ocho,D=80,E="});
+        QVERIFY(cn.rollbackTrans());
+        QCOMPARE(leer(8), QStringList{"ID=8,C=ocho,D=80"});
+
+        cn.close();
+        QVERIFY(cn.open(db->connectionText()));
+        QCOMPARE(leer(7), QStringList({"ID=7,C=siete,D=", "ID=8,C=ocho,D=80"}));
+    }
+
+    // PostgreSQL: a kept statement runs on the one plan made for any value every time, also
+    // after a transaction that set the session for it was undone; any other statement with
+    // values is planned as the server plans it by itself. The session keeps a bounded number of
+    // statements, and a reopened session none of the last one's.
+    void keptStatementsRunOnOnePlan() {
+        if (tvtest::backend() != Backend::PostgreSQL) QSKIP("SQLite plans every statement it prepares once");
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO, NOMBRE) VALUES ('1', 'Uno'), ('2', 'Dos')"));
+        const QString sql = "SELECT NOMBRE FROM CLI WHERE CODIGO = ?";
+        auto nombre = [&](const QString& codigo) {
+            auto rs = cn.executeBoundKept(sql, {codigo});
+            return cn.errors().isEmpty() && rs && !rs->eof() ? rs->value(0).toString() : QString("none");
+        };
+        // generic/custom plans of the kept statement, as the server counts them
+        auto planes = [&] {
+            auto rs = cn.executeNative("SELECT generic_plans, custom_plans FROM pg_prepared_statements WHERE name LIKE "
+                                       "'tv_kept_%' AND statement LIKE '%FROM \"CLI\" WHERE \"CODIGO\" = $1%'");
+            return rs && !rs->eof() ? rs->value(0).toString() + "/" + rs->value(1).toString() : QString("none");
+        };
+        auto modo = [&] { return cn.executeNative("SHOW plan_cache_mode")->value(0).toString(); };
+        const QString servidor = modo();
+        QCOMPARE(QStringList({nombre("1"), nombre("2"), nombre("3"), nombre("1")}), QStringList({"Uno", "Dos", "none", "Uno"}));
+        QCOMPARE(planes(), QString("4/0"));
+        auto otro = cn.executeBound("SELECT CODIGO FROM CLI WHERE NOMBRE = ?", {QString("Dos")});
+        QVERIFY(otro && !otro->eof());
+        QCOMPARE(otro->value(0).toString(), QString("2"));
+        QCOMPARE(modo(), servidor);
+
+        QVERIFY(cn.beginTrans());
+        QCOMPARE(nombre("2"), QString("Dos"));
+        QVERIFY(cn.rollbackTrans());
+        QCOMPARE(modo(), servidor);
+        QCOMPARE(nombre("1"), QString("Uno"));
+        QCOMPARE(planes(), QString("6/0"));
+        // A kept statement that fails outside a transaction undoes the setting sent with it.
+        QVERIFY(cn.executeBound("SELECT CODIGO FROM CLI WHERE NOMBRE = ?", {QString("Uno")}));
+        cn.executeBoundKept("SELECT NOMBRE FROM CLI WHERE ORDEN = ?", {QString("x")});
+        QVERIFY(!cn.errors().isEmpty());
+        QCOMPARE(nombre("2"), QString("Dos"));
+        QCOMPARE(planes(), QString("7/0"));
+
+        // Many texts kept: the least used given up, each still answering when sent again.
+        for (int i = 0; i < 300; ++i) {
+            auto rs = cn.executeBoundKept(QString("SELECT NOMBRE, %1 AS N FROM CLI WHERE CODIGO = ?").arg(i), {QString("2")});
+            QVERIFY(rs && !rs->eof());
+            QCOMPARE(rs->value(1).toInt(), i);
+        }
+        auto guardadas = cn.executeNative("SELECT count(*) FROM pg_prepared_statements WHERE name LIKE 'tv_kept_%'");
+        QVERIFY2(guardadas->value(0).toInt() <= 200, qPrintable(guardadas->value(0).toString()));
+        QCOMPARE(nombre("2"), QString("Dos"));
+
+        cn.close();
+        QVERIFY(cn.open(db->connectionText()));
+        QCOMPARE(planes(), QString("none"));
+        QCOMPARE(nombre("1"), QString("Uno"));
+        QCOMPARE(planes(), QString("1/0"));
+    }
+
     // A mark inside a literal or a quoted name is text, not a value: it stays as written, the
     // first time a statement is sent and every time after (when its text is the one kept).
     // clang-format off

@@ -359,7 +359,10 @@ SentenciaBusqueda sentenciaBusqueda(db::Backend motor, const QString& tabla, con
 QList<QPair<QString, QString>> filasBusqueda(db::Connection& c, const SentenciaBusqueda& b) {
     QList<QPair<QString, QString>> filas;
     c.errors().clear();
-    std::unique_ptr<db::Recordset> rs = c.executeBound(b.sql, b.parametros);
+    // The look-up sends the same few texts at every pause in the typing, only the values change:
+    // kept, so that the server plans each once per session (the tests reach the search indexes
+    // whatever the text typed) instead of once a search, which cost as much as the search itself.
+    std::unique_ptr<db::Recordset> rs = c.executeBoundKept(b.sql, b.parametros);
     if (rs && rs->isOpen() && c.errors().isEmpty()) {
         // A null reads as an empty text, as every box of the suite shows it.
         const Util u;

@@ -735,8 +735,17 @@ std::unique_ptr<ResultSet> Connection::runStep(const dialect::Step& s, const QVa
     }
     if (!s.before.isEmpty() && !runStatement(s.before, nullptr)) return nullptr;
     std::unique_ptr<ResultSet> rs;
-    if (const QVariantList withSets = likeSetValues(s, params); !withSets.isEmpty()) rs = runStatement(s.setsSql, &withSets);
-    else rs = runStatement(s.sql, params);
+    if (const QVariantList withSets = likeSetValues(s, params); !withSets.isEmpty()) {
+        // A pattern with a [set] goes as a regular expression, which an index serves only as far
+        // as the expression's letters allow: planned for its value, never kept on a plan made
+        // for any value (which walked the whole list in name order for "g[a]r").
+        const bool keep = m_driver->keepsStatements();
+        m_driver->setKeepStatements(false);
+        rs = runStatement(s.setsSql, &withSets);
+        if (m_driver) m_driver->setKeepStatements(keep);
+    } else {
+        rs = runStatement(s.sql, params);
+    }
     // The switch is put back whatever became of the statement; a failure to do so shows on the
     // connection's next statement.
     Error ignored;

@@ -22,9 +22,11 @@ public:
     virtual std::unique_ptr<ResultSet> run(const QString& sql, const QVariantList* params, Error* err) = 0;
     virtual void setCommandTimeout(int seconds) = 0;
     // While on, a statement with parameters is kept by the session, planned once and run again
-    // with new values (PostgreSQL: a prepared statement of the session). Off by default: only
-    // statements the program sends again and again, with the same columns every time, ask for it.
+    // with new values (PostgreSQL: a prepared statement of the session, on one plan for any
+    // value). Off by default: only statements the program sends again and again, with the same
+    // columns every time and tests that an index serves whatever the value, ask for it.
     virtual void setKeepStatements(bool) {}
+    virtual bool keepsStatements() const { return false; }
     // Columns ("TABLE", "COLUMN") the session's statements may not read, until set again (an
     // empty list lifts it): a statement that reads one fails with nativeerr::PermissionDenied.
     // A server's logins get this from their rights instead.

@@ -1,6 +1,6 @@
 #include "platform/db/driver.h"
 #include "platform/db/dialect.h"
-#include "platform/db/textblocks_p.h"
+#include "platform/db/pgfilas_p.h"
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QHash>
@@ -9,67 +9,13 @@
 #include <libpq-fe.h>
 #include <QElapsedTimer>
 #include <array>
-#include <charconv>
 #include <vector>
-#include <cmath>
 #include <poll.h>
 
 namespace tv::db {
 namespace {
 
-// PostgreSQL type oids the program meets.
-enum : Oid {
-    BOOLOID = 16,
-    BYTEAOID = 17,
-    INT8OID = 20,
-    INT2OID = 21,
-    INT4OID = 23,
-    TEXTOID = 25,
-    OIDOID = 26,
-    FLOAT4OID = 700,
-    FLOAT8OID = 701,
-    BPCHAROID = 1042,
-    VARCHAROID = 1043,
-    DATEOID = 1082,
-    TIMEOID = 1083,
-    TIMESTAMPOID = 1114,
-    TIMESTAMPTZOID = 1184,
-    NUMERICOID = 1700,
-    NAMEOID = 19
-};
-
-int adTypeFromOid(Oid oid, int typmod, int* size) {
-    *size = 0;
-    switch (oid) {
-    case BOOLOID: return adtype::Boolean;
-    case BYTEAOID: return adtype::LongVarBinary;
-    case INT8OID: return adtype::BigInt;
-    case INT2OID: return adtype::SmallInt;
-    case INT4OID:
-    case OIDOID: return adtype::Integer;
-    case TEXTOID: return adtype::LongVarChar;
-    case NAMEOID: return adtype::VarChar;
-    case FLOAT4OID: return adtype::Single;
-    case FLOAT8OID: return adtype::Double;
-    case BPCHAROID:
-    case VARCHAROID:
-        if (typmod > 4) *size = typmod - 4;
-        return adtype::VarChar;
-    case DATEOID: return adtype::DBDate;
-    case TIMEOID: return adtype::DBTime;
-    case TIMESTAMPOID:
-    case TIMESTAMPTZOID: return adtype::DBTimeStamp;
-    case NUMERICOID: {
-        // numeric(19,4) is how money columns are stored: report them as currency.
-        if (typmod >= 4) {
-            const int precision = ((typmod - 4) >> 16) & 0xffff, scale = (typmod - 4) & 0xffff;
-            if (precision == 19 && scale == 4) return adtype::Currency;
-        }
-        return adtype::Numeric;
-    }
-    default: return adtype::VarChar;
-    }
-}
+using namespace pgfilas;
 
 // How a server state reads to the callers: the SQL Server native code and the ADO number they
 // test. A row of two characters stands for the whole class; rows are tried in order, so a state
@@ -145,140 +91,15 @@ QString quoteConnValue(const QString& v) {
     return "'" + q + "'";
 }
 
-QVariant cell(Oid oid, int adType, const char* p, int len) {
-    if (adType == adtype::Boolean && oid != BOOLOID) return QVariant(!(len == 1 && p[0] == '0'));
-    switch (oid) {
-    case BOOLOID: return QVariant(p[0] == 't');
-    // Numbers are read in place (no copy of the server's text for each cell).
-    case INT2OID:
-    case INT4OID:
-    case OIDOID: return makeValue(QByteArrayView(p, len).toInt());
-    case INT8OID: return makeValue(qlonglong(QByteArrayView(p, len).toLongLong()));
-    case FLOAT4OID:
-    case FLOAT8OID:
-    case NUMERICOID: {
-        // The server's plain decimal text read in place; anything else (NaN, Infinity) as Qt
-        // reads it. Both round correctly, so they give the same double.
-        double d = 0;
-        const auto r = std::from_chars(p, p + len, d);
-        if (r.ec == std::errc() && r.ptr == p + len && std::isfinite(d)) return makeValue(d);
-        return makeValue(QByteArrayView(p, len).toDouble());
-    }
-    case DATEOID:
-    case TIMESTAMPOID:
-    case TIMESTAMPTZOID: {
-        const QString text = QString::fromLatin1(p, len);
-        const QDateTime dt = parseDateTime(text);
-        return dt.isValid() ? QVariant(dt) : makeValue(text);
-    }
-    case TIMEOID: return QVariant(QTime::fromString(QString::fromLatin1(p, len).left(8), "HH:mm:ss"));
-    case BYTEAOID: {
-        size_t n = 0;
-        unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(p), &n);
-        QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(n));
-        PQfreemem(raw);
-        return QVariant(b);
-    }
-    default: Q_UNUSED(adType); return makeValue(QString::fromUtf8(p, len));
-    }
-}
-
-// Whether a column of that type is read as a text (what cell() does by default).
-bool textCell(Oid oid, int adType) {
-    if (adType == adtype::Boolean && oid != BOOLOID) return false;
-    switch (oid) {
-    case BOOLOID:
-    case INT2OID:
-    case INT4OID:
-    case OIDOID:
-    case INT8OID:
-    case FLOAT4OID:
-    case FLOAT8OID:
-    case NUMERICOID:
-    case DATEOID:
-    case TIMESTAMPOID:
-    case TIMESTAMPTZOID:
-    case TIMEOID:
-    case BYTEAOID: return false;
-    default: return true;
-    }
-}
-
-// The rows of one result stay in libpq's result, as the server's text; a cell becomes a value
-// when it is read. A text cell is decoded once, the first time it is read, into blocks shared by
-// the result's texts: a page of texts costs a few allocations, not one a cell, and so does
-// letting it go.
-class PgRows final : public RowSource {
-public:
-    PgRows(PGresult* r, QList<Oid> oids) : m_r(r), m_oids(std::move(oids)), m_cols(int(m_oids.size())) {}
-    ~PgRows() override { PQclear(m_r); }
-    QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
-        if (PQgetisnull(m_r, int(row), c)) return nullValue();
-        const char* p = PQgetvalue(m_r, int(row), c);
-        const int len = PQgetlength(m_r, int(row), c);
-        if (!textCell(m_oids[c], col.type)) return cell(m_oids[c], col.type, p, len);
-        const Slot& slot = decodificada(row, c, p, len);
-        return makeValue(m_texts.text(slot.block, slot.offset, slot.length));
-    }
-    // A text of ASCII and two-byte letters is measured from its bytes; anything else is decoded
-    // (once: its value is then ready) and measured as decoded.
-    qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
-        // NULL and the empty text both have no bytes.
-        const int len = PQgetlength(m_r, int(row), c);
-        if (len == 0) return PQgetisnull(m_r, int(row), c) || textCell(m_oids[c], col.type) ? 0 : -1;
-        if (!textCell(m_oids[c], col.type)) return -1;
-        if (!m_slots.empty() && m_slots[size_t(row) * size_t(m_cols) + size_t(c)].block >= 0)
-            return m_slots[size_t(row) * size_t(m_cols) + size_t(c)].length;
-        const char* p = PQgetvalue(m_r, int(row), c);
-        const auto* s = reinterpret_cast<const uchar*>(p);
-        qsizetype units = 0;
-        for (int i = 0; i < len; ++units) {
-            const uchar b = s[i];
-            if (b < 0x80) ++i;
-            else if (b >= 0xc2 && b <= 0xdf && i + 1 < len && (s[i + 1] & 0xc0) == 0x80) i += 2;
-            else return decodificada(row, c, p, len).length;
-        }
-        return units;
-    }
-    // Decimals and floats are compared by the server's own text: a binary double does not
-    // always give the same decimal back.
-    QVariant comparable(qsizetype row, int c, const ResultColumn& col) const override {
-        const Oid oid = m_oids[c];
-        if ((oid == NUMERICOID || oid == FLOAT4OID || oid == FLOAT8OID) && !PQgetisnull(m_r, int(row), c))
-            return QVariant(QString::fromLatin1(PQgetvalue(m_r, int(row), c), PQgetlength(m_r, int(row), c)));
-        return value(row, c, col);
-    }
-private:
-    struct Slot {
-        qint32 block = -1, offset = 0, length = 0;
-    };
-    // Where the text cell lies decoded, decoding it the first time.
-    const Slot& decodificada(qsizetype row, int c, const char* p, int len) const {
-        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
-        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
-        if (slot.block < 0) {
-            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
-            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
-            m_texts.commit(slot.length);
-        }
-        return slot;
-    }
-    PGresult* m_r;
-    QList<Oid> m_oids;
-    int m_cols;
-    mutable std::vector<Slot> m_slots; // where each text cell read so far was decoded
-    mutable detail::TextBlocks m_texts;
-    mutable QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
-};
-
 // The first object number PostgreSQL gives an object made in a database (below it, its own).
 constexpr Oid kPrimerObjetoPropio = 16384;
 
 class PostgresDriver final : public Driver {
     // A statement with its values as libpq takes them.
     struct Bound {
-        QByteArray text; // "?" numbered
-        QByteArray kept; // the name it is prepared under, when the session keeps it
+        QByteArray text;               // "?" numbered
+        QByteArray kept;               // the name it is prepared under, when the session keeps it
+        const char* prelude = nullptr; // a setting that goes ahead of it, in the same round trip
         QList<QByteArray> values;
         QList<const char*> ptrs;
     };
@@ -306,7 +127,8 @@ public:
             m_conn, [](void*, const char*) {}, nullptr);
         m_name = t.database;
         m_appliedTimeout = -1;
-        m_timeoutProvisional = false;
+        m_settingsProvisional = false;
+        m_planMode = PlanMode::Server;
         m_relations.clear();
         m_types.clear();
         Error setupErr;
@@ -360,6 +182,7 @@ public:
     bool broken() const override { return m_conn && PQstatus(m_conn) == CONNECTION_BAD; }
     void setCommandTimeout(int seconds) override { m_wantedTimeout = seconds; }
     void setKeepStatements(bool on) override { m_keep = on; }
+    bool keepsStatements() const override { return m_keep; }
 
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
         if (!ready(err)) return nullptr;
@@ -374,14 +197,24 @@ public:
         Bound bound;
         if (params) {
             if (!bind(sqlIn, *params, bound, err)) return nullptr;
-            if (sendBound(bound)) r = waitResult(&wait);
+            r = sendAlone(bound, wait);
+            // A kept statement over a table whose columns changed since: outside a transaction
+            // (the failure spoilt nothing) prepared afresh and sent again; inside, finish() gives
+            // it up and the transaction's failure stands.
+            if (!bound.kept.isEmpty() && sqlState(r) == "0A000" && PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
+                PQclear(r);
+                r = nullptr;
+                olvidarGuardada(bound.kept);
+                bound = Bound();
+                if (!bind(sqlIn, *params, bound, err)) return nullptr;
+                r = sendAlone(bound, wait);
+            }
         } else if (const QByteArray plan = PQtransactionStatus(m_conn) == PQTRANS_IDLE ? planGuardado(sqlIn) : QByteArray();
                    !plan.isEmpty()) {
             if (PQsendQueryPrepared(m_conn, plan.constData(), 0, nullptr, nullptr, nullptr, 0)) r = waitResult(&wait);
             // A table that a SELECT * reads changed its columns since: planned afresh, the plan
             // given up (outside a transaction, the failure spoilt nothing).
-            const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-            if (!estado || qstrcmp(estado, "0A000") != 0) return finish(r, wait, err, plan);
+            if (sqlState(r) != "0A000") return finish(r, wait, err, plan);
             PQclear(r);
             r = nullptr;
             olvidarPlan(sqlIn);
@@ -401,6 +234,7 @@ public:
         // refused preparation spoils the transaction as a failed statement does.)
         if (!params || (m_keep && !m_kept.contains(numbered(sqlIn)))) return Driver::runFenced(sqlIn, params, err);
         std::unique_ptr<ResultSet> rs;
+        bool guardada = false;
         {
             if (!ready(err)) return nullptr;
             m_running = true;
@@ -422,7 +256,7 @@ public:
             if (sent) {
                 // Each query's results end with a null; the sync's mark ends the pipeline.
                 savepoint = waitResult(&wait);
-                r = waitResult(&wait);
+                r = resultOf(bound, wait);
                 PQclear(waitResult(&wait));
                 PQclear(waitResult(&wait));
             }
@@ -436,10 +270,14 @@ public:
                 PQexitPipelineMode(m_conn);
             }
             rs = finish(sent ? r : nullptr, wait, err, bound.kept);
+            guardada = !bound.kept.isEmpty();
         }
         if (!rs && err->nativeError != nativeerr::LostConnection) {
             Error ignored;
             run(QStringLiteral("ROLLBACK TO SAVEPOINT tv_stmt"), nullptr, &ignored);
+            // A kept statement over a table whose columns changed since (finish() gave it up):
+            // the savepoint undid the failure, so it is prepared afresh and sent again.
+            if (guardada && err->sqlState == QLatin1String("0A000")) return runFenced(sqlIn, params, err);
         }
         return rs;
     }
@@ -505,7 +343,10 @@ public:
         m_enCamino->sent = sent;
         m_enCamino->before = !before.isEmpty();
         m_enCamino->after = !after.isEmpty();
-        for (const Bound& b : bound) m_enCamino->kept << b.kept;
+        for (const Bound& b : bound) {
+            m_enCamino->kept << b.kept;
+            m_enCamino->preludes << b.prelude;
+        }
         m_running = true;
         return true;
     }
@@ -526,7 +367,7 @@ public:
         if (e->sent) {
             // Each query's results end with a null; the sync's mark ends the pipeline.
             if (e->before) b = waitResult(&wait);
-            for (PGresult*& x : r) x = waitResult(&wait);
+            for (size_t i = 0; i < r.size(); ++i) r[i] = resultOf(e->preludes.at(qsizetype(i)), wait);
             if (e->after) a = waitResult(&wait);
             PQclear(waitResult(&wait));
         }
@@ -558,7 +399,7 @@ public:
         if (a) {
             *afterOk = PQresultStatus(a) == PGRES_COMMAND_OK;
             if (!*afterOk && PQresultStatus(a) != PGRES_PIPELINE_ABORTED) *afterErr = resultError(a);
-            if (m_timeoutProvisional) settleTimeout(a);
+            if (m_settingsProvisional) settleSettings(a);
         }
         PQclear(a);
         return results;
@@ -570,7 +411,8 @@ private:
         bool sent = false;
         bool before = false;
         bool after = false;
-        QList<QByteArray> kept; // per statement, the name it is prepared under (if any)
+        QList<QByteArray> kept;      // per statement, the name it is prepared under (if any)
+        QList<const char*> preludes; // per statement, the setting sent ahead of it (if any)
     };
     std::unique_ptr<EnCamino> m_enCamino;
 
@@ -586,7 +428,7 @@ private:
         if (sent) {
             // Each query's results end with a null; the sync's mark ends the pipeline.
             if (!before.isEmpty()) b = waitResult(&wait);
-            r = waitResult(&wait);
+            r = resultOf(bound, wait);
             if (!after.isEmpty()) a = waitResult(&wait);
             PQclear(waitResult(&wait));
         }
@@ -603,7 +445,7 @@ private:
             if (!*afterOk && PQresultStatus(a) != PGRES_PIPELINE_ABORTED) *afterErr = resultError(a);
         }
         auto rs = finish(sent ? r : nullptr, wait, err, bound.kept);
-        if (a && m_timeoutProvisional) settleTimeout(a);
+        if (a && m_settingsProvisional) settleSettings(a);
         PQclear(a);
         return rs;
     }
@@ -641,12 +483,13 @@ private:
         m_appliedTimeout = m_wantedTimeout;
         // A setting made inside a transaction is undone with it (or with a rollback to a
         // savepoint taken before): until the transaction commits it is not for certain.
-        m_timeoutProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+        m_settingsProvisional = PQtransactionStatus(m_conn) != PQTRANS_IDLE;
         return true;
     }
 
     // The values as text, and the statement prepared when the session keeps it; a failed
-    // preparation is the statement's failure.
+    // preparation is the statement's failure. The session's plans are made for it as it is sent:
+    // see planFor().
     bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err) {
         b.text = numbered(sqlIn);
         b.values.reserve(params.size());
@@ -662,25 +505,123 @@ private:
             else b.values.append(parameterText(v).toUtf8());
             b.ptrs.append(b.values.last().constData());
         }
-        if (!m_keep) return true;
-        // Prepared once per session under a name of its own.
-        b.kept = m_kept.value(b.text);
-        if (!b.kept.isEmpty()) return true;
-        const QByteArray nuevo = "tv_kept_" + QByteArray::number(m_kept.size() + 1);
-        PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
-        const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
-        if (!ok) {
-            *err = resultError(p);
-            PQclear(p);
-            return false;
+        if (!m_keep) {
+            if (!params.isEmpty()) b.prelude = planFor(false);
+            return true;
         }
-        PQclear(p);
-        m_kept.insert(b.text, nuevo);
-        b.kept = nuevo;
+        // Prepared once per session under a name of its own.
+        if (const auto it = m_kept.find(b.text); it != m_kept.end()) {
+            it->used = ++m_keptUses;
+            b.kept = it->name;
+        } else {
+            if (m_kept.size() >= kKeptLimit) olvidarGuardada(menosUsada());
+            const QByteArray nuevo = "tv_kept_" + QByteArray::number(++m_keptMade);
+            PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
+            const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+            if (!ok) {
+                *err = resultError(p);
+                PQclear(p);
+                return false;
+            }
+            PQclear(p);
+            m_kept.insert(b.text, {nuevo, ++m_keptUses});
+            b.kept = nuevo;
+        }
+        if (!params.isEmpty()) b.prelude = planFor(true);
         return true;
     }
 
+    // A statement the session keeps runs on the one plan the server made for any value, as SQL
+    // Server runs a text it has seen on the plan it keeps: left to choose, the server plans it
+    // afresh for each value, and the type-ahead's search of a code spent as long planning as
+    // reading. (Whether a plan for any value is good is decided where the statement is written:
+    // its tests reach the index whatever the value.) Any other statement with values is planned
+    // for its values, as the server does by itself. The setting is the session's: changed only
+    // when the kind of statement sent changes, ahead of the statement in the same round trip
+    // (its prelude), and counted as made once resultOf() has read that it was.
+    const char* planFor(bool kept) {
+        if (m_planMode == (kept ? PlanMode::AnyValue : PlanMode::Server)) return nullptr;
+        return kept ? kPlanAnyValue : kPlanServer;
+    }
+    static constexpr const char* kPlanAnyValue = "SET plan_cache_mode = force_generic_plan";
+    static constexpr const char* kPlanServer = "RESET plan_cache_mode";
+
+    // The result of a statement sent with sendBound() in a pipeline (its prelude's read first).
+    // A refused prelude (a failed transaction) is the failure to tell; a failed statement may
+    // have taken its prelude with it (the implicit transaction around them undone), so the
+    // setting is made again before the next one.
+    PGresult* resultOf(const char* prelude, StatementWait& wait) {
+        PGresult* p = prelude ? waitResult(&wait) : nullptr;
+        PGresult* r = waitResult(&wait);
+        const bool preludeFailed = p && PQresultStatus(p) != PGRES_COMMAND_OK;
+        if (p && !preludeFailed) {
+            m_planMode = qstrcmp(prelude, kPlanAnyValue) == 0 ? PlanMode::AnyValue : PlanMode::Server;
+            if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) m_settingsProvisional = true;
+        }
+        if (preludeFailed && (!r || PQresultStatus(r) == PGRES_PIPELINE_ABORTED)) std::swap(p, r);
+        PQclear(p);
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (preludeFailed || (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)) m_planMode = PlanMode::Unknown;
+        return r;
+    }
+    PGresult* resultOf(const Bound& b, StatementWait& wait) { return resultOf(b.prelude, wait); }
+
+    // A statement on its own: one round trip, in a pipeline when a prelude goes with it.
+    PGresult* sendAlone(const Bound& b, StatementWait& wait) {
+        if (!b.prelude) return sendBound(b) ? resultOf(b, wait) : nullptr;
+        if (!PQenterPipelineMode(m_conn)) {
+            // (Not to be: the session is idle here.) The setting then goes first, on its own.
+            Bound sola = b;
+            sola.prelude = nullptr;
+            PQclear(PQexec(m_conn, b.prelude));
+            m_planMode = PlanMode::Unknown; // made again with the next statement's
+            return sendBound(sola) ? resultOf(sola, wait) : nullptr;
+        }
+        PGresult* r = nullptr;
+        if (sendBound(b) && PQpipelineSync(m_conn)) {
+            r = resultOf(b, wait);
+            PQclear(waitResult(&wait)); // the sync's mark
+        }
+        if (!PQexitPipelineMode(m_conn) && PQstatus(m_conn) != CONNECTION_BAD) {
+            // Results still pending: never leave the session in pipeline mode.
+            while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
+            PQexitPipelineMode(m_conn);
+        }
+        return r;
+    }
+
+    // The kept statement used longest ago (the session keeps a bounded number).
+    QByteArray menosUsada() const {
+        QByteArray name;
+        quint64 oldest = ~quint64(0);
+        for (const Kept& k : m_kept)
+            if (k.used < oldest) {
+                oldest = k.used;
+                name = k.name;
+            }
+        return name;
+    }
+
+    // Gives up a kept statement: the server's copy let go (unless the transaction has failed,
+    // when it stays unused until the session ends), its text prepared again when next sent.
+    void olvidarGuardada(const QByteArray& name) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->name == name) {
+                m_kept.erase(it);
+                break;
+            }
+        m_keptColumns.remove(name);
+        if (PQtransactionStatus(m_conn) != PQTRANS_INERROR) PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
+    }
+
+    static QByteArray sqlState(const PGresult* r) {
+        const char* estado = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return estado ? QByteArray(estado) : QByteArray();
+    }
+
+    // Sends the statement (after its prelude, which needs a pipeline).
     bool sendBound(const Bound& b) {
+        if (b.prelude && !PQsendQueryParams(m_conn, b.prelude, 0, nullptr, nullptr, nullptr, nullptr, 0)) return false;
         if (!b.kept.isEmpty())
             return PQsendQueryPrepared(m_conn, b.kept.constData(), int(b.ptrs.size()), b.ptrs.data(), nullptr, nullptr, 0);
         return PQsendQueryParams(m_conn, b.text.constData(), int(b.ptrs.size()), nullptr, b.ptrs.data(), nullptr, nullptr, 0);
@@ -690,8 +631,11 @@ private:
     // `kept`: the name of the session's prepared statement it came from, if any.
     std::unique_ptr<ResultSet> finish(PGresult* r, StatementWait& wait, Error* err, const QByteArray& kept = {}) {
         const ExecStatusType status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        if (m_timeoutProvisional) settleTimeout(r);
+        if (m_settingsProvisional) settleSettings(r);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_EMPTY_QUERY) {
+            // A kept statement over a table whose columns changed since it was prepared: given
+            // up, so that its next run prepares it for the table as it is.
+            if (!kept.isEmpty() && sqlState(r) == "0A000") olvidarGuardada(kept);
             *err = cancelRequested() || wait.cancelled() ? cancelledError(QStringLiteral("PostgreSQL")) : resultError(r);
             PQclear(r);
             return nullptr;
@@ -819,17 +763,18 @@ private:
         return run("SET TIME ZONE INTERVAL '" + interval + "' HOUR TO MINUTE", nullptr, err) != nullptr;
     }
 
-    // After each statement while the time-out set last is provisional: a rollback (whole, or to
-    // a savepoint; a COMMIT of a failed transaction answers ROLLBACK too) may have undone it, so
-    // it is set again before the next statement; once the transaction has ended otherwise, it
-    // stays.
-    void settleTimeout(PGresult* r) {
+    // After each statement while the settings made last (the time-out, how plans are made) are
+    // provisional: a rollback (whole, or to a savepoint; a COMMIT of a failed transaction answers
+    // ROLLBACK too) may have undone them, so they are made again before the next statement; once
+    // the transaction has ended otherwise, they stay.
+    void settleSettings(PGresult* r) {
         const bool rolledBack = r && qstrcmp(PQcmdStatus(r), "ROLLBACK") == 0;
         if (rolledBack || PQstatus(m_conn) == CONNECTION_BAD) {
             m_appliedTimeout = -1;
-            m_timeoutProvisional = false;
+            m_planMode = PlanMode::Unknown;
+            m_settingsProvisional = false;
         } else if (PQtransactionStatus(m_conn) == PQTRANS_IDLE) {
-            m_timeoutProvisional = false;
+            m_settingsProvisional = false;
         }
     }
 
@@ -997,11 +942,22 @@ private:
     bool m_running = false; // a statement is on its way (a wait watcher may run meanwhile)
     QString m_name;
     int m_wantedTimeout = 30, m_appliedTimeout = -1;
-    bool m_timeoutProvisional = false;
+    bool m_settingsProvisional = false;
     QHash<Oid, Relation> m_relations;
     QHash<Oid, TypeInfo> m_types;
     bool m_keep = false;
-    QHash<QByteArray, QByteArray> m_kept; // statement text -> its prepared statement's name
+    // The statements the session keeps: text as sent -> its prepared statement's name and when it
+    // was last used; the least used given up beyond the limit.
+    struct Kept {
+        QByteArray name;
+        quint64 used = 0;
+    };
+    static constexpr qsizetype kKeptLimit = 200;
+    QHash<QByteArray, Kept> m_kept;
+    quint64 m_keptUses = 0, m_keptMade = 0;
+    // How the session's statements with values are planned now (planFor).
+    enum class PlanMode { Server, AnyValue, Unknown };
+    PlanMode m_planMode = PlanMode::Server;
     // The plans kept of SELECTs sent again (planGuardado): text -> prepared statement's name,
     // the texts oldest first, and how many times each text was seen (-1: never prepared).
     static constexpr qsizetype kPlanesLimit = 100, kVistasLimit = 2000;

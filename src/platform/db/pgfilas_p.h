@@ -1,0 +1,108 @@
+#pragma once
+// How the PostgreSQL driver reads a result: the types of its columns as the callers know them and
+// its rows kept as the server sent them, each cell made a value when it is read.
+#include "platform/db/driver.h"
+#include "platform/db/textblocks_p.h"
+#include "platform/variant.h"
+#include <QList>
+#include <libpq-fe.h>
+#include <vector>
+
+namespace tv::db::pgfilas {
+
+// PostgreSQL type oids the program meets.
+enum : Oid {
+    BOOLOID = 16,
+    BYTEAOID = 17,
+    INT8OID = 20,
+    INT2OID = 21,
+    INT4OID = 23,
+    TEXTOID = 25,
+    OIDOID = 26,
+    FLOAT4OID = 700,
+    FLOAT8OID = 701,
+    BPCHAROID = 1042,
+    VARCHAROID = 1043,
+    DATEOID = 1082,
+    TIMEOID = 1083,
+    TIMESTAMPOID = 1114,
+    TIMESTAMPTZOID = 1184,
+    NUMERICOID = 1700,
+    NAMEOID = 19
+};
+
+// The caller's type of a column of that type (and modifier); *size the defined length of a text.
+int adTypeFromOid(Oid oid, int typmod, int* size);
+// A cell of the server's text as a value of the column's type.
+QVariant cell(Oid oid, int adType, const char* p, int len);
+// Whether a column of that type is read as a text (what cell() does by default).
+bool textCell(Oid oid, int adType);
+
+// The rows of one result stay in libpq's result, as the server's text; a cell becomes a value
+// when it is read. A text cell is decoded once, the first time it is read, into blocks shared by
+// the result's texts: a page of texts costs a few allocations, not one a cell, and so does
+// letting it go.
+class PgRows final : public RowSource {
+public:
+    PgRows(PGresult* r, QList<Oid> oids) : m_r(r), m_oids(std::move(oids)), m_cols(int(m_oids.size())) {}
+    ~PgRows() override { PQclear(m_r); }
+    QVariant value(qsizetype row, int c, const ResultColumn& col) const override {
+        if (PQgetisnull(m_r, int(row), c)) return nullValue();
+        const char* p = PQgetvalue(m_r, int(row), c);
+        const int len = PQgetlength(m_r, int(row), c);
+        if (!textCell(m_oids[c], col.type)) return cell(m_oids[c], col.type, p, len);
+        const Slot& slot = decodificada(row, c, p, len);
+        return makeValue(m_texts.text(slot.block, slot.offset, slot.length));
+    }
+    // A text of ASCII and two-byte letters is measured from its bytes; anything else is decoded
+    // (once: its value is then ready) and measured as decoded.
+    qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
+        // NULL and the empty text both have no bytes.
+        const int len = PQgetlength(m_r, int(row), c);
+        if (len == 0) return PQgetisnull(m_r, int(row), c) || textCell(m_oids[c], col.type) ? 0 : -1;
+        if (!textCell(m_oids[c], col.type)) return -1;
+        if (!m_slots.empty() && m_slots[size_t(row) * size_t(m_cols) + size_t(c)].block >= 0)
+            return m_slots[size_t(row) * size_t(m_cols) + size_t(c)].length;
+        const char* p = PQgetvalue(m_r, int(row), c);
+        const auto* s = reinterpret_cast<const uchar*>(p);
+        qsizetype units = 0;
+        for (int i = 0; i < len; ++units) {
+            const uchar b = s[i];
+            if (b < 0x80) ++i;
+            else if (b >= 0xc2 && b <= 0xdf && i + 1 < len && (s[i + 1] & 0xc0) == 0x80) i += 2;
+            else return decodificada(row, c, p, len).length;
+        }
+        return units;
+    }
+    // Decimals and floats are compared by the server's own text: a binary double does not
+    // always give the same decimal back.
+    QVariant comparable(qsizetype row, int c, const ResultColumn& col) const override {
+        const Oid oid = m_oids[c];
+        if ((oid == NUMERICOID || oid == FLOAT4OID || oid == FLOAT8OID) && !PQgetisnull(m_r, int(row), c))
+            return QVariant(QString::fromLatin1(PQgetvalue(m_r, int(row), c), PQgetlength(m_r, int(row), c)));
+        return value(row, c, col);
+    }
+private:
+    struct Slot {
+        qint32 block = -1, offset = 0, length = 0;
+    };
+    // Where the text cell lies decoded, decoding it the first time.
+    const Slot& decodificada(qsizetype row, int c, const char* p, int len) const {
+        if (m_slots.empty()) m_slots.assign(size_t(PQntuples(m_r)) * size_t(m_cols), Slot{});
+        Slot& slot = m_slots[size_t(row) * size_t(m_cols) + size_t(c)];
+        if (slot.block < 0) {
+            char16_t* out = m_texts.reserve(len, &slot.block, &slot.offset);
+            slot.length = qint32(detail::decodeUtf8(p, len, out, m_decoder));
+            m_texts.commit(slot.length);
+        }
+        return slot;
+    }
+    PGresult* m_r;
+    QList<Oid> m_oids;
+    int m_cols;
+    mutable std::vector<Slot> m_slots; // where each text cell read so far was decoded
+    mutable detail::TextBlocks m_texts;
+    mutable QStringDecoder m_decoder{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+} // namespace tv::db::pgfilas
