@@ -15,20 +15,23 @@ namespace {
 struct ClaveFila {
     const char* tabla;
     const char* columnaCodigo;
-    const char* columnaSucursal;  // null: keyed by the code alone
+    const char* columnaSucursal;     // null: keyed by the code alone
     const char* columnaId = nullptr; // several rows per account, each by this column
     const char* prefijo = "";        // the key column holds this text before the code
 };
 
-// The rows the card shows and the save writes, by kind of card.
-QList<ClaveFila> filasDeLaCuenta(bool enSucursal) {
+// The rows the card shows and the save writes, by kind of card: the automatic invoicing is a
+// customer's, the discounts per purchase condition a supplier's; neither card shows nor writes
+// the other's.
+QList<ClaveFila> filasDeLaCuenta(bool enSucursal, bool clientes) {
     QList<ClaveFila> l;
     if (enSucursal) l = {{"MA_CUENTASSUC", "CODIGO", "SUCURSAL"}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
     else l = {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
-    l << ClaveFila{"MA_CUENTAS_AUTOCPTES", "CUENTA", "SUCURSALCUENTA"}
-      << ClaveFila{"MA_CUENTAS_AUTOCPTESDET", "CUENTA", "SUCURSALCUENTA", "Id"}
-      << ClaveFila{"C_PROVEEDORES_CCOMPRA", "IDPROVEEDOR", nullptr, "IDCOND_CPRA_VTA"}
-      << ClaveFila{"TA_CONFIGURACION", "CLAVE", nullptr, nullptr, "AUTOEFC_"};
+    if (clientes)
+        l << ClaveFila{"MA_CUENTAS_AUTOCPTES", "CUENTA", "SUCURSALCUENTA"}
+          << ClaveFila{"MA_CUENTAS_AUTOCPTESDET", "CUENTA", "SUCURSALCUENTA", "Id"};
+    else l << ClaveFila{"C_PROVEEDORES_CCOMPRA", "IDPROVEEDOR", nullptr, "IDCOND_CPRA_VTA"};
+    l << ClaveFila{"TA_CONFIGURACION", "CLAVE", nullptr, nullptr, "AUTOEFC_"};
     return l;
 }
 
@@ -67,9 +70,11 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
     return enSucursal == enS && igualTexto(codigo, c.trimmed()) && (!enS || sucursal == s);
 }
 
-std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear) {
+std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
+                                      bool bloquear, const QStringList& soloTablas) {
     CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
-    for (const ClaveFila& k : filasDeLaCuenta(enSucursal)) {
+    for (const ClaveFila& k : filasDeLaCuenta(enSucursal, clientes)) {
+        if (!soloTablas.isEmpty() && !soloTablas.contains(QLatin1String(k.tabla), Qt::CaseInsensitive)) continue;
         const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
         QString donde = QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?");
         QVariantList valores{QLatin1String(k.prefijo) + c.codigo};
@@ -151,8 +156,8 @@ QString mensajeGrabacionRechazada(const ErrorInfo& error, const db::ErrorList& e
     // A value the column cannot take, a required one left empty or a key already used are the
     // typing's, told naming the box; anything else the engine refused is the database's.
     else if (error.description == motor.description && error.number != std::int32_t(db::adoerr::WrongType) &&
-             motor.nativeError != db::nativeerr::ValueNotConverted &&
-             motor.nativeError != db::nativeerr::NotNull && motor.nativeError != db::nativeerr::DuplicateKey)
+             motor.nativeError != db::nativeerr::ValueNotConverted && motor.nativeError != db::nativeerr::NotNull &&
+             motor.nativeError != db::nativeerr::DuplicateKey)
         texto = QStringLiteral("La base de datos no aceptó la grabación: la cuenta no se grabó, nada quedó grabado a "
                                "medias. Los datos siguen en la ficha; Reintentar graba otra vez.");
     else return {};
