@@ -73,6 +73,8 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
                                       bool bloquear, const QStringList& soloTablas) {
     CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
+    QList<ClaveFila> claves;
+    QList<db::Connection::Together> lecturas;
     for (const ClaveFila& k : filasDeLaCuenta(enSucursal, clientes)) {
         if (!soloTablas.isEmpty() && !soloTablas.contains(QLatin1String(k.tabla), Qt::CaseInsensitive)) continue;
         const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
@@ -82,17 +84,39 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             donde += QStringLiteral(" AND ") + QLatin1String(k.columnaSucursal) + QStringLiteral(" = ?");
             valores << qlonglong(sucursal);
         }
-        cn.errors().clear();
         // The lock writes nothing (a write would fire the tables' triggers and leave a new row
         // version on every save): PostgreSQL's FOR UPDATE reads the last committed row and holds
         // it until the transaction ends; SQLite's save holds the file's write lock from its BEGIN.
         // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
         QList<QPair<QString, int>> clave{{col, 1}};
         if (k.columnaSucursal) clave.append({QLatin1String(k.columnaSucursal), 1});
-        auto rs = bloquear && cn.backend() == db::Backend::PostgreSQL
-                      ? cn.executeSingle(db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, false)
-                      : cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
-        if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
+        if (bloquear && cn.backend() == db::Backend::PostgreSQL)
+            lecturas.append({db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, true});
+        else lecturas.append({QStringLiteral("SELECT * FROM ") + tabla + donde, valores});
+        claves << k;
+    }
+    cn.errors().clear();
+    // On a server the reads go out together, in one round trip: inside the save's transaction as
+    // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
+    // with them. SQLite runs them one by one (a transaction there would take the write lock).
+    std::vector<std::unique_ptr<db::Recordset>> leidos;
+    if (cn.transactionLevel() > 0) {
+        leidos = cn.executeBoundTogether(lecturas, false, false);
+    } else if (cn.sendsTogether() && cn.beginTransWithNext()) {
+        cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+        leidos = cn.executeBoundTogether(lecturas, false, true);
+    } else {
+        for (const db::Connection::Together& l : std::as_const(lecturas)) {
+            leidos.push_back(l.native ? cn.executeSingle(l.sql, l.params, false) : cn.executeBound(l.sql, l.params));
+            if (!cn.errors().isEmpty()) break;
+        }
+    }
+    if (!cn.errors().isEmpty() || leidos.size() != size_t(claves.size())) return std::nullopt;
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        const ClaveFila& k = claves.at(i);
+        const QString tabla = QLatin1String(k.tabla);
+        db::Recordset* rs = leidos[size_t(i)].get();
+        if (!rs || !rs->isOpen()) return std::nullopt;
         if (!k.columnaId) {
             c.filas << filaDeRecordset(tabla, *rs);
             continue;

@@ -166,6 +166,9 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     g.cn.errors().clear();
     bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    // Any failure undoes the whole save (below): no statement needs undoing alone, and on a
+    // server the statements go without a savepoint each, the reads of the account together.
+    if (ok) g.cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     if (!ok)
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
