@@ -71,7 +71,7 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
 }
 
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
-                                      bool bloquear, const QStringList& soloTablas) {
+                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
     CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
     QList<ClaveFila> claves;
     QList<db::Connection::Together> lecturas;
@@ -95,6 +95,9 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
         else lecturas.append({QStringLiteral("SELECT * FROM ") + tabla + donde, valores});
         claves << k;
     }
+    // The transaction's number goes with the locked reads (the save needs it before its commit).
+    const bool conNumero = numeroTransaccion && bloquear && cn.backend() == db::Backend::PostgreSQL;
+    if (conNumero) lecturas.append({QStringLiteral("SELECT txid_current()::text"), {}, true});
     cn.errors().clear();
     // On a server the reads go out together, in one round trip: inside the save's transaction as
     // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
@@ -111,7 +114,11 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             if (!cn.errors().isEmpty()) break;
         }
     }
-    if (!cn.errors().isEmpty() || leidos.size() != size_t(claves.size())) return std::nullopt;
+    if (!cn.errors().isEmpty() || leidos.size() != size_t(lecturas.size())) return std::nullopt;
+    if (conNumero) {
+        db::Recordset* rs = leidos.back().get();
+        if (rs && rs->isOpen() && !rs->eof()) *numeroTransaccion = rs->value(0).toString();
+    }
     for (qsizetype i = 0; i < claves.size(); ++i) {
         const ClaveFila& k = claves.at(i);
         const QString tabla = QLatin1String(k.tabla);

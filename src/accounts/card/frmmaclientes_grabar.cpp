@@ -174,7 +174,8 @@ bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
     else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
-    else if (g.numeroTransaccion = numeroDeTransaccion(g.cn); !(ok = g.cn.commitTrans())) {
+    else if (g.numeroTransaccion = g.numeroTransaccion.isValid() ? g.numeroTransaccion : numeroDeTransaccion(g.cn);
+             !(ok = g.cn.commitTrans())) {
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
@@ -221,7 +222,7 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 // The account's rows locked for the rest of the transaction, as they stand now. A new account
 // whose code another workstation took since the card checked it is not written over.
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
-    g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true);
+    g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true, {}, &g.numeroTransaccion);
     if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
     const QString tablaPropia = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS");
     const FilaLeida* propia = g.actual->fila(tablaPropia);
