@@ -331,7 +331,10 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
     }
     for (int i = 0; i < g_vueltas; ++i) {
         const QString codigo = codigoAlAzar(rnd, modo, n);
-        const QString nuevaCalle = QStringLiteral("Calle %1").arg(i);
+        // Each side writes an address of its own, new in every run: neither finds the other's (or
+        // an earlier run's) value already there and saves without a change.
+        const QString nuevaCalle = QStringLiteral("Calle %1 F%2").arg(i).arg(QCoreApplication::applicationPid());
+        const QString calleDesnuda = QStringLiteral("Calle %1 D%2").arg(i).arg(QCoreApplication::applicationPid());
         auto programa = [&] {
             QElapsedTimer t;
             t.start();
@@ -361,7 +364,7 @@ bool cicloCompleto(const char* motor, tv::FrmMaClientes& ficha, bool modo, int n
                 cajas.llenar(textos);
             }
             ok = ok && desnudo.correr(sDocumento, {{}, {fila[1], cod[0]}}) && desnudo.correr(sComenzar, {}) &&
-                 desnudo.correr(sCalle, {{}, {nuevaCalle.toUtf8(), cod[0], fila[2]}}) &&
+                 desnudo.correr(sCalle, {{}, {calleDesnuda.toUtf8(), cod[0], fila[2]}}) &&
                  desnudo.correr(sAccion, {{}, {cod[0], cod[0] + ' ' + fila[0]}}) &&
                  desnudo.correr(sCopia, {{}, {cod[0], modo ? QByteArray("1") : QByteArray("0")}});
             ok = desnudo.correr(ok ? sConfirmar : sDeshacer, {}) && ok;
@@ -440,7 +443,8 @@ void conSegunda(const char* motor, tv::FrmMaClientes& sin, tv::FrmMaClientes& co
     auto preparar = [&](tv::FrmMaClientes& f, int i) {
         f.setTexto(0, codigoAlAzar(rnd, modo, n));
         f.CampoValida(f.txt(0));
-        tv::setTextoControl(f.caja(QStringLiteral("CALLE")), QStringLiteral("Calle %1").arg(i));
+        tv::setTextoControl(f.caja(QStringLiteral("CALLE")),
+                            QStringLiteral("Calle %1 S%2").arg(i).arg(QCoreApplication::applicationPid()));
         return f.ValidarCampos();
     };
     long long fallos = 0, sentSin = 0, sentCon = 0, sentSat = 0;

@@ -451,6 +451,7 @@ private slots:
         abrir(true);
         escribir("110301000001");
         const QStringList antes = volcado("110301000001");
+        poner("Razon_Social", "Razon cambiada"); // the main record
         poner("CALLE", "Belgrano");
         ficha->Opt01->setChecked(true); // gross-income situation
         ficha->findChild<QLineEdit*>("txtConcepto")->setText("Abono nuevo");

@@ -15,20 +15,23 @@ namespace {
 struct ClaveFila {
     const char* tabla;
     const char* columnaCodigo;
-    const char* columnaSucursal;  // null: keyed by the code alone
+    const char* columnaSucursal;     // null: keyed by the code alone
     const char* columnaId = nullptr; // several rows per account, each by this column
     const char* prefijo = "";        // the key column holds this text before the code
 };
 
-// The rows the card shows and the save writes, by kind of card.
-QList<ClaveFila> filasDeLaCuenta(bool enSucursal) {
+// The rows the card shows and the save writes, by kind of card: the automatic invoicing is a
+// customer's, the discounts per purchase condition a supplier's; neither card shows nor writes
+// the other's.
+QList<ClaveFila> filasDeLaCuenta(bool enSucursal, bool clientes) {
     QList<ClaveFila> l;
     if (enSucursal) l = {{"MA_CUENTASSUC", "CODIGO", "SUCURSAL"}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
     else l = {{"MA_CUENTAS", "CODIGO", nullptr}, {"MA_CUENTASADIC", "CODIGO", nullptr}, {"MA_CUENTASOBS", "codigo", "Sucursal"}};
-    l << ClaveFila{"MA_CUENTAS_AUTOCPTES", "CUENTA", "SUCURSALCUENTA"}
-      << ClaveFila{"MA_CUENTAS_AUTOCPTESDET", "CUENTA", "SUCURSALCUENTA", "Id"}
-      << ClaveFila{"C_PROVEEDORES_CCOMPRA", "IDPROVEEDOR", nullptr, "IDCOND_CPRA_VTA"}
-      << ClaveFila{"TA_CONFIGURACION", "CLAVE", nullptr, nullptr, "AUTOEFC_"};
+    if (clientes)
+        l << ClaveFila{"MA_CUENTAS_AUTOCPTES", "CUENTA", "SUCURSALCUENTA"}
+          << ClaveFila{"MA_CUENTAS_AUTOCPTESDET", "CUENTA", "SUCURSALCUENTA", "Id"};
+    else l << ClaveFila{"C_PROVEEDORES_CCOMPRA", "IDPROVEEDOR", nullptr, "IDCOND_CPRA_VTA"};
+    l << ClaveFila{"TA_CONFIGURACION", "CLAVE", nullptr, nullptr, "AUTOEFC_"};
     return l;
 }
 
@@ -67,9 +70,13 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
     return enSucursal == enS && igualTexto(codigo, c.trimmed()) && (!enS || sucursal == s);
 }
 
-std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear) {
+std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
+                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
     CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
-    for (const ClaveFila& k : filasDeLaCuenta(enSucursal)) {
+    QList<ClaveFila> claves;
+    QList<db::Connection::Together> lecturas;
+    for (const ClaveFila& k : filasDeLaCuenta(enSucursal, clientes)) {
+        if (!soloTablas.isEmpty() && !soloTablas.contains(QLatin1String(k.tabla), Qt::CaseInsensitive)) continue;
         const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
         QString donde = QStringLiteral(" WHERE ") + col + QStringLiteral(" = ?");
         QVariantList valores{QLatin1String(k.prefijo) + c.codigo};
@@ -77,17 +84,46 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             donde += QStringLiteral(" AND ") + QLatin1String(k.columnaSucursal) + QStringLiteral(" = ?");
             valores << qlonglong(sucursal);
         }
-        cn.errors().clear();
         // The lock writes nothing (a write would fire the tables' triggers and leave a new row
         // version on every save): PostgreSQL's FOR UPDATE reads the last committed row and holds
         // it until the transaction ends; SQLite's save holds the file's write lock from its BEGIN.
         // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
         QList<QPair<QString, int>> clave{{col, 1}};
         if (k.columnaSucursal) clave.append({QLatin1String(k.columnaSucursal), 1});
-        auto rs = bloquear && cn.backend() == db::Backend::PostgreSQL
-                      ? cn.executeSingle(db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, false)
-                      : cn.executeBound(QStringLiteral("SELECT * FROM ") + tabla + donde, valores);
-        if (!cn.errors().isEmpty() || !rs || !rs->isOpen()) return std::nullopt;
+        if (bloquear && cn.backend() == db::Backend::PostgreSQL)
+            lecturas.append({db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, true});
+        else lecturas.append({QStringLiteral("SELECT * FROM ") + tabla + donde, valores});
+        claves << k;
+    }
+    // The transaction's number goes with the locked reads (the save needs it before its commit).
+    const bool conNumero = numeroTransaccion && bloquear && cn.backend() == db::Backend::PostgreSQL;
+    if (conNumero) lecturas.append({QStringLiteral("SELECT txid_current()::text"), {}, true});
+    cn.errors().clear();
+    // On a server the reads go out together, in one round trip: inside the save's transaction as
+    // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
+    // with them. SQLite runs them one by one (a transaction there would take the write lock).
+    std::vector<std::unique_ptr<db::Recordset>> leidos;
+    if (cn.transactionLevel() > 0) {
+        leidos = cn.executeBoundTogether(lecturas, false, false);
+    } else if (cn.sendsTogether() && cn.beginTransWithNext()) {
+        cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+        leidos = cn.executeBoundTogether(lecturas, false, true);
+    } else {
+        for (const db::Connection::Together& l : std::as_const(lecturas)) {
+            leidos.push_back(l.native ? cn.executeSingle(l.sql, l.params, false) : cn.executeBound(l.sql, l.params));
+            if (!cn.errors().isEmpty()) break;
+        }
+    }
+    if (!cn.errors().isEmpty() || leidos.size() != size_t(lecturas.size())) return std::nullopt;
+    if (conNumero) {
+        db::Recordset* rs = leidos.back().get();
+        if (rs && rs->isOpen() && !rs->eof()) *numeroTransaccion = rs->value(0).toString();
+    }
+    for (qsizetype i = 0; i < claves.size(); ++i) {
+        const ClaveFila& k = claves.at(i);
+        const QString tabla = QLatin1String(k.tabla);
+        db::Recordset* rs = leidos[size_t(i)].get();
+        if (!rs || !rs->isOpen()) return std::nullopt;
         if (!k.columnaId) {
             c.filas << filaDeRecordset(tabla, *rs);
             continue;
@@ -151,8 +187,8 @@ QString mensajeGrabacionRechazada(const ErrorInfo& error, const db::ErrorList& e
     // A value the column cannot take, a required one left empty or a key already used are the
     // typing's, told naming the box; anything else the engine refused is the database's.
     else if (error.description == motor.description && error.number != std::int32_t(db::adoerr::WrongType) &&
-             motor.nativeError != db::nativeerr::ValueNotConverted &&
-             motor.nativeError != db::nativeerr::NotNull && motor.nativeError != db::nativeerr::DuplicateKey)
+             motor.nativeError != db::nativeerr::ValueNotConverted && motor.nativeError != db::nativeerr::NotNull &&
+             motor.nativeError != db::nativeerr::DuplicateKey)
         texto = QStringLiteral("La base de datos no aceptó la grabación: la cuenta no se grabó, nada quedó grabado a "
                                "medias. Los datos siguen en la ficha; Reintentar graba otra vez.");
     else return {};

@@ -37,10 +37,13 @@ struct CuentaLeida {
     bool esDe(const QString& codigo, long sucursal, bool enSucursal) const;
 };
 
-// Reads the account's rows on the connection; bloquear first takes each row's write lock (inside
-// a transaction: nobody else changes the row until it ends). Nothing on a failure, the
-// connection's errors telling why.
-std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool bloquear);
+// Reads the account's rows on the connection, those a customer's card (clientes) or a
+// supplier's shows; bloquear first takes each row's write lock (inside a transaction: nobody else
+// changes the row until it ends). soloTablas, when given, limits the read to those tables; with
+// numeroTransaccion a locking read on a server also gives the transaction's number. Nothing on a
+// failure, the connection's errors telling why.
+std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
+                                      bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr);
 
 // Whether two reads of a row hold the same values in the columns named.
 bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas);

@@ -40,6 +40,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryFile>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -330,7 +331,8 @@ void FrmMaClientes::ponerValoresLimpios(bool cajasEnBlanco) {
     ChkLiberar->setEnabled(true);
     ChkEfc->setChecked(false);
     if (CmbMoneda->count()) CmbMoneda->setCurrentIndex(0);
-    RtxtObsNota->clear();
+    // An empty document is not cleared again: clearing lays the document out anew every time.
+    if (!RtxtObsNota->document()->isEmpty()) RtxtObsNota->clear();
     Opt00->setChecked(false);
     Opt01->setChecked(false);
     Opt02->setChecked(true);
@@ -358,9 +360,9 @@ void FrmMaClientes::ponerValoresLimpios(bool cajasEnBlanco) {
     lblnrocontrato->setText(QStringLiteral("#"));
     CmdReimprimir->setEnabled(false);
     for (QCheckBox* d : std::as_const(chkDia)) d->setChecked(false);
-    txtObservaciones->clear();
+    if (!txtObservaciones->document()->isEmpty()) txtObservaciones->clear();
     // The alert being edited belongs to the account it was selected on.
-    txtAlert->clear();
+    if (!txtAlert->document()->isEmpty()) txtAlert->clear();
     chkActiva->setChecked(false);
     IdAlerta.clear();
     DtoAnterior1 = DtoAnterior2 = DtoAnterior3 = 0;
@@ -506,7 +508,7 @@ static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, 
 
 void FrmMaClientes::leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal) {
     db::Connection& cn = bdSesion().gCnn();
-    std::optional<CuentaLeida> leida = leerCuenta(cn, codigo, sucursal, enSucursal, false);
+    std::optional<CuentaLeida> leida = leerCuenta(cn, codigo, sucursal, enSucursal, pClientes, false);
     if (!leida) cn.errors().clear();
     m_cuentaPorMostrar = leida ? std::make_shared<const CuentaLeida>(std::move(*leida)) : nullptr;
 }
@@ -609,20 +611,29 @@ void FrmMaClientes::mostrarCasillas(const db::Recordset& rs) {
 // reprices its articles only when these change).
 void FrmMaClientes::mostrarDescuentosProveedor(const db::Recordset& rs, const QString& codigo) {
     InicializaGrids();
-    // One read for every condition of the supplier; a condition without a row stays empty.
-    db::Recordset dtos;
-    bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
-                                             "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
-                                  DB_Dll::SQLValue(codigo.trimmed()),
-                              dtos, nullptr, 0, 1, -1, true);
+    // Every condition of the supplier; a condition without a row stays empty. The rows the open
+    // read of the account when it holds them, otherwise one read.
     QHash<QString, QStringList> porCondicion;
-    if (dtos.isOpen())
-        for (dtos.moveFirst(); !dtos.eof(); dtos.moveNext()) {
+    if (m_cuentaLeida && !m_cuentaLeida->enSucursal && igualTexto(m_cuentaLeida->codigo, codigo.trimmed())) {
+        for (const FilaLeida* f : m_cuentaLeida->filasDe(QStringLiteral("C_PROVEEDORES_CCOMPRA"))) {
             QStringList p;
-            for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
-            porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
+            for (int k = 1; k <= 5; ++k) p << utilSesion().textOf(f->valor(QStringLiteral("PORDTO%1").arg(k))).trimmed();
+            porCondicion.insert(utilSesion().textOf(f->valor(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed().toUpper(), p);
         }
-    bdSesion().CierraRecordset(dtos);
+    } else {
+        db::Recordset dtos;
+        bdSesion().AbrirRecordset(QStringLiteral("SELECT IDCOND_CPRA_VTA,PORDTO1,PORDTO2,PORDTO3,PORDTO4,PORDTO5 FROM "
+                                                 "C_PROVEEDORES_CCOMPRA with(nolock) WHERE IDPROVEEDOR = ") +
+                                      DB_Dll::SQLValue(codigo.trimmed()),
+                                  dtos, nullptr, 0, 1, -1, true);
+        if (dtos.isOpen())
+            for (dtos.moveFirst(); !dtos.eof(); dtos.moveNext()) {
+                QStringList p;
+                for (int k = 1; k <= 5; ++k) p << col(dtos, QStringLiteral("PORDTO%1").arg(k)).trimmed();
+                porCondicion.insert(col(dtos, QStringLiteral("IDCOND_CPRA_VTA")).trimmed().toUpper(), p);
+            }
+        bdSesion().CierraRecordset(dtos);
+    }
     for (int r = 1; r < MSFlexGrid1->rowCount(); ++r) {
         const QStringList p = porCondicion.value(celda(MSFlexGrid1, r, 0).trimmed().toUpper());
         for (int k = 0; k < 5; ++k) ponerCelda(MSFlexGrid1, r, 3 + k, p.value(k));

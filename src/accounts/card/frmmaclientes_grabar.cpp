@@ -166,12 +166,16 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     g.cn.errors().clear();
     bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    // Any failure undoes the whole save (below): no statement needs undoing alone, and on a
+    // server the statements go without a savepoint each, the reads of the account together.
+    if (ok) g.cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     if (!ok)
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo iniciar la grabacion"))
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
     else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
-    else if (g.numeroTransaccion = numeroDeTransaccion(g.cn); !(ok = g.cn.commitTrans())) {
+    else if (g.numeroTransaccion = g.numeroTransaccion.isValid() ? g.numeroTransaccion : numeroDeTransaccion(g.cn);
+             !(ok = g.cn.commitTrans())) {
         g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
                                                 : ErrorInfo::fromDb(g.cn.errors().first()),
                         QString(), g.cn.errors()};
@@ -211,14 +215,14 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
     return comprobarCuentaLeida(g) && (g.vistaSucursal || grabarRegistroPrincipal(g)) && grabarRegistroAdicional(g) &&
            grabarIngresosBrutos(g) && (pClientes || grabarCondicionesCompra(g)) && heredarGruposUsuarios(g) &&
            actualizarCostosGrabando(g) && (!pClientes || grabarFacturacionAutomatica(g)) && registrarAcciones(g) &&
-           grabarConfigEfc(g) && (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) &&
-           grabarPestanasAbiertas(g) && releerCuentaGrabada(g);
+           grabarConfigEfc(g) && (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) && grabarPestanasAbiertas(g) &&
+           releerCuentaGrabada(g);
 }
 
 // The account's rows locked for the rest of the transaction, as they stand now. A new account
 // whose code another workstation took since the card checked it is not written over.
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
-    g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, true);
+    g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true, {}, &g.numeroTransaccion);
     if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
     const QString tablaPropia = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS");
     const FilaLeida* propia = g.actual->fila(tablaPropia);
@@ -234,10 +238,25 @@ bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
 }
 
 // What the card holds once the save commits: the rows as written (still locked, so exactly what
-// is committed).
+// is committed). The tables the save did not write hold what it read of them under lock.
 bool FrmMaClientes::releerCuentaGrabada(GrabacionCuenta& g) {
-    g.grabada = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, false);
-    return g.grabada || g.falloConexion(QStringLiteral("No se pudo leer la cuenta grabada"), QString());
+    if (!g.actual) {
+        g.grabada = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, false);
+        return g.grabada || g.falloConexion(QStringLiteral("No se pudo leer la cuenta grabada"), QString());
+    }
+    CuentaLeida grabada = *g.actual;
+    QStringList escritas;
+    for (const FilaLeida& f : std::as_const(grabada.filas))
+        if (g.escritas.contains(f.tabla.toUpper()) && !escritas.contains(f.tabla, Qt::CaseInsensitive)) escritas << f.tabla;
+    if (!escritas.isEmpty()) {
+        const std::optional<CuentaLeida> releida = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, false,
+                                                              escritas);
+        if (!releida) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta grabada"), QString());
+        grabada.filas.removeIf([&](const FilaLeida& f) { return escritas.contains(f.tabla, Qt::CaseInsensitive); });
+        grabada.filas += releida->filas;
+    }
+    g.grabada = std::move(grabada);
+    return true;
 }
 
 // Deletion: the account (or the branch) is only marked.
@@ -307,11 +326,18 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
     long n = 0;
     if (!ModoAlta) {
         const Columnas cambiadas = existente.sin(intactas);
+        // Every column to write already holds its value in the row read under lock (the save
+        // keeps an account not deleted, which it mostly is not): nothing to write.
+        const FilaLeida* ahora = g.actual ? g.actual->fila(QStringLiteral("MA_CUENTAS")) : nullptr;
+        bool igual = ahora && ahora->existe;
+        for (int i = 0; igual && i < cambiadas.nombres.size(); ++i)
+            igual = mismoValorLeido(ahora->valor(cambiadas.nombres[i]), cambiadas.valores[i]);
         QStringList set;
         for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
-        if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
-                            QStringLiteral(" WHERE CODIGO = ?"),
-                        cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
+        if (igual) n = 1;
+        else if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
+                                 QStringLiteral(" WHERE CODIGO = ?"),
+                             cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
             return false;
     }
     if (n == 0) {
@@ -351,7 +377,8 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             continue;
         if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
             if (g.vistaSucursal)
-                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? grabacion::textoONulo(t.trimmed()) : grabacion::textoONulo(t));
+                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? grabacion::textoONulo(t.trimmed())
+                                                                              : grabacion::textoONulo(t));
             continue;
         }
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
@@ -365,8 +392,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
                 if (ChkVerEnCpte->checkState() != Qt::Unchecked && !o.startsWith(QLatin1Char('*'))) o.prepend(QLatin1Char('*'));
                 else if (ChkVerEnCpte->checkState() == Qt::Unchecked && o.startsWith(QLatin1Char('*'))) o.remove(0, 1);
             }
-            if (c->definedSize > 0 && o.size() > c->definedSize)
-                return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
+            if (c->definedSize > 0 && o.size() > c->definedSize) return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
             datos.poner(c->name, grabacion::textoONulo(o));
         } else {
             const QVariant v = grabacion::valorDeColumna(*c, t, cajaDeCodigo(w));
@@ -559,11 +585,17 @@ bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
     if (!ModoBaja && (ConectadoSAT || !cfg(QStringLiteral("SAT_Servidor")).trimmed().isEmpty())) {
         const QVariantList clave{g.codigo, pClientes ? 1 : 0};
         g.marcaSat = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        if (!g.ejecutar(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave,
-                        QString()) ||
-            !g.ejecutar(
-                QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
-                clave + QVariantList{QDateTime::currentDateTime(), g.marcaSat}, QString()))
+        const QDateTime ahora = QDateTime::currentDateTime();
+        // An account owed already (the copy of an earlier save not made) takes this save's mark;
+        // otherwise its row is made. Two saves of the account never race here: both hold its rows.
+        long n = 0;
+        if (!g.ejecutar(
+                QStringLiteral("UPDATE TV_COPIAS_SAT_PENDIENTES SET FECHA = ?, MARCA = ? WHERE CODIGO = ? AND CLIENTE = ?"),
+                QVariantList{ahora, g.marcaSat} + clave, QString(), &n) ||
+            (n == 0 &&
+             !g.ejecutar(
+                 QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
+                 clave + QVariantList{ahora, g.marcaSat}, QString())))
             return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
 #include <QCheckBox>
+#include <QRegularExpression>
 
 namespace tv::grabacion {
 
@@ -68,6 +69,11 @@ Grabacion::Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
 
 bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas,
                          std::unique_ptr<db::Recordset>* filas) {
+    // The table a write names, so that what the save read of the others still stands after it.
+    static const QRegularExpression escritura(QStringLiteral(R"(^\s*(?:UPDATE|INSERT\s+INTO|DELETE\s+FROM)\s+(\w+))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = escritura.match(sql); m.hasMatch() && !escritas.contains(m.captured(1).toUpper()))
+        escritas << m.captured(1).toUpper();
     cn.errors().clear();
     long n = 0;
     auto rs = cn.executeBound(sql, params, &n);
@@ -99,8 +105,8 @@ const QList<db::ColumnInfo>& Grabacion::columnas(const QString& tabla) {
 
 bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
     if (columnas(tabla).isEmpty() && !cn.errors().isEmpty()) return falloConexion(QString(), campo);
-    return fallar(db::adoerr::NotFoundInCollection, QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla,
-                  campo);
+    return fallar(db::adoerr::NotFoundInCollection,
+                  QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
 }
 
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
@@ -132,6 +138,8 @@ bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const 
                           QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
                       cambiadas.valores + clave.valores, campo, &n))
             return false;
+    } else if (!datos.nombres.isEmpty() && filaPresente(tabla)) {
+        n = 1;
     } else if (!datos.nombres.isEmpty()) {
         // Nothing of the row to change: whether it is there decides if one is made.
         std::unique_ptr<db::Recordset> rs;

@@ -64,11 +64,13 @@ struct Fallo {
 class Grabacion {
 public:
     explicit Grabacion(FrmMaClientes& f);
+    virtual ~Grabacion() = default;
 
     FrmMaClientes& ficha;
     db::Connection& cn;
     std::optional<Fallo> fallo;
     QList<LlamadaPropagacion> propagar; // handed on after the commit, in this order
+    QStringList escritas;               // the tables a statement of the save wrote (upper case)
 
     // One statement with bound values; a failure stops the save naming the field being written.
     bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
@@ -90,6 +92,14 @@ public:
     // INSERT takes them all.
     bool escribirFila(const QString& tabla, const Columnas& clave, const Columnas& datos, const Columnas& soloNueva,
                       const QString& campo, bool* nueva, const QStringList& intactas = {});
+
+protected:
+    // Whether the save knows the row of the table (by the key it writes) to be there, held under
+    // its lock since the save read it: then nothing is read to find out.
+    virtual bool filaPresente(const QString& tabla) const {
+        Q_UNUSED(tabla);
+        return false;
+    }
 
 private:
     QHash<QString, QList<db::ColumnInfo>> m_columnas;

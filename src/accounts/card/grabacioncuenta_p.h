@@ -82,6 +82,18 @@ public:
     // Boxes that show what the card read, untouched: their column keeps its stored value.
     bool intacta(std::initializer_list<const QWidget*> cajas) const { return mostrada() && ficha.sinTocar(cajas); }
 
+    // The account's own rows of one per account (and branch), read under lock by this save by the
+    // key its steps write them by, and not written by it since: there for the rest of the
+    // transaction.
+    bool filaPresente(const QString& t) const override {
+        if (!actual || escritas.contains(t.toUpper())) return false;
+        bool propia = false;
+        for (const char* una : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "MA_CUENTASSUC", "MA_CUENTAS_AUTOCPTES"})
+            propia = propia || t.compare(QLatin1String(una), Qt::CaseInsensitive) == 0;
+        const FilaLeida* f = propia ? actual->fila(t) : nullptr;
+        return f && f->existe;
+    }
+
     // A box's text, or the default the save gives it.
     QString valorCaja(QWidget* w) const {
         const QString d = defaults.value(dataField(w).toUpper());
@@ -92,6 +104,5 @@ public:
         return w ? valorCaja(w) : QString();
     }
 };
-
 
 } // namespace tv

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QRegularExpression>
 #include <algorithm>
+#include <utility>
 #include <map>
 #include <memory>
 
@@ -898,11 +899,17 @@ bool ActualizaGEmpresas(QString& Tabla, qint32& Operacion, QString& Valor1, QStr
     return ActualizaGEmpresasVarias({Fila{Tabla, Operacion, {Valor1, Valor2, Valor3, Valor4, Valor5, Valor6}, Condicion}});
 }
 
+// Whether the last recording of owed copies found no active point of sale: then none is owed
+// anything the save just recorded, and nothing owed earlier can be served either.
+static bool g_sinPuntosAlAnotar = false;
+
 bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados) {
     // The points of sale take what they owe: these rows, recorded with the save, and any an
-    // earlier save left.
+    // earlier save left (unless the save found no point to owe them to: the owed list is not read
+    // for nobody).
     Leidas leidas;
-    if (puntosAnotados && !ponerAlDia(leidas)) return false;
+    const bool sinPuntos = std::exchange(g_sinPuntosAlAnotar, false);
+    if (puntosAnotados && !sinPuntos && !ponerAlDia(leidas)) return false;
     std::vector<Llamada> llamadas;
     llamadas.reserve(size_t(filas.size()));
     for (const Fila& f : filas) {
@@ -942,6 +949,7 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados) {
 }
 
 bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente) {
+    g_sinPuntosAlAnotar = false;
     std::vector<Llamada> llamadas;
     QList<const Fila*> origen; // the row each call was made from
     for (const Fila& f : filas) {
@@ -953,6 +961,7 @@ bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente) {
     if (llamadas.empty()) return true;
     QList<Punto> puntos;
     if (!leerPuntos(puntos, false)) return false;
+    g_sinPuntosAlAnotar = puntos.isEmpty();
     QList<Llamada*> todas;
     for (Llamada& l : llamadas) todas << &l;
     QList<QPair<QString, QList<Fila>>> porPunto;

@@ -1,6 +1,7 @@
 #include "accounts/propagation/gruposemp_reglas.h"
 #include "common/store/config.h"
 #include "common/text/comparar.h"
+#include "data/cachesesion.h"
 #include "data/session.h"
 #include <initializer_list>
 
@@ -215,11 +216,14 @@ DestinoPuntoVenta GrupoPuntoVenta(const QString& Tabla, QString* marca) {
 }
 
 AjustesGrupo LeerAjustesGrupo() {
-    // Both switches in one read (the checks count for accounts only), with the group's target.
+    // Both switches (the checks count for accounts only), with the group's target, from the
+    // session's settings: asked at every save, they would cost it two reads, and the program's
+    // own setting writer has the session read them again.
     AjustesGrupo a;
-    a.valores = CfgVarias({QStringLiteral("GRP_Deshabilitado"), QStringLiteral("GRP_CHECKS"), QStringLiteral("GRP_Tipos"),
-                           QStringLiteral("GRP_Server"), QStringLiteral("GRP_Base"), QStringLiteral("GRP_User")});
-    Cfg(QStringLiteral("GRP_Tablas"), a.tablas);
+    CacheSesion& c = *session().gCache;
+    for (const char* clave : {"GRP_Deshabilitado", "GRP_CHECKS", "GRP_Tipos", "GRP_Server", "GRP_Base", "GRP_User"})
+        a.valores << c.cfg(QLatin1String(clave));
+    a.tablas = c.cfgAux(QStringLiteral("GRP_Tablas"));
     return a;
 }
 

@@ -3,6 +3,7 @@
 #include "common/business/plancuentas.h"
 #include "common/store/mostrarerror.h"
 #include "data/session.h"
+#include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include <QHash>
 #include <QRandomGenerator>
@@ -184,7 +185,10 @@ bool copiar(const QString& rutina, const std::function<void(db::Connection&)>& e
     try {
         alcanzable();
         sat.errors().clear();
-        if (!sat.beginTrans()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
+        // On a server the BEGIN goes with the first write; any failure undoes the copy whole (below),
+        // so no write needs a savepoint of its own.
+        if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
+        sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
         try {
             escribir(sat);
         } catch (...) {

@@ -606,7 +606,10 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const Q
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const Together& t = statements.at(i);
         const bool last = i + 1 == statements.size();
-        if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, keep));
+        if (t.native) {
+            out.push_back(executeSingle(t.sql, t.params, false));
+            if (commit && last && m_errors.isEmpty() && level > 0 && m_transLevel == level) commitTrans();
+        } else if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, keep));
         else out.push_back(keep ? executeBoundKept(t.sql, t.params) : executeBound(t.sql, t.params));
         if (m_errors.isEmpty()) continue;
         if (failedAt) *failedAt = int(i);
@@ -664,6 +667,10 @@ void Connection::sendBoundTogether(const QList<Together>& statements, bool keep,
     std::vector<Driver::Statement> native;
     for (const Together& x : statements) {
         if (holdsNul(x.sql, &x.params)) return oneByOne();
+        if (x.native) {
+            native.push_back({x.sql, &x.params});
+            continue;
+        }
         const QList<dialect::Step> steps = rewritten(x.sql);
         const dialect::Step* s = steps.size() == 1 ? &steps.first() : nullptr;
         if (!s || s->kind != dialect::Step::Exec || s->ddl || !s->error.isEmpty() || !s->before.isEmpty() ||
@@ -675,7 +682,7 @@ void Connection::sendBoundTogether(const QList<Together>& statements, bool keep,
     m_batches += statements.size();
     for (const Together& x : statements) {
         if (const BatchObserver& o = batchObserver()) o(x.sql);
-        if (const BatchObserverWithValues& o = batchObserverWithValues()) o(x.sql, x.params, false);
+        if (const BatchObserverWithValues& o = batchObserverWithValues()) o(x.sql, x.params, x.native);
     }
     m_errors.clear();
     m_driver->setCommandTimeout(commandTimeout);

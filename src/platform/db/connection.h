@@ -205,6 +205,7 @@ public:
     struct Together {
         QString sql;
         QVariantList params;
+        bool native = false; // the backend's own text (as executeSingle with rewriteIt false)
     };
     // *failedAt (when given): the index of the statement that failed, -1 when none did (a failed
     // commit included).
