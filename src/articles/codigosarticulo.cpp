@@ -581,21 +581,53 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
             QStringList l{kPorBarra, QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM "
                                                     "V_MA_ARTICULOS WHERE CODIGOBARRADUN = ?")};
             for (int i = 1; i <= 4; ++i)
-                l << QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS "
+                l << QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS "
                                     "WHERE CODIGOBARRA%1 = ?")
                          .arg(i);
             return l;
         }();
-        QStringList cadena = kCadena;
-        if (BuscarPrimero) cadena << kPorCodigo;
-        else cadena.prepend(kPorCodigo);
         const QString valor = derecha();
-        for (const QString& sql : cadena)
-            if (consulta(sql, valor)) {
+        if (SoloLectura) {
+            // A scanner's code is read in one statement, not in one per column: the look-ups as
+            // parts of one UNION ALL, in the chain's order, of which the first row is taken (the
+            // engines read a UNION ALL's parts in the order written and stop at the limit, so a
+            // code found early costs no more seeks than before, and a code found late or nowhere
+            // one statement instead of seven). Every part has the same columns: the unit of the
+            // barcode read comes last, as it did, under a name of its own (a read of IDUNIDAD by
+            // name gave the article's own before as now).
+            static const auto cadenaUnida = [](bool codigoAlFinal) {
+                const auto parte = [](const QString& columna, const QString& unidad) {
+                    return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , %1 AS tvUnidadLeida FROM V_MA_ARTICULOS WHERE %2 = ?")
+                        .arg(unidad, columna);
+                };
+                const QString base = QStringLiteral("IDUNIDAD");
+                QStringList partes{parte(QStringLiteral("codigobarra"), base),
+                                   parte(QStringLiteral("CODIGOBARRADUN"), QStringLiteral("ISNULL(UD_TTE,IDUNIDAD)"))};
+                for (int i = 1; i <= 4; ++i)
+                    partes << parte(QStringLiteral("CODIGOBARRA%1").arg(i), QStringLiteral("ISNULL(UMCB%1,IDUNIDAD)").arg(i));
+                if (codigoAlFinal) partes << parte(QStringLiteral("idarticulo"), base);
+                else partes.prepend(parte(QStringLiteral("idarticulo"), base));
+                return QStringLiteral("SELECT TOP 1 * FROM (") + partes.join(QStringLiteral(" UNION ALL ")) +
+                       QStringLiteral(") tvCadena");
+            };
+            static const QString kUnidaCodigoPrimero = cadenaUnida(false), kUnidaCodigoUltimo = cadenaUnida(true);
+            rs = lecturaLigada(BuscarPrimero ? kUnidaCodigoUltimo : kUnidaCodigoPrimero, QVariantList(kCadena.size() + 1, valor));
+            if (!rs->eof()) {
+                Unidad = utilSesion().textOf(rs->value(QStringLiteral("UdBase")));
                 tomar();
                 resuelto = true;
-                break;
             }
+        } else {
+            QStringList cadena = kCadena;
+            if (BuscarPrimero) cadena << kPorCodigo;
+            else cadena.prepend(kPorCodigo);
+            for (const QString& sql : cadena)
+                if (consulta(sql, valor)) {
+                    tomar();
+                    resuelto = true;
+                    break;
+                }
+        }
     }
     if (!resuelto && !CuentaProveedor.trimmed().isEmpty()) {
         static const QString kProveedor = QStringLiteral(
