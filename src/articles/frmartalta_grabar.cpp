@@ -245,11 +245,6 @@ bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& cam
     return c != nullptr;
 }
 
-// Rubro, brand and unit: a description without code gets its code (made when missing); a code
-// is written to its table only when there is one, in the form the article row gets. A code and
-// description the clerk left as the window showed them touch nothing. A description the clerk
-// changed is written to the code's row (made when missing), compared first with the one the
-// window showed: another workstation's is never written over.
 // The code tables a save writes, in its order: rubro, brand, unit.
 struct TablaDeCodigos {
     const char* tabla;
@@ -282,6 +277,11 @@ const SentenciasDeTabla& sentenciasDeTabla(int i) {
     return hechas[size_t(i)];
 }
 
+// Rubro, brand and unit: a description without code gets its code (made when missing); a code
+// is written to its table only when there is one, in the form the article row gets. A code and
+// description the clerk left as the window showed them touch nothing. A description the clerk
+// changed is written to the code's row (made when missing), compared first with the one the
+// window showed: another workstation's is never written over.
 void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* leido,
                      const QHash<QString, DescripcionLeida>& descLeidas, QHash<QString, DescripcionLeida>* escritas = nullptr) {
     struct Tabla {
@@ -293,10 +293,10 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         const char* nombre; // as the clerk is told of it
         bool tocar = false, descCambiada = false, porDescripcion = false;
     };
-    const auto tabla = [](int i) { return kTablasDeCodigos[i]; };
-    Tabla tablas[] = {{v.rubro, v.descRubro, tabla(0).tabla, tabla(0).clave, tabla(0).campo, tabla(0).nombre},
-                      {v.tipo, v.descTipo, tabla(1).tabla, tabla(1).clave, tabla(1).campo, tabla(1).nombre},
-                      {v.unidad, v.descUnidad, tabla(2).tabla, tabla(2).clave, tabla(2).campo, tabla(2).nombre}};
+    const TablaDeCodigos(&k)[3] = kTablasDeCodigos;
+    Tabla tablas[] = {{v.rubro, v.descRubro, k[0].tabla, k[0].clave, k[0].campo, k[0].nombre},
+                      {v.tipo, v.descTipo, k[1].tabla, k[1].clave, k[1].campo, k[1].nombre},
+                      {v.unidad, v.descUnidad, k[2].tabla, k[2].clave, k[2].campo, k[2].nombre}};
     for (Tabla& t : tablas) {
         const QString campo = QLatin1String(t.campo);
         const auto leida = descLeidas.constFind(campo.toLower());
