@@ -581,7 +581,7 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
             QStringList l{kPorBarra, QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM "
                                                     "V_MA_ARTICULOS WHERE CODIGOBARRADUN = ?")};
             for (int i = 1; i <= 4; ++i)
-                l << QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UD_TTE,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS "
+                l << QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , ISNULL(UMCB%1,IDUNIDAD) AS IDUNIDAD FROM V_MA_ARTICULOS "
                                     "WHERE CODIGOBARRA%1 = ?")
                          .arg(i);
             return l;
@@ -589,26 +589,29 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
         const QString valor = derecha();
         if (SoloLectura) {
             // A scanner's code is read in one statement, not in one per column: the look-ups as
-            // parts of one UNION ALL, in the chain's order, of which the first row is taken (the
-            // engines read a UNION ALL's parts in the order written and stop at the limit, so a
-            // code found early costs no more seeks than before, and a code found late or nowhere
-            // one statement instead of seven). Every part has the same columns: the unit of the
-            // barcode read comes last, as it did, under a name of its own (a read of IDUNIDAD by
-            // name gave the article's own before as now).
+            // parts of one UNION ALL, each marked with its place in the chain, of which the row of
+            // the earliest place is taken (a code found late or nowhere costs one statement
+            // instead of seven; every part is one indexed seek). Every part has the same columns:
+            // the unit of the barcode read comes last, as it did, under a name of its own (a read
+            // of IDUNIDAD by name gave the article's own before as now).
             static const auto cadenaUnida = [](bool codigoAlFinal) {
-                const auto parte = [](const QString& columna, const QString& unidad) {
-                    return QStringLiteral("SELECT *,IDUNIDAD AS UDBASE , %1 AS tvUnidadLeida FROM V_MA_ARTICULOS WHERE %2 = ?")
-                        .arg(unidad, columna);
-                };
-                const QString base = QStringLiteral("IDUNIDAD");
-                QStringList partes{parte(QStringLiteral("codigobarra"), base),
-                                   parte(QStringLiteral("CODIGOBARRADUN"), QStringLiteral("ISNULL(UD_TTE,IDUNIDAD)"))};
-                for (int i = 1; i <= 4; ++i)
-                    partes << parte(QStringLiteral("CODIGOBARRA%1").arg(i), QStringLiteral("ISNULL(UMCB%1,IDUNIDAD)").arg(i));
-                if (codigoAlFinal) partes << parte(QStringLiteral("idarticulo"), base);
-                else partes.prepend(parte(QStringLiteral("idarticulo"), base));
+                QStringList columnas{QStringLiteral("codigobarra"), QStringLiteral("CODIGOBARRADUN")};
+                QStringList unidades{QStringLiteral("IDUNIDAD"), QStringLiteral("ISNULL(UD_TTE,IDUNIDAD)")};
+                for (int i = 1; i <= 4; ++i) {
+                    columnas << QStringLiteral("CODIGOBARRA%1").arg(i);
+                    unidades << QStringLiteral("ISNULL(UMCB%1,IDUNIDAD)").arg(i);
+                }
+                columnas.insert(codigoAlFinal ? columnas.size() : 0, QStringLiteral("idarticulo"));
+                unidades.insert(codigoAlFinal ? unidades.size() : 0, QStringLiteral("IDUNIDAD"));
+                QStringList partes;
+                for (qsizetype n = 0; n < columnas.size(); ++n)
+                    partes << QStringLiteral(
+                                  "SELECT *,IDUNIDAD AS UDBASE , %3 AS tvPaso, %1 AS tvUnidadLeida FROM V_MA_ARTICULOS "
+                                  "WHERE %2 = ?")
+                                  .arg(unidades[n], columnas[n])
+                                  .arg(n);
                 return QStringLiteral("SELECT TOP 1 * FROM (") + partes.join(QStringLiteral(" UNION ALL ")) +
-                       QStringLiteral(") tvCadena");
+                       QStringLiteral(") tvCadena ORDER BY tvPaso");
             };
             static const QString kUnidaCodigoPrimero = cadenaUnida(false), kUnidaCodigoUltimo = cadenaUnida(true);
             rs = lecturaLigada(BuscarPrimero ? kUnidaCodigoUltimo : kUnidaCodigoPrimero, QVariantList(kCadena.size() + 1, valor));

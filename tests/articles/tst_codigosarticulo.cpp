@@ -415,29 +415,32 @@ private slots:
         QFETCH(QString, ultima);
         QFETCH(bool, primeroDespues);
         session().gAsignaLoteIng = lotes;
-        QString Codigo = texto, Descripcion = "-", Unidad = "-", Lote = "-";
-        std::unique_ptr<db::Recordset> Rs;
-        bool BuscarPrimero = primero;
-        double Cantidad = 7;
-        Moneda Importe = 5;
-        int Aviso = 0;
-        const bool r = BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, cuenta, Unidad, lista, Cantidad,
-                                            Importe, Lote, QString(), Aviso);
-        QCOMPARE(r, hallado);
-        QCOMPARE(Codigo.trimmed(), codigo.trimmed());
-        if (hallado) QCOMPARE(Codigo, tvtest::fit(codigo, 25));
-        QCOMPARE(Cantidad, cantidad);
-        QCOMPARE(Importe, Moneda(5));
-        QCOMPARE(Lote, lote);
-        if (texto.trimmed().isEmpty()) QCOMPARE(Unidad, QString("-"));
-        else QCOMPARE(Unidad, unidad == "-" ? QString() : unidad);
-        QCOMPARE(BuscarPrimero, primeroDespues);
-        if (hallado) {
-            QVERIFY(Rs && !Rs->eof());
-            QCOMPARE(Descripcion, Rs->value("Descripcion").toString());
-            if (!ultima.isEmpty()) QCOMPARE(Rs->value(Rs->fieldCount() - 1).toString(), ultima);
-        } else {
-            QCOMPARE(Descripcion, QString("-"));
+        // The scanner's read-only look-up and the updatable one answer alike.
+        for (const bool soloLectura : {true, false}) {
+            QString Codigo = texto, Descripcion = "-", Unidad = "-", Lote = "-";
+            std::unique_ptr<db::Recordset> Rs;
+            bool BuscarPrimero = primero;
+            double Cantidad = 7;
+            Moneda Importe = 5;
+            int Aviso = 0;
+            const bool r = BuscarArticuloCodigo(Codigo, Rs, soloLectura, BuscarPrimero, Descripcion, cuenta, Unidad, lista,
+                                                Cantidad, Importe, Lote, QString(), Aviso);
+            QCOMPARE(r, hallado);
+            QCOMPARE(Codigo.trimmed(), codigo.trimmed());
+            if (hallado) QCOMPARE(Codigo, tvtest::fit(codigo, 25));
+            QCOMPARE(Cantidad, cantidad);
+            QCOMPARE(Importe, Moneda(5));
+            QCOMPARE(Lote, lote);
+            if (texto.trimmed().isEmpty()) QCOMPARE(Unidad, QString("-"));
+            else QCOMPARE(Unidad, unidad == "-" ? QString() : unidad);
+            QCOMPARE(BuscarPrimero, primeroDespues);
+            if (hallado) {
+                QVERIFY(Rs && !Rs->eof());
+                QCOMPARE(Descripcion, Rs->value("Descripcion").toString());
+                if (!ultima.isEmpty()) QCOMPARE(Rs->value(Rs->fieldCount() - 1).toString(), ultima);
+            } else {
+                QCOMPARE(Descripcion, QString("-"));
+            }
         }
     }
 
