@@ -586,16 +586,51 @@ bool BuscarArticuloCodigo(QString& Codigo, std::unique_ptr<db::Recordset>& Rs, c
                          .arg(i);
             return l;
         }();
-        QStringList cadena = kCadena;
-        if (BuscarPrimero) cadena << kPorCodigo;
-        else cadena.prepend(kPorCodigo);
         const QString valor = derecha();
-        for (const QString& sql : cadena)
-            if (consulta(sql, valor)) {
+        if (SoloLectura) {
+            // A scanner's code is read in one statement, not in one per column: the look-ups as
+            // parts of one UNION ALL, each marked with its place in the chain, of which the row of
+            // the earliest place is taken (a code found late or nowhere costs one statement
+            // instead of seven; every part is one indexed seek). Every part has the same columns:
+            // the unit of the barcode read comes last, as it did, under a name of its own (a read
+            // of IDUNIDAD by name gave the article's own before as now).
+            static const auto cadenaUnida = [](bool codigoAlFinal) {
+                QStringList columnas{QStringLiteral("codigobarra"), QStringLiteral("CODIGOBARRADUN")};
+                QStringList unidades{QStringLiteral("IDUNIDAD"), QStringLiteral("ISNULL(UD_TTE,IDUNIDAD)")};
+                for (int i = 1; i <= 4; ++i) {
+                    columnas << QStringLiteral("CODIGOBARRA%1").arg(i);
+                    unidades << QStringLiteral("ISNULL(UMCB%1,IDUNIDAD)").arg(i);
+                }
+                columnas.insert(codigoAlFinal ? columnas.size() : 0, QStringLiteral("idarticulo"));
+                unidades.insert(codigoAlFinal ? unidades.size() : 0, QStringLiteral("IDUNIDAD"));
+                QStringList partes;
+                for (qsizetype n = 0; n < columnas.size(); ++n)
+                    partes << QStringLiteral(
+                                  "SELECT *,IDUNIDAD AS UDBASE , %3 AS tvPaso, %1 AS tvUnidadLeida FROM V_MA_ARTICULOS "
+                                  "WHERE %2 = ?")
+                                  .arg(unidades[n], columnas[n])
+                                  .arg(n);
+                return QStringLiteral("SELECT TOP 1 * FROM (") + partes.join(QStringLiteral(" UNION ALL ")) +
+                       QStringLiteral(") tvCadena ORDER BY tvPaso");
+            };
+            static const QString kUnidaCodigoPrimero = cadenaUnida(false), kUnidaCodigoUltimo = cadenaUnida(true);
+            rs = lecturaLigada(BuscarPrimero ? kUnidaCodigoUltimo : kUnidaCodigoPrimero, QVariantList(kCadena.size() + 1, valor));
+            if (!rs->eof()) {
+                Unidad = utilSesion().textOf(rs->value(QStringLiteral("UdBase")));
                 tomar();
                 resuelto = true;
-                break;
             }
+        } else {
+            QStringList cadena = kCadena;
+            if (BuscarPrimero) cadena << kPorCodigo;
+            else cadena.prepend(kPorCodigo);
+            for (const QString& sql : cadena)
+                if (consulta(sql, valor)) {
+                    tomar();
+                    resuelto = true;
+                    break;
+                }
+        }
     }
     if (!resuelto && !CuentaProveedor.trimmed().isEmpty()) {
         static const QString kProveedor = QStringLiteral(

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tv {
@@ -244,6 +245,38 @@ bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& cam
     return c != nullptr;
 }
 
+// The code tables a save writes, in its order: rubro, brand, unit.
+struct TablaDeCodigos {
+    const char* tabla;
+    const char* clave;
+    const char* campo;
+    const char* nombre; // as the clerk is told of it
+};
+constexpr TablaDeCodigos kTablasDeCodigos[] = {{"v_ta_rubros", "idrubro", "IdRubro", "del rubro"},
+                                               {"V_TA_TipoArticulo", "idTipo", "IdTipo", "de la marca"},
+                                               {"v_ta_unidad", "idunidad", "IdUnidad", "de la unidad"}};
+
+// The statements that write a code table's row, made once per table (a save sends them for each
+// of the three).
+struct SentenciasDeTabla {
+    QString insertarSiFalta, actualizar, insertar;
+};
+const SentenciasDeTabla& sentenciasDeTabla(int i) {
+    static const auto hechas = [] {
+        std::array<SentenciasDeTabla, std::size(kTablasDeCodigos)> s;
+        for (size_t k = 0; k < s.size(); ++k) {
+            const QString tabla = QLatin1String(kTablasDeCodigos[k].tabla), clave = QLatin1String(kTablasDeCodigos[k].clave);
+            s[k] = {
+                QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
+                    .arg(tabla, clave),
+                QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave),
+                QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave)};
+        }
+        return s;
+    }();
+    return hechas[size_t(i)];
+}
+
 // Rubro, brand and unit: a description without code gets its code (made when missing); a code
 // is written to its table only when there is one, in the form the article row gets. A code and
 // description the clerk left as the window showed them touch nothing. A description the clerk
@@ -260,9 +293,10 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         const char* nombre; // as the clerk is told of it
         bool tocar = false, descCambiada = false, porDescripcion = false;
     };
-    Tabla tablas[] = {{v.rubro, v.descRubro, "v_ta_rubros", "idrubro", "IdRubro", "del rubro"},
-                      {v.tipo, v.descTipo, "V_TA_TipoArticulo", "idTipo", "IdTipo", "de la marca"},
-                      {v.unidad, v.descUnidad, "v_ta_unidad", "idunidad", "IdUnidad", "de la unidad"}};
+    const TablaDeCodigos(&k)[3] = kTablasDeCodigos;
+    Tabla tablas[] = {{v.rubro, v.descRubro, k[0].tabla, k[0].clave, k[0].campo, k[0].nombre},
+                      {v.tipo, v.descTipo, k[1].tabla, k[1].clave, k[1].campo, k[1].nombre},
+                      {v.unidad, v.descUnidad, k[2].tabla, k[2].clave, k[2].campo, k[2].nombre}};
     for (Tabla& t : tablas) {
         const QString campo = QLatin1String(t.campo);
         const auto leida = descLeidas.constFind(campo.toLower());
@@ -280,10 +314,13 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         if (v.descUnidad.trimmed().isEmpty()) v.descUnidad = QStringLiteral("UNIDAD");
     }
     db::Connection& cn = cnnSesion();
-    for (Tabla& t : tablas) {
+    for (int i = 0; i < 3; ++i) {
+        Tabla& t = tablas[i];
         if (!t.tocar) continue;
+        const SentenciasDeTabla& sentencias = sentenciasDeTabla(i);
         const QString codigo = fit(t.codigo, 4);
-        if (QLineEdit* e = f.caja(QLatin1String(t.campo))) e->setText(codigo);
+        // (A box laid out again costs more than the statement: only a box that changes is set.)
+        if (QLineEdit* e = f.caja(QLatin1String(t.campo)); e && e->text() != codigo) e->setText(codigo);
         t.codigo = codigo;
         if (codigo.isEmpty()) continue;
         const QString desc = t.desc.trimmed();
@@ -296,16 +333,13 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         const auto olvidar = [&](const QString& actual, bool existe) {
             if (cacheada.isEmpty() || !cache.tiene(cacheada)) return;
             const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
-            if (fila.isEmpty() != !existe ||
-                utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != actual)
+            if (fila.isEmpty() != !existe || utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != actual)
                 cache.olvidarTabla(cacheada);
         };
         if (desc.isEmpty() || !t.descCambiada || t.porDescripcion) {
             // The row made only when missing, with the description shown (if any).
             long n = 0;
-            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
-                         .arg(tabla, clave),
-                     {codigo, textoONulo(desc), codigo}, &n);
+            ejecutar(sentencias.insertarSiFalta, {codigo, textoONulo(desc), codigo}, &n);
             if (n > 0) olvidar(desc, true);
             continue;
         }
@@ -313,24 +347,23 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         if (leida == descLeidas.constEnd() || leida->codigo != codigo.trimmed()) {
             // A description typed for a code the window never showed one of: written as typed.
             long n = 0;
-            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo}, &n);
-            if (n == 0) ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
+            ejecutar(sentencias.actualizar, {desc, codigo}, &n);
+            if (n == 0) ejecutar(sentencias.insertar, {codigo, desc});
             olvidar(desc, true);
             continue;
         }
         std::optional<FilaLeida> actual = leerFila(cn, tabla, {clave}, {codigo}, true);
         if (!actual) throw errorDeConexion(cn);
-        const QString guardada =
-            actual->existe ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed() : QString();
+        const QString guardada = actual->existe
+                                     ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed()
+                                     : QString();
         if (leida->descripcion != guardada) {
             olvidar(guardada, actual->existe);
             rechazarCambioAjeno(QStringLiteral("la descripción ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
                                 codigo.trimmed() + QStringLiteral(" (ahora \"") + guardada + QStringLiteral("\")"));
         }
-        if (!actual->existe)
-            ejecutar(QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave), {codigo, desc});
-        else if (guardada != desc)
-            ejecutar(QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave), {desc, codigo});
+        if (!actual->existe) ejecutar(sentencias.insertar, {codigo, desc});
+        else if (guardada != desc) ejecutar(sentencias.actualizar, {desc, codigo});
         if (escritas) escritas->insert(QString::fromLatin1(t.campo).toLower(), {codigo.trimmed(), desc});
         olvidar(desc, true);
     }
@@ -475,8 +508,8 @@ public:
     void comprobarArticulo(const QString& codigo25) const {
         if (!m_leido || articulo.columnas.isEmpty()) return;
         db::Connection& cn = cnnSesion();
-        const std::optional<FilaLeida> actual =
-            leerFila(cn, QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25}, true);
+        const std::optional<FilaLeida> actual = leerFila(cn, QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")},
+                                                         {codigo25}, true);
         if (!actual) throw errorDeConexion(cn);
         if (!actual->existe) rechazarBorrado();
         const FilaLeida leida = m_leido->fila();
@@ -508,7 +541,9 @@ public:
         bool existe = true;
         if (m_leido) {
             db::Connection& cn = cnnSesion();
-            const std::optional<FilaLeida> actual = leerFila(cn, QStringLiteral("V_MA_PRECIOS"), {QStringLiteral("IdArticulo"), QStringLiteral("IDLISTA"), QStringLiteral("TIPOLISTA")}, clave, true);
+            const std::optional<FilaLeida> actual = leerFila(
+                cn, QStringLiteral("V_MA_PRECIOS"),
+                {QStringLiteral("IdArticulo"), QStringLiteral("IDLISTA"), QStringLiteral("TIPOLISTA")}, clave, true);
             if (!actual) throw errorDeConexion(cn);
             existe = actual->existe;
             const QVariant ahora = existe ? actual->valores.value(QStringLiteral("PRECIO") + m_leido->clase) : QVariant();
@@ -803,7 +838,8 @@ void FrmArtAlta::grabarArticulo() {
     if (existente.isValid()) {
         EsNuevo = false;
         Modificando = true;
-        caja(QStringLiteral("IdArticulo"))->setText(utilSesion().textOf(existente).trimmed());
+        if (QLineEdit* e = caja(QStringLiteral("IdArticulo")); e->text() != utilSesion().textOf(existente).trimmed())
+            e->setText(utilSesion().textOf(existente).trimmed());
         try {
             escribirArticulo(&v, &rutaGuardada);
         } catch (...) {
@@ -885,8 +921,8 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
     const QString listaInicial = fit(pIdLista, 4);
     // The article the window read and shows: only what the clerk changed is written.
-    const ArticuloLeido* leido =
-        Modificando && m_leido && igualTexto(m_leido->codigo, codigo25.trimmed()) ? m_leido.get() : nullptr;
+    const ArticuloLeido* leido = Modificando && m_leido && igualTexto(m_leido->codigo, codigo25.trimmed()) ? m_leido.get()
+                                                                                                           : nullptr;
     QString rutaAntes;
     bool rutaCambio = true;
     // What the save leaves stored, for the window's copy once it commits: a later save compares

@@ -415,30 +415,70 @@ private slots:
         QFETCH(QString, ultima);
         QFETCH(bool, primeroDespues);
         session().gAsignaLoteIng = lotes;
-        QString Codigo = texto, Descripcion = "-", Unidad = "-", Lote = "-";
+        // The scanner's read-only look-up and the updatable one answer alike.
+        for (const bool soloLectura : {true, false}) {
+            QString Codigo = texto, Descripcion = "-", Unidad = "-", Lote = "-";
+            std::unique_ptr<db::Recordset> Rs;
+            bool BuscarPrimero = primero;
+            double Cantidad = 7;
+            Moneda Importe = 5;
+            int Aviso = 0;
+            const bool r = BuscarArticuloCodigo(Codigo, Rs, soloLectura, BuscarPrimero, Descripcion, cuenta, Unidad, lista,
+                                                Cantidad, Importe, Lote, QString(), Aviso);
+            QCOMPARE(r, hallado);
+            QCOMPARE(Codigo.trimmed(), codigo.trimmed());
+            if (hallado) QCOMPARE(Codigo, tvtest::fit(codigo, 25));
+            QCOMPARE(Cantidad, cantidad);
+            QCOMPARE(Importe, Moneda(5));
+            QCOMPARE(Lote, lote);
+            if (texto.trimmed().isEmpty()) QCOMPARE(Unidad, QString("-"));
+            else QCOMPARE(Unidad, unidad == "-" ? QString() : unidad);
+            QCOMPARE(BuscarPrimero, primeroDespues);
+            if (hallado) {
+                QVERIFY(Rs && !Rs->eof());
+                QCOMPARE(Descripcion, Rs->value("Descripcion").toString());
+                if (!ultima.isEmpty()) QCOMPARE(Rs->value(Rs->fieldCount() - 1).toString(), ultima);
+            } else {
+                QCOMPARE(Descripcion, QString("-"));
+            }
+        }
+    }
+
+    // A text one article has in one column and another article in another: the column the chain
+    // asks first decides, whichever article was stored first. (The article asked later is stored
+    // first, so that an order of the rows, not of the chain, would give the other one.)
+    // clang-format off
+    void ordenDeLaCadena_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("primero");
+        QTest::addColumn<QString>("codigo");
+        QTest::newRow("article code before barcode 4") << "ORD1" << false << "ORD1";
+        QTest::newRow("barcode before DUN barcode") << "9001" << false << "ORDB";
+        QTest::newRow("barcode 1 before barcode 2") << "9002" << false << "ORDB";
+        QTest::newRow("barcode 3 before barcode 4") << "9003" << false << "ORDB";
+    }
+    // clang-format on
+    void ordenDeLaCadena() {
+        QFETCH(QString, texto);
+        QFETCH(bool, primero);
+        QFETCH(QString, codigo);
+        using tvtest::fit;
+        const QString sql = "INSERT INTO V_MA_ARTICULOS (IDARTICULO, DESCRIPCION, CodigoBarra, CODIGOBARRADUN, CODIGOBARRA1, "
+                            "CODIGOBARRA2, CODIGOBARRA3, CODIGOBARRA4) VALUES ('%1', 'Orden', %2, %3, %4, %5, %6, %7)";
+        const auto t = [&](const char* v) { return v ? "'" + fit(v, 25) + "'" : QString("NULL"); };
+        QVERIFY(e.company.exec(sql.arg(fit("ORDA", 25), t(nullptr), t("9001"), t(nullptr), t("9002"), t(nullptr), t("ORD1"))));
+        QVERIFY(e.company.exec(sql.arg(fit("ORDC", 25), t(nullptr), t(nullptr), t(nullptr), t(nullptr), t(nullptr), t("9003"))));
+        QVERIFY(e.company.exec(sql.arg(fit("ORDB", 25), t("9001"), t(nullptr), t("9002"), t(nullptr), t("9003"), t(nullptr))));
+        QVERIFY(e.company.exec(sql.arg(fit("ORD1", 25), t(nullptr), t(nullptr), t(nullptr), t(nullptr), t(nullptr), t(nullptr))));
+        QString Codigo = texto, Descripcion, Unidad, Lote;
         std::unique_ptr<db::Recordset> Rs;
         bool BuscarPrimero = primero;
-        double Cantidad = 7;
-        Moneda Importe = 5;
+        double Cantidad = 0;
+        Moneda Importe = 0;
         int Aviso = 0;
-        const bool r = BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, cuenta, Unidad, lista, Cantidad,
-                                            Importe, Lote, QString(), Aviso);
-        QCOMPARE(r, hallado);
-        QCOMPARE(Codigo.trimmed(), codigo.trimmed());
-        if (hallado) QCOMPARE(Codigo, tvtest::fit(codigo, 25));
-        QCOMPARE(Cantidad, cantidad);
-        QCOMPARE(Importe, Moneda(5));
-        QCOMPARE(Lote, lote);
-        if (texto.trimmed().isEmpty()) QCOMPARE(Unidad, QString("-"));
-        else QCOMPARE(Unidad, unidad == "-" ? QString() : unidad);
-        QCOMPARE(BuscarPrimero, primeroDespues);
-        if (hallado) {
-            QVERIFY(Rs && !Rs->eof());
-            QCOMPARE(Descripcion, Rs->value("Descripcion").toString());
-            if (!ultima.isEmpty()) QCOMPARE(Rs->value(Rs->fieldCount() - 1).toString(), ultima);
-        } else {
-            QCOMPARE(Descripcion, QString("-"));
-        }
+        QVERIFY(BuscarArticuloCodigo(Codigo, Rs, true, BuscarPrimero, Descripcion, QString(), Unidad, QString(), Cantidad,
+                                     Importe, Lote, QString(), Aviso));
+        QCOMPARE(Codigo.trimmed(), codigo);
     }
 
     // The business unit is checked only where sales are entered.

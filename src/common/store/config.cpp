@@ -168,20 +168,30 @@ QStringList CfgVarias(const QStringList& Campos) {
     // view stands for: it goes as written. Each key is a look-up of its own, the look-ups joined by
     // UNION ALL: a list of bound values after IN has SQLite build a temporary index of them on
     // every run, dearer than the look-ups themselves.
-    const QString una = QStringLiteral("SELECT CLAVE, VALOR FROM ") + tablaConfiguracion() +
-                        QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
-    QStringList partes;
-    partes.reserve(Campos.size());
+    // The text for as many keys is made once per settings table (a window's save reads its
+    // settings on every save), and the layer knows it again by its buffer.
+    struct Texto {
+        QString tabla;
+        QStringList porCantidad; // by the number of keys
+    };
+    thread_local Texto hechos;
+    const QString tabla = tablaConfiguracion();
+    if (hechos.tabla != tabla) hechos = {tabla, {}};
+    while (hechos.porCantidad.size() <= Campos.size()) hechos.porCantidad << QString();
+    QString& hecho = hechos.porCantidad[Campos.size()];
+    if (hecho.isEmpty()) {
+        const QString una = QStringLiteral("SELECT CLAVE, VALOR FROM ") + tabla +
+                            QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
+        hecho = QStringList(Campos.size(), una).join(QLatin1String(" UNION ALL "));
+    }
+    const QString texto = hecho; // shares the kept text's buffer
     QVariantList claves;
     claves.reserve(Campos.size());
-    for (const QString& c : Campos) {
-        partes << una;
-        claves << c.trimmed();
-    }
+    for (const QString& c : Campos) claves << c.trimmed();
     DB_Dll& db = *s.gDB;
     db::Connection& cnn = db.gCnn();
     cnn.errors().clear();
-    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(partes.join(QLatin1String(" UNION ALL ")), claves);
+    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(texto, claves);
     if (!leido || !leido->isOpen() || !cnn.errors().isEmpty()) {
         MostrarError(errorDeLectura(cnn), QVariant(), QStringLiteral("Cfg"));
         return valores;

@@ -440,6 +440,7 @@ public:
         sqlite3_finalize(enc);
         m_name = t.database.isEmpty() ? fi.completeBaseName() : t.database;
         m_path = fi.absoluteFilePath();
+        m_pathNativo = QFile::encodeName(m_path);
         return true;
     }
 
@@ -495,6 +496,7 @@ public:
         if (m_db) sqlite3_close_v2(m_db);
         m_db = nullptr;
         m_path.clear();
+        m_pathNativo.clear();
     }
 
     bool isOpen() const override { return m_db != nullptr; }
@@ -502,7 +504,9 @@ public:
     QString databaseName() const override { return m_name; }
     // The file moved or removed while open: what is written would go where no one reads it (a
     // write-ahead log keeps taking writes), as a server gone away.
-    bool broken() const override { return m_db && !m_path.isEmpty() && !QFileInfo::exists(m_path); }
+    // Asked before every transaction a save opens: the file's name in the system's form is kept,
+    // so that the question is one system call.
+    bool broken() const override { return m_db && !m_pathNativo.isEmpty() && ::access(m_pathNativo.constData(), F_OK) != 0; }
     Backend backend() const override { return Backend::SQLite; }
     QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     void setCommandTimeout(int seconds) override { m_timeout = seconds; }
@@ -710,8 +714,10 @@ public:
         // a statement on a view counts the rows its triggers wrote
         rs->recordsAffected = ncol > 0 ? -1 : long(sqlite3_changes(m_db)) + dialect::takeSqliteViewRows(m_db);
         const bool readOnly = sqlite3_stmt_readonly(st);
-        // DDL and writes without parameters are not kept: the schema may change under them.
-        m_cache.release(sql, cached, readOnly || params);
+        // DDL and writes without parameters are not kept: the schema may change under them. The
+        // transaction's BEGIN (which SQLite counts as a write) depends on no table: kept, as
+        // transactions follow one another.
+        m_cache.release(sql, cached, readOnly || params || sql == beginStatement());
         return rs;
     }
 
@@ -793,6 +799,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_name;
     QString m_path; // the file opened; none in memory
+    QByteArray m_pathNativo;
     StatementCache m_cache{64};
     int m_timeout = 30;
     StatementWait* m_wait = nullptr; // the statement running now
