@@ -517,6 +517,13 @@ private slots:
             << "" << "SELECT ISNULL(CALLE, 'una calle de mas de treinta caracteres'), COALESCE(CALLE, 'una calle de mas de treinta caracteres'), "
                      "ISNULL(SALDO, 1.23456) FROM TV_CLI WHERE CODIGO = 'A1'"
             << "una calle de mas de treinta ca|una calle de mas de treinta caracteres|1.2346";
+        // Lengths whose stored number takes one byte, one with the high bit set, and two.
+        QTest::newRow("ISNULL cuts at lengths of one and two bytes")
+            << "CREATE TABLE TV_LARGOS (A varchar(127) NULL, B varchar(200) NULL, C varchar(4000) NULL)\n@@\n"
+               "INSERT INTO TV_LARGOS (A, B, C) VALUES (NULL, NULL, NULL)"
+            << "SELECT LEN(ISNULL(A, REPLICATE('x', 5000))), LEN(ISNULL(B, REPLICATE('x', 5000))), "
+               "LEN(ISNULL(C, REPLICATE('x', 5000))) FROM TV_LARGOS"
+            << "127|200|4000";
         QTest::newRow("ISNULL of a decimal and of a date")
             << "" << "SELECT ISNULL(DESCUENTO, 1.238), ISNULL(ALTA, '') FROM TV_CLI WHERE CODIGO IN ('   2', '10') ORDER BY CODIGO"
             << "1.24|2024-05-01 00:00:00;0|1900-01-01 00:00:00";
