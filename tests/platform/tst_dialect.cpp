@@ -632,6 +632,28 @@ private slots:
         QVERIFY(cn.exec("DROP VIEW TV_VCASO"));
     }
 
+    // A view's column is NOT NULL where the table column it reads is, also through a view over
+    // the view and after the views are made again: its order then needs no NULL placing (which
+    // keeps the server from following an index).
+    void viewColumnsAreNotNullAsTheirTables() {
+        QVERIFY2(cn.exec("CREATE TABLE TV_NN (A int NOT NULL, B int NULL)"), qPrintable(firstErrorDialect(cn)));
+        const QString sql = "SELECT A, B FROM TV_NN2 ORDER BY A, B";
+        for (const char* a : {"A", "B AS A"}) {
+            QVERIFY2(cn.exec(QStringLiteral("CREATE VIEW TV_NN1 AS SELECT %1, B AS B FROM TV_NN").arg(a)),
+                     qPrintable(firstErrorDialect(cn)));
+            QVERIFY2(cn.exec("CREATE VIEW TV_NN2 AS SELECT A, B FROM TV_NN1"), qPrintable(firstErrorDialect(cn)));
+            const QString texto = cn.rewrite(sql).join('\n');
+            if (cn.backend() == tv::db::Backend::PostgreSQL) {
+                QVERIFY2(texto.contains(QStringLiteral("\"B\" NULLS FIRST")), qPrintable(texto));
+                QCOMPARE(texto.contains(QStringLiteral("\"A\" NULLS FIRST")), QByteArray(a) != "A");
+            }
+            QVERIFY(cn.execute(sql));
+            QVERIFY(cn.exec("DROP VIEW TV_NN2"));
+            QVERIFY(cn.exec("DROP VIEW TV_NN1"));
+        }
+        QVERIFY(cn.exec("DROP TABLE TV_NN"));
+    }
+
     // A simple view (one table, plain columns) takes INSERT, UPDATE and DELETE as on the server,
     // whichever way it was created; a statement on it counts the rows it wrote.
     void writesThroughViews() {
