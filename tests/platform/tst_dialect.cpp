@@ -517,6 +517,13 @@ private slots:
             << "" << "SELECT ISNULL(CALLE, 'una calle de mas de treinta caracteres'), COALESCE(CALLE, 'una calle de mas de treinta caracteres'), "
                      "ISNULL(SALDO, 1.23456) FROM TV_CLI WHERE CODIGO = 'A1'"
             << "una calle de mas de treinta ca|una calle de mas de treinta caracteres|1.2346";
+        // Lengths whose stored number takes one byte, one with the high bit set, and two.
+        QTest::newRow("ISNULL cuts at lengths of one and two bytes")
+            << "CREATE TABLE TV_LARGOS (A varchar(127) NULL, B varchar(200) NULL, C varchar(4000) NULL)\n@@\n"
+               "INSERT INTO TV_LARGOS (A, B, C) VALUES (NULL, NULL, NULL)"
+            << "SELECT LEN(ISNULL(A, REPLICATE('x', 5000))), LEN(ISNULL(B, REPLICATE('x', 5000))), "
+               "LEN(ISNULL(C, REPLICATE('x', 5000))) FROM TV_LARGOS"
+            << "127|200|4000";
         QTest::newRow("ISNULL of a decimal and of a date")
             << "" << "SELECT ISNULL(DESCUENTO, 1.238), ISNULL(ALTA, '') FROM TV_CLI WHERE CODIGO IN ('   2', '10') ORDER BY CODIGO"
             << "1.24|2024-05-01 00:00:00;0|1900-01-01 00:00:00";
@@ -623,6 +630,28 @@ private slots:
         QCOMPARE(w->field(0).name(), QStringLiteral("Codigo"));
         QCOMPARE(w->field(1).name(), QStringLiteral("Orden"));
         QVERIFY(cn.exec("DROP VIEW TV_VCASO"));
+    }
+
+    // A view's column is NOT NULL where the table column it reads is, also through a view over
+    // the view and after the views are made again: its order then needs no NULL placing (which
+    // keeps the server from following an index).
+    void viewColumnsAreNotNullAsTheirTables() {
+        QVERIFY2(cn.exec("CREATE TABLE TV_NN (A int NOT NULL, B int NULL)"), qPrintable(firstErrorDialect(cn)));
+        const QString sql = "SELECT A, B FROM TV_NN2 ORDER BY A, B";
+        for (const char* a : {"A", "B AS A"}) {
+            QVERIFY2(cn.exec(QStringLiteral("CREATE VIEW TV_NN1 AS SELECT %1, B AS B FROM TV_NN").arg(a)),
+                     qPrintable(firstErrorDialect(cn)));
+            QVERIFY2(cn.exec("CREATE VIEW TV_NN2 AS SELECT A, B FROM TV_NN1"), qPrintable(firstErrorDialect(cn)));
+            const QString texto = cn.rewrite(sql).join('\n');
+            if (cn.backend() == tv::db::Backend::PostgreSQL) {
+                QVERIFY2(texto.contains(QStringLiteral("\"B\" NULLS FIRST")), qPrintable(texto));
+                QCOMPARE(texto.contains(QStringLiteral("\"A\" NULLS FIRST")), QByteArray(a) != "A");
+            }
+            QVERIFY(cn.execute(sql));
+            QVERIFY(cn.exec("DROP VIEW TV_NN2"));
+            QVERIFY(cn.exec("DROP VIEW TV_NN1"));
+        }
+        QVERIFY(cn.exec("DROP TABLE TV_NN"));
     }
 
     // A simple view (one table, plain columns) takes INSERT, UPDATE and DELETE as on the server,

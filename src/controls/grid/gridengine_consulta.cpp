@@ -202,57 +202,79 @@ QString pgClaveUnica(const QString& N, const QString& K) {
         .arg(N, K);
 }
 
-// PostgreSQL: each column of a view (V, quoted), the table it reads it from and that table's
-// column, as the view's stored query tells.
-QString columnasUnidasPg(const QString& V) {
-    return QStringLiteral("SELECT o.m[1], o.m[2], (SELECT t.relname FROM pg_class t WHERE t.oid = o.m[2]::oid), o.m[3]"
-                          " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
-                          " CROSS JOIN LATERAL regexp_matches(w.ev_action::text,"
-                          " ':resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) ', 'g') AS o(m)"
-                          " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
-                          " AND w.rulename = '_RETURN'")
-        .arg(V);
+// PostgreSQL, for a view (T, quoted) and the column its key is (C, quoted), in one statement:
+// whether T is a real table; whether the key is a unique, non-null key of the one table whose
+// column of that name the view reads (a count); the view's stored query, as the catalogue prints
+// it; the unique, non-null keys of one column of the tables it reads ("table.column" numbers);
+// and those tables' names ("number name" a line each). The stored query is searched here rather
+// than by the server: its expression search over the printed query took ten milliseconds and
+// more on a fresh connection, twice a start.
+QString preguntaClaveVistaPg(const QString& T, const QString& C) {
+    return QStringLiteral(
+               // the rows information_schema.view_column_usage gives for the view and column
+               "WITH u AS (SELECT DISTINCT v.relnamespace, v.relname, t.oid AS tabla, a.attname FROM pg_class v"
+               " JOIN pg_depend dv ON dv.refobjid = v.oid AND dv.refclassid = 'pg_class'::regclass"
+               " AND dv.classid = 'pg_rewrite'::regclass AND dv.deptype = 'i'"
+               " JOIN pg_depend dt ON dt.objid = dv.objid AND dt.refobjid <> dv.refobjid"
+               " AND dt.classid = 'pg_rewrite'::regclass AND dt.refclassid = 'pg_class'::regclass"
+               " JOIN pg_class t ON t.oid = dt.refobjid AND t.relkind IN ('r', 'v', 'f', 'p')"
+               " JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dt.refobjsubid"
+               " WHERE v.relkind = 'v' AND lower(v.relname) = lower(%1) AND lower(a.attname) = lower(%2)"
+               " AND pg_has_role(t.relowner, 'USAGE')),"
+               " w AS (SELECT w.oid, w.ev_action FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+               " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
+               " AND w.rulename = '_RETURN'),"
+               " d AS (SELECT DISTINCT d.refobjid AS oid FROM w JOIN pg_depend d ON d.objid = w.oid"
+               " AND d.classid = 'pg_rewrite'::regclass AND d.refclassid = 'pg_class'::regclass) "
+               "SELECT %3, %4"
+               " + (SELECT COUNT(*) FROM u JOIN pg_index i ON i.indrelid = u.tabla AND i.indisunique AND i.indnatts = 1"
+               " AND i.indpred IS NULL JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+               " AND lower(a.attname) = lower(u.attname) AND a.attnotnull WHERE (SELECT COUNT(*) FROM u) = 1),"
+               " (SELECT string_agg(w.ev_action::text, E'\\n') FROM w),"
+               " (SELECT string_agg(i.indrelid::text || '.' || i.indkey[0]::text, ' ') FROM d"
+               " JOIN pg_index i ON i.indrelid = d.oid JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
+               " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
+               " WHERE i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL AND a.attnotnull),"
+               " (SELECT string_agg(t.oid::text || ' ' || t.relname, E'\\n') FROM d JOIN pg_class t ON t.oid = d.oid)")
+        .arg(T, C, pgEsTabla(T), pgClaveUnica(T, C));
 }
 
-// PostgreSQL, for a view (T, quoted) and the column its key is (C, quoted; named baseColumna):
-// whether T is a real table, and whether the key is a unique, non-null key of the table the view
-// reads it from; each a count.
-QString preguntaClaveVistaPg(const QString& T, const QString& C, const QString& baseColumna) {
-    // PostgreSQL names the view itself as a view column's table. Its catalogue tells
-    // the one table whose column of that name the view reads; and, when that column
-    // is read by the view elsewhere too (a join on the key, as the account lists
-    // have), the view's stored query still tells which table each of its own columns
-    // comes from.
-    QString origen = QStringLiteral("0");
-    static const QRegularExpression palabra(QStringLiteral("^\\w+$"));
-    if (palabra.match(baseColumna).hasMatch()) {
-        const QString patron = tv::DB_Dll::SQLValue(
-            QStringLiteral(":resname ") + baseColumna +
-            QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "));
-        origen = QStringLiteral(
-                     "(SELECT CASE WHEN COUNT(DISTINCT (o.m[1], o.m[2])) = 1 THEN MIN(("
-                     "SELECT COUNT(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-                     " JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
-                     " WHERE i.indrelid = o.m[1]::oid AND i.indkey[0] = o.m[2]::int2 AND i.indisunique AND i.indnatts = 1"
-                     " AND i.indpred IS NULL AND a.attnotnull)) ELSE 0 END"
-                     " FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
-                     " CROSS JOIN LATERAL regexp_matches(w.ev_action::text, %1, 'gi') AS o(m)"
-                     " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%2)"
-                     " AND w.rulename = '_RETURN')")
-                     .arg(patron, T);
+// A view's stored query as PostgreSQL prints it: each output column names the table and the
+// column it reads (":resorigtbl", ":resorigcol"; 0 for a computed one).
+struct ConsultaVistaPg {
+    QString accion;
+    QSet<QString> clavesUnicas;      // "table.column" numbers of the unique, non-null one-column keys
+    QHash<QString, QString> nombres; // table number -> name
+};
+
+ConsultaVistaPg consultaVistaPg(const tv::db::Recordset& rs) {
+    ConsultaVistaPg c;
+    c.accion = rs.value(2).toString();
+    for (const QString& k : rs.value(3).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) c.clavesUnicas.insert(k);
+    for (const QString& linea : rs.value(4).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype blanco = linea.indexOf(QLatin1Char(' '));
+        if (blanco > 0) c.nombres.insert(linea.left(blanco), linea.mid(blanco + 1));
     }
-    return QStringLiteral(
-               "SELECT %4, %5"
-               " + (SELECT COUNT(*) FROM information_schema.view_column_usage vc"
-               " JOIN pg_index i ON i.indrelid = to_regclass(quote_ident(vc.table_schema) || '.' || quote_ident(vc.table_name))"
-               " AND i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL"
-               " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
-               " AND lower(a.attname) = lower(vc.column_name) AND a.attnotnull"
-               " WHERE lower(vc.view_name) = lower(%1) AND lower(vc.column_name) = lower(%2)"
-               " AND (SELECT COUNT(*) FROM information_schema.view_column_usage v2"
-               " WHERE lower(v2.view_name) = lower(%1) AND lower(v2.column_name) = lower(%2)) = 1)"
-               " + %3")
-        .arg(T, C, origen, pgEsTabla(T), pgClaveUnica(T, C));
+    return c;
+}
+
+// The key's column (named baseColumna) as the view reads it: whether every output column of that
+// name reads one and the same table column, and that one is a unique, non-null key of its table.
+// PostgreSQL names the view itself as a view column's table; and when the view reads that
+// column elsewhere too (a join on the key, as the account lists have), its stored query still
+// tells which table each of its own columns comes from.
+bool claveDeSuTablaPg(const ConsultaVistaPg& c, const QString& baseColumna) {
+    static const QRegularExpression palabra(QStringLiteral("^\\w+$"), QRegularExpression::UseUnicodePropertiesOption);
+    if (!palabra.match(baseColumna).hasMatch()) return false;
+    const QRegularExpression patron(QStringLiteral(":resname ") + baseColumna +
+                                        QStringLiteral(" :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "),
+                                    QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    QSet<QString> leidas;
+    for (auto it = patron.globalMatch(c.accion); it.hasNext();) {
+        const auto m = it.next();
+        leidas.insert(m.captured(1) + QLatin1Char('.') + m.captured(2));
+    }
+    return leidas.size() == 1 && c.clavesUnicas.contains(*leidas.cbegin());
 }
 
 bool esTexto(int tipo) {
@@ -337,23 +359,24 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                         m_tablaUnida.insert(it.key(), it.value());
                     }
             }
-            const auto terminar = [this, b, siguiente, tablaDe, baseTabla, baseColumna] {
+            const auto terminar = [this, b, siguiente, tablaDe, baseColumna](const ConsultaVistaPg& vista) {
                 if (b != tv::db::Backend::PostgreSQL || !m_claveUnica) {
                     comprobarCopiasClave(siguiente);
                     return;
                 }
-                GridQuery o;
-                o.native = true;
-                o.sql = columnasUnidasPg(tv::DB_Dll::SQLValue(baseTabla));
-                m_runner->run(o, [this, siguiente, tablaDe, baseColumna](GridResult ro) {
+                {
+                    // Each column of the view, the table it reads it from and that table's column.
+                    static const QRegularExpression columnaRe(
+                        QStringLiteral(":resname (\\w+) :ressortgroupref \\d+ :resorigtbl (\\d+) :resorigcol (\\d+) "),
+                        QRegularExpression::UseUnicodePropertiesOption);
                     QHash<QString, QString> origen, nombre, leida; // column -> its table's number, name, and column read
-                    if (ro.ok())
-                        for (; !ro.rs->eof(); ro.rs->moveNext()) {
-                            const QString columna = ro.rs->value(0).toString().toUpper();
-                            origen.insert(columna, ro.rs->value(1).toString());
-                            nombre.insert(columna, ro.rs->value(2).toString().toUpper());
-                            leida.insert(columna, ro.rs->value(1).toString() + QLatin1Char('.') + ro.rs->value(3).toString());
-                        }
+                    for (auto it = columnaRe.globalMatch(vista.accion); it.hasNext();) {
+                        const auto m = it.next();
+                        const QString columna = m.captured(1).toUpper();
+                        origen.insert(columna, m.captured(2));
+                        nombre.insert(columna, vista.nombres.value(m.captured(2)).toUpper());
+                        leida.insert(columna, m.captured(2) + QLatin1Char('.') + m.captured(3));
+                    }
                     const QString deClave = origen.value(baseColumna.toUpper());
                     const QString columnaDeClave = leida.value(baseColumna.toUpper());
                     if (!deClave.isEmpty())
@@ -368,22 +391,31 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                             }
                     }
                     comprobarCopiasClave(siguiente);
-                });
+                }
             };
             GridQuery u;
             u.native = true;
             const QString T = tv::DB_Dll::SQLValue(baseTabla), C = tv::DB_Dll::SQLValue(baseColumna);
             if (b == tv::db::Backend::PostgreSQL) {
-                u.sql = preguntaClaveVistaPg(T, C, baseColumna);
+                u.sql = preguntaClaveVistaPg(T, C);
             } else {
                 u.sql = preguntaClaveUnica(b, T, C);
             }
-            m_runner->run(u, [this, terminar](GridResult ru) {
-                if (ru.ok() && !ru.rs->eof() && ru.rs->value(1).toLongLong() > 0) {
+            m_runner->run(u, [this, b, terminar, baseColumna](GridResult ru) {
+                ConsultaVistaPg vista;
+                bool unica = false;
+                if (ru.ok() && !ru.rs->eof()) {
+                    unica = ru.rs->value(1).toLongLong() > 0;
+                    if (b == tv::db::Backend::PostgreSQL) {
+                        vista = consultaVistaPg(*ru.rs);
+                        unica = unica || claveDeSuTablaPg(vista, baseColumna);
+                    }
+                }
+                if (unica) {
                     m_claveUnica = true;
                     m_columnasFuente.clear();
                 }
-                terminar();
+                terminar(vista);
             });
         });
     };

@@ -350,7 +350,7 @@ QStringList Connection::rewrite(const QString& sql) {
             }
         }
     };
-    dump(dialect::rewrite(sql, backend(), &columnTypes(), defaultDatabase), 0);
+    dump(dialect::rewrite(sql, backend(), &columnTypesFor(sql), defaultDatabase), 0);
     return out;
 }
 

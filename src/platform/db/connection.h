@@ -245,7 +245,8 @@ public:
     QList<ColumnInfo> columns(const QString& table);
     bool tableExists(const QString& table);
     // "TABLE.COLUMN" (upper case) -> type, over every table and view: what the rewriter uses to
-    // tell texts from numbers and dates. Reloaded after DDL.
+    // tell texts from numbers and dates. Reloaded after DDL. On PostgreSQL a view's columns are
+    // NOT NULL as the columns it reads only once columnTypesFor was asked of a text naming it.
     const dialect::ColumnTypes& columnTypes();
     // The same, holding at least the tables and views the text names (and those their views
     // read): all a rewrite of that text, or a look-up by one of those names, asks for. On SQLite
@@ -289,6 +290,7 @@ private:
         m_relations.clear();
         m_relationsRead.clear();
         m_relationsListed = false;
+        m_pendingViews.clear();
         m_columnCache.clear();
         m_rowKeys.clear();
     }
@@ -296,6 +298,9 @@ private:
     // those of the relations it reads.
     void readRelationTypes(const QString& up);
     void readRelationsNamedIn(const QString& text);
+    // PostgreSQL: the columns of the views the text names (and of those they read) resolved
+    // against the columns they read.
+    void resolvePgViewsNamedIn(const QString& text);
     // columnTypesFor of a text whose function calls are already expanded.
     const dialect::ColumnTypes& columnTypesForExpanded(const QString& expandedText);
     // How a recordset finds one row of a table again: the primary key's columns, else the
@@ -337,6 +342,7 @@ private:
     bool m_relationsListed = false;
     QHash<QString, std::pair<QString, bool>> m_relations; // SQLite: upper-case name -> (name, is a view)
     QSet<QString> m_relationsRead;                        // SQLite: relations whose columns were read
+    QHash<QString, QString> m_pendingViews;               // PostgreSQL: upper-case name -> name, of views not yet resolved
     QHash<QString, QList<ColumnInfo>> m_columnCache;
     QHash<QString, RowKey> m_rowKeys;
 };

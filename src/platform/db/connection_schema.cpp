@@ -1,5 +1,6 @@
 // The catalogue as a connection reads it: the column types the statement rewrite needs (the whole
-// catalogue at once, or on SQLite only the relations a statement names), and the tables, columns and
+// catalogue at once, its views' columns on PostgreSQL when a statement names them, or on SQLite
+// only the relations a statement names), and the tables, columns and
 // row keys the record sets and windows ask for.
 #include "platform/db/connection.h"
 #include <algorithm>
@@ -12,6 +13,39 @@ namespace tv::db {
 
 // ---- column types for the rewrite ------------------------------------------------------------
 
+namespace {
+
+// The limit a text column's "tvlen_" check sets (-1 when it sets none), from the check as
+// PostgreSQL prints it ("CHECK ((char_length(x) <= 50))") or as it stores it: printing each
+// check back took most of the catalogue's reading on a fresh connection (each table's
+// description is loaded for it). The stored form is taken only in the shape the checks this
+// program makes have: "<=" on integers (operator 523) whose right side is an integer constant,
+// whose value is printed as the bytes of the server's machine word.
+int limiteDeTexto(const QString& check) {
+    if (check.startsWith(QLatin1String("{OPEXPR :opno 523 "))) {
+        static const QRegularExpression constante(QStringLiteral(
+            "\\{CONST :consttype 23 [^{}]*:constisnull false [^{}]*:constvalue 4 \\[((?: -?\\d+){4}(?:(?: -?\\d+){4})?) \\]\\}\\) :location -?\\d+\\}$"));
+        const auto m = constante.match(check);
+        if (!m.hasMatch()) return -1;
+        const QStringList b = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        // A word of four bytes (a 32-bit server) or eight: little-endian, the value in the first
+        // four and zeros after; big-endian, in the last four.
+        const bool primeros = b.size() == 4 ||
+                              (b.at(4).toInt() == 0 && b.at(5).toInt() == 0 && b.at(6).toInt() == 0 && b.at(7).toInt() == 0);
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const quint32 byte = quint32(b.at(primeros ? i : 4 + i).toInt()) & 0xffu;
+            v |= primeros ? byte << (8 * i) : byte << (8 * (3 - i));
+        }
+        return qint32(v) < 0 ? -1 : int(v);
+    }
+    static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
+    const auto m = limitRe.match(check);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+} // namespace
+
 const dialect::ColumnTypes& Connection::columnTypes() {
     if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
     m_columnTypes.clear();
@@ -23,7 +57,9 @@ const dialect::ColumnTypes& Connection::columnTypes() {
                            ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                              "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
                            : "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                             "pg_get_constraintdef(k.oid) FROM pg_attribute a "
+                             // the stored form of the usual check, printed back only when it is another
+                             "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' THEN k.conbin::text "
+                             "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v' FROM pg_attribute a "
                              "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                              // a text column's length is its "tvlen_" check (the column itself is unbounded)
                              "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
@@ -31,7 +67,6 @@ const dialect::ColumnTypes& Connection::columnTypes() {
                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
                              "AND NOT a.attisdropped",
                        nullptr, &err);
-    static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
     // A schema declares its columns with a few dozen types: each is read once.
     QHash<QString, dialect::ColumnType> porDeclarado;
     if (rs)
@@ -44,7 +79,7 @@ const dialect::ColumnTypes& Connection::columnTypes() {
             dialect::ColumnType type = *conocido;
             type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
             if (!sqlite)
-                if (const auto m = limitRe.match(row.at(4).toString()); m.hasMatch()) type.length = m.captured(1).toInt();
+                if (const int limite = limiteDeTexto(row.at(4).toString()); limite >= 0) type.length = limite;
             // The key is built at its own size: a name read from a result shares the result's text
             // block, and appending to it directly would give every key the capacity of the block up
             // to that name (tens of kilobytes each, hundreds of names).
@@ -53,17 +88,18 @@ const dialect::ColumnTypes& Connection::columnTypes() {
             clave.reserve(tabla.size() + 1 + columna.size());
             clave.append(tabla).append(QLatin1Char('.')).append(columna);
             m_columnTypes.insert(clave, type);
+            if (!sqlite && row.at(5).toBool()) m_pendingViews.insert(tabla, row.at(0).toString());
         }
-    rs = m_driver->run(
-        sqlite ? "SELECT name, sql FROM sqlite_master WHERE type = 'view'"
-               : "SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                 "WHERE n.nspname = current_schema() AND c.relkind = 'v'",
-        nullptr, &err);
+    m_columnTypesLoaded = true;
+    // PostgreSQL prints each view's query back from its stored form, reading every relation it
+    // names: all of them took a good part of a start. A view's columns are resolved when a text
+    // first names it (columnTypesFor).
+    if (!sqlite) return m_columnTypes;
+    rs = m_driver->run("SELECT name, sql FROM sqlite_master WHERE type = 'view'", nullptr, &err);
     QHash<QString, QString> views;
     if (rs)
         for (qsizetype r = 0; r < rs->rowCount; ++r) views.insert(rs->at(r, 0).toString().toUpper(), rs->at(r, 1).toString());
     dialect::resolveViewColumns(m_columnTypes, views);
-    m_columnTypesLoaded = true;
     return m_columnTypes;
 }
 
@@ -99,12 +135,18 @@ QSet<QString> namesIn(const QString& text) {
 } // namespace
 
 const dialect::ColumnTypes& Connection::columnTypesFor(const QString& text) {
+    if (isOpen() && backend() == Backend::PostgreSQL) return columnTypesForExpanded(procedures::expandFunctions(text));
     if (m_columnTypesLoaded || !isOpen() || backend() != Backend::SQLite) return columnTypes();
     // The functions the rewrite expands may read relations of their own.
     return columnTypesForExpanded(procedures::expandFunctions(text));
 }
 
 const dialect::ColumnTypes& Connection::columnTypesForExpanded(const QString& expandedText) {
+    if (isOpen() && backend() == Backend::PostgreSQL) {
+        columnTypes();
+        if (!m_pendingViews.isEmpty()) resolvePgViewsNamedIn(expandedText);
+        return m_columnTypes;
+    }
     if (m_columnTypesLoaded || !isOpen() || backend() != Backend::SQLite) return columnTypes();
     if (!m_relationsListed) {
         Error err;
@@ -152,6 +194,35 @@ void Connection::readRelationTypes(const QString& up) {
     // A view's columns are NOT NULL where the columns it reads are: those first.
     readRelationsNamedIn(sql);
     dialect::resolveViewColumns(m_columnTypes, {{up, sql}});
+}
+
+void Connection::resolvePgViewsNamedIn(const QString& text) {
+    QStringList pedir;
+    for (const QString& name : namesIn(text))
+        if (const auto it = m_pendingViews.constFind(name); it != m_pendingViews.constEnd()) pedir << *it;
+    // Each round reads the views named so far and finds in their queries the views they read.
+    QList<std::pair<QString, QString>> leidas; // upper-case name, query; in the order read
+    while (!pedir.isEmpty()) {
+        for (const QString& v : std::as_const(pedir)) m_pendingViews.remove(v.toUpper());
+        Error err;
+        const QVariantList byNames{pedir.join(QLatin1Char('\n'))};
+        auto rs = m_driver->run(QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
+                                               "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind = 'v' "
+                                               "AND c.relname = ANY(string_to_array(?, E'\\n'))"),
+                                &byNames, &err);
+        pedir.clear();
+        for (qsizetype r = 0; rs && r < rs->rowCount; ++r) {
+            const QString sql = rs->at(r, 1).toString();
+            leidas.append({rs->at(r, 0).toString().toUpper(), sql});
+            for (const QString& name : namesIn(sql))
+                if (const auto it = m_pendingViews.constFind(name); it != m_pendingViews.constEnd() && !pedir.contains(*it))
+                    pedir << *it;
+        }
+    }
+    // A view's columns are NOT NULL where the columns it reads are: the views read last (those
+    // the others read) first.
+    for (auto it = leidas.crbegin(); it != leidas.crend(); ++it)
+        dialect::resolveViewColumns(m_columnTypes, {{it->first, it->second}});
 }
 
 // ---- schema ----------------------------------------------------------------------------------
