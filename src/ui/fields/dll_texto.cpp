@@ -99,9 +99,7 @@ void ponerTextoCaja(QLineEdit* caja, const QString& texto) {
     // Writing lays the text out again, the dearest part of filling a window. A box that shows
     // this text with its cursor at the end, nothing selected and nothing to undo is left as the
     // write would leave it.
-    if (caja->text() == texto && caja->cursorPosition() == texto.size() && !caja->hasSelectedText() && !caja->isUndoAvailable() &&
-        !caja->isRedoAvailable() && !caja->isModified() && caja->inputMask().isEmpty())
-        return;
+    if (caja->text() == texto && cajaComoRecienEscrita(caja)) return;
     caja->setText(texto);
 }
 
@@ -273,22 +271,34 @@ void Dll_Texto::ClsAsignarDatos(const EnlaceCajas& cajas, db::Recordset& LRCS) {
     }
 }
 
+CajasEnBlanco::CajasEnBlanco(const QWidget& Formular, const QString& NombreLabel) {
+    for (QWidget* w : controles(&Formular)) {
+        const QString nombre = nombreControl(w);
+        if (esTipo(w, tipo::TextBox)) {
+            if (nombre.compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0)
+                m_cajas.append({w, indiceControl(w), esElementoDeArreglo(w)}); // not an element: blanked
+            else if (mismoNombre(nombre, {"BrwTxt", "BrwtxtAux", "TxtTotal", "TxtFieldsAux"})) m_cajas.append({w, 0, false});
+        } else if (esTipo(w, tipo::Label)) {
+            if (mismoNombre(nombre, {"lblDesc", "lblDetalle", "lblDescripcion"}) ||
+                nombre.compare(NombreLabel, Qt::CaseInsensitive) == 0)
+                m_cajas.append({w, 0, false});
+        }
+    }
+}
+
+void CajasEnBlanco::blanquear(qint16 Desde) const {
+    for (const Caja& c : m_cajas)
+        if (c.w && (!c.porIndice || c.indice >= Desde)) setTextoControl(c.w, QString());
+}
+
 void Dll_Texto::ClsInicializa(QWidget& Formular, qint16 Desde, const QString& NombreLabel, const QString& SoloObjeto) {
+    if (SoloObjeto.isEmpty()) {
+        CajasEnBlanco(Formular, NombreLabel).blanquear(Desde);
+        return;
+    }
     for (QWidget* w : controles(&Formular)) {
         const QString nombre = nombreControl(w);
         const int indice = esElementoDeArreglo(w) ? indiceControl(w) : Desde; // not an element: blanked
-        if (SoloObjeto.isEmpty()) {
-            if (esTipo(w, tipo::TextBox)) {
-                if ((nombre.compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && indice >= Desde) ||
-                    mismoNombre(nombre, {"BrwTxt", "BrwtxtAux", "TxtTotal", "TxtFieldsAux"}))
-                    setTextoControl(w, QString());
-            } else if (esTipo(w, tipo::Label)) {
-                if (mismoNombre(nombre, {"lblDesc", "lblDetalle", "lblDescripcion"}) ||
-                    nombre.compare(NombreLabel, Qt::CaseInsensitive) == 0)
-                    setTextoControl(w, QString());
-            }
-            continue;
-        }
         if (nombre.compare(SoloObjeto, Qt::CaseInsensitive) != 0) continue;
         if (esTipo(w, tipo::TextBox)) {
             if (indice >= Desde) setTextoControl(w, QString());

@@ -47,6 +47,26 @@ private:
     mutable db::PosicionesColumnas m_columnas; // of each box's column, in the boxes' order
 };
 
+// The controls ClsInicializa blanks on a window, found by one walk of its controls: its
+// data-entry boxes (an element of txtFields with its index) and its description labels. A window
+// whose controls stay as built keeps one and blanks them again without walking every control
+// and reading its name and kind each time. A control destroyed meanwhile is passed over.
+class CajasEnBlanco {
+public:
+    CajasEnBlanco() = default;
+    explicit CajasEnBlanco(const QWidget& Formular, const QString& NombreLabel = QStringLiteral(".."));
+    // Blanks them, the elements of txtFields from index Desde on.
+    void blanquear(qint16 Desde) const;
+
+private:
+    struct Caja {
+        QPointer<QWidget> w;
+        int indice = 0; // an element of txtFields: its index; any other: blanked whatever Desde
+        bool porIndice = false;
+    };
+    QList<Caja> m_cajas;
+};
+
 class Dll_Texto {
 public:
     Dll_Texto();
