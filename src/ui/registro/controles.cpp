@@ -407,8 +407,15 @@ QString dataField(const QObject* w) {
     if (enVentanaPorSetters(w)) return guardadoSiempre(w, &Leido::campo, leer);
     return guardado(w, &Leido::campo, leer);
 }
+// Whether the widget's property already holds that text: set again, nothing would change, and
+// what the windows found of their controls still stands.
+static bool yaTiene(const QWidget* w, const char* nombre, const QString& texto) {
+    const QVariant v = propiedad(w, nombre);
+    return v.metaType() == QMetaType::fromType<QString>() && v.toString() == texto;
+}
+
 void setDataField(QWidget* w, const QString& campo) {
-    if (!w) return;
+    if (!w || yaTiene(w, "DataField", campo)) return;
     olvidarLeido(w);
     w->setProperty("DataField", campo);
 }
@@ -419,7 +426,7 @@ QString tagControl(const QObject* w) {
     return guardado(w, &Leido::tag, leer);
 }
 void setTagControl(QWidget* w, const QString& tag) {
-    if (!w) return;
+    if (!w || yaTiene(w, "Tag", tag)) return;
     olvidarLeido(w);
     w->setProperty("Tag", tag);
 }
