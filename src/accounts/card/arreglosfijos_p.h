@@ -20,6 +20,7 @@ struct ArreglosFijos {
         f.m_cajas.clear();
         f.m_cajasLeidas = false;
         f.m_enBlanco.reset();
+        f.m_conDerechos.reset();
     }
     ArreglosFijos(const ArreglosFijos&) = delete;
     ArreglosFijos& operator=(const ArreglosFijos&) = delete;

@@ -141,6 +141,7 @@ bool FrmMaClientes::fijosVigentes() const {
         m_cajas.clear();
         m_cajasLeidas = false;
         m_enBlanco.reset();
+        m_conDerechos.reset();
         m_generacionFijos = generacionRegistro();
     }
     return true;

@@ -590,6 +590,8 @@ private:
     mutable quint64 m_generacionFijos = 0;
     // The boxes and description labels a clearing blanks, found once as the arrays are.
     mutable std::unique_ptr<CajasEnBlanco> m_enBlanco;
+    // The controls a supplier's rights switch on or off (AplicarPermisosUsuario), found as above.
+    mutable std::optional<QList<QPointer<QWidget>>> m_conDerechos;
     bool fijosVigentes() const; // whether the kept arrays stand (forgetting them when they do not)
     // Blanks the boxes from index Desde and the description labels (Dll_Texto::ClsInicializa).
     void blanquearCajas(int Desde);

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTime>
 
@@ -103,11 +104,21 @@ void ponerTextoCaja(QLineEdit* caja, const QString& texto) {
     caja->setText(texto);
 }
 
+// A multi-line box blanked again: its empty document is not cleared once more (clearing lays the
+// document out anew) while there is nothing in it to undo or redo.
+template <class T>
+static bool yaEnBlanco(const T* t, const QString& texto) {
+    const QTextDocument* d = t->document();
+    return texto.isEmpty() && d->isEmpty() && !d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified();
+}
+
 void setTextoControl(QWidget* w, const QString& texto) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) ponerTextoCaja(e, texto);
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(texto);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(texto);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(texto);
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        if (!yaEnBlanco(t, texto)) t->setPlainText(texto);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!yaEnBlanco(t, texto)) t->setPlainText(texto);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(texto);
     else if (w) w->setProperty("Text", texto);
 }
 
