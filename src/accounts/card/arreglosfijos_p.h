@@ -21,6 +21,7 @@ struct ArreglosFijos {
         f.m_cajasLeidas = false;
         f.m_enBlanco.reset();
         f.m_conDerechos.reset();
+        f.m_limitadas.clear();
     }
     ArreglosFijos(const ArreglosFijos&) = delete;
     ArreglosFijos& operator=(const ArreglosFijos&) = delete;

@@ -142,6 +142,7 @@ bool FrmMaClientes::fijosVigentes() const {
         m_cajasLeidas = false;
         m_enBlanco.reset();
         m_conDerechos.reset();
+        m_limitadas.clear();
         m_generacionFijos = generacionRegistro();
     }
     return true;

@@ -592,6 +592,8 @@ private:
     mutable std::unique_ptr<CajasEnBlanco> m_enBlanco;
     // The controls a supplier's rights switch on or off (AplicarPermisosUsuario), found as above.
     mutable std::optional<QList<QPointer<QWidget>>> m_conDerechos;
+    // The table and connection the boxes' lengths were last taken from, as above (empty: none).
+    mutable QString m_limitadas;
     bool fijosVigentes() const; // whether the kept arrays stand (forgetting them when they do not)
     // Blanks the boxes from index Desde and the description labels (Dll_Texto::ClsInicializa).
     void blanquearCajas(int Desde);

@@ -387,7 +387,14 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     RespetarMKUP = CfgEsSiRecortado(cfg(QStringLiteral("RespetarMKUP")));
     fijarColor(LblClasificacion, "BackColor", vbButtonFace);
     blanquearCajas(Desde);
-    gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
+    // The boxes' lengths come from the columns of the card's table: limited once for a table and
+    // connection while the card's controls stand (nothing else changes a box's length), not on
+    // every clearing. Blanked from the first box on, each stands as limiting it would leave it.
+    const QString limites = VistaCuentas + QLatin1Char('\n') + s.gDB->gConnString;
+    if (Desde > 0 || !fijosVigentes() || m_limitadas != limites) {
+        gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
+        m_limitadas = fijosVigentes() ? limites : QString();
+    }
     if (QWidget* doc = caja(QStringLiteral("numero_documento"))) {
         setMaxLength(doc, 13);
         if (auto* e = qobject_cast<QLineEdit*>(doc)) e->setMaxLength(13);
