@@ -392,8 +392,8 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     // every clearing. Blanked from the first box on, each stands as limiting it would leave it.
     const QString limites = VistaCuentas + QLatin1Char('\n') + s.gDB->gConnString;
     if (Desde > 0 || !fijosVigentes() || m_limitadas != limites) {
-        gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
-        m_limitadas = fijosVigentes() ? limites : QString();
+        const bool limitadas = gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
+        m_limitadas = limitadas && fijosVigentes() ? limites : QString();
     }
     if (QWidget* doc = caja(QStringLiteral("numero_documento"))) {
         setMaxLength(doc, 13);

@@ -152,7 +152,7 @@ QLineEdit* Dll_Texto::ClsCaja(const QString& NombreField, const ArregloControles
     return m_repuesto.data();
 }
 
-void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString) {
+bool Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString) {
     QList<db::ColumnInfo> columnas;
     {
         DB_Dll& principal = *session().gDB;
@@ -167,7 +167,7 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
                 const QString d = propia->errors().isEmpty() ? QString() : propia->errors().first().description;
                 MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + d, vbCritical,
                        QStringLiteral("Aviso al operador"));
-                return;
+                return false;
             }
             c = propia.get();
         }
@@ -177,13 +177,13 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
         columnas = c->columns(NombreTabla.trimmed());
         if (columnas.isEmpty()) {
             c->errors().clear();
-            if (!c->tableExists(NombreTabla.trimmed())) return; // not in the catalog: nothing changes
+            if (!c->tableExists(NombreTabla.trimmed())) return false; // not in the catalog: nothing changes
             columnas = c->columns(NombreTabla.trimmed());
         }
         if (columnas.isEmpty() && !c->errors().isEmpty()) {
             MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + c->errors().first().description,
                    vbCritical, QStringLiteral("Aviso al operador"));
-            return;
+            return false;
         }
     }
     // Each box's field read once, and the boxes found by their field (case folded) instead of
@@ -231,9 +231,10 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
         if (faltante >= 0) {
             MsgBox(QStringLiteral("Error en ClsLimitaTextos, falta un elemento de la matriz de controles"), vbCritical,
                    QStringLiteral("Aviso al operador"));
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 EnlaceCajas::EnlaceCajas(const ArregloControles& texto) {

@@ -81,8 +81,9 @@ public:
     QLineEdit* ClsCaja(const QString& NombreField, const ArregloControles& texto, bool MostrarError = true);
     // MaxLength (and the tag "FECHA" on date columns) from the column definitions of the table,
     // read through the data layer's schema questions on the connection the text names (the main
-    // connection's own when it is that one).
-    void ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString);
+    // connection's own when it is that one). False when the columns could not be read (the table
+    // missing, or a message shown) or an element of the array is missing.
+    bool ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString);
     // Fills the boxes from the recordset's current row by their columns.
     void ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS);
     // The same for boxes read once (EnlaceCajas).
