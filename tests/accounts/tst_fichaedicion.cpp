@@ -392,6 +392,29 @@ private slots:
         QCOMPARE(detalle->text(), QString("..."));
     }
 
+    // The card keeps its boxes by column and what a clearing blanks between uses: a box bound to
+    // another column, or one added to the card, is found as it now stands.
+    void cajasTrasCambiarElRegistro() {
+        FrmMaClientes& f = abrir(true, "110301000001");
+        QWidget* calle = f.caja("CALLE");
+        QVERIFY(calle);
+        QCOMPARE(textoControl(calle), QString("Mitre"));
+        setDataField(calle, "CALLE_AUX");
+        QCOMPARE(f.caja("calle_aux"), calle);
+        QVERIFY(!f.caja("CALLE"));
+        setDataField(calle, "CALLE");
+        QCOMPARE(f.caja("CALLE"), calle);
+        auto* nueva = new QLineEdit(f.txt(1)->parentWidget());
+        registrarElemento(nueva, "txtFields", 200);
+        nueva->setText("queda del anterior");
+        QCOMPARE(f.txt(200), static_cast<QWidget*>(nueva));
+        f.LimpiarFicha(0);
+        QCOMPARE(nueva->text(), QString());
+        QCOMPARE(textoControl(calle), QString());
+        delete nueva;
+        QVERIFY(!f.txt(200));
+    }
+
     // Before a save the first failing box takes the focus, on its own tab; the ledger account
     // rule runs too.
     void validarCamposEnfocaOtraPestana() {

@@ -6,6 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 using namespace tv;
 
@@ -93,6 +97,31 @@ private slots:
         QVERIFY(!arreglo(&w, "txtOtros").elemento(3));
     }
 
+    // A window whose controls take their column and tag through the setters keeps them for the
+    // widget's life: a later set is read, and only a real change counts as one.
+    void columnaYTagKeptWhileSetThroughSetters() {
+        QWidget w;
+        propiedadesPorSetters(&w);
+        QLineEdit* a = caja(w, "A", 0, "TA_ZONAS");
+        QCOMPARE(dataField(a), QString("A"));
+        QCOMPARE(tagControl(a), QString("TA_ZONAS"));
+        const quint64 antes = generacionRegistro();
+        setDataField(a, "A");
+        setTagControl(a, "TA_ZONAS");
+        QCOMPARE(generacionRegistro(), antes);
+        setDataField(a, "B");
+        setTagControl(a, "FECHA");
+        QVERIFY(generacionRegistro() > antes);
+        QCOMPARE(dataField(a), QString("B"));
+        QCOMPARE(tagControl(a), QString("FECHA"));
+        // A box of another window is read by name as always.
+        QWidget otra;
+        auto* b = new QLineEdit(&otra);
+        QCOMPARE(dataField(b), QString());
+        b->setProperty("DataField", "C");
+        QCOMPARE(dataField(b), QString("C"));
+    }
+
     void inicializaTabEnfoque() {
         QWidget w;
         for (int i = 0; i < 7; ++i) caja(w, "C" + QString::number(i), i)->setText("v");
@@ -113,6 +142,18 @@ private slots:
         QVERIFY(chk->isChecked());
         gTextos().ClsInicializa(w, 0, "..", "chkBaja");
         QVERIFY(!chk->isChecked());
+        // The same controls found once and blanked again later, by another Desde.
+        const CajasEnBlanco enBlanco(w);
+        for (int i = 0; i < 7; ++i) a.como<QLineEdit>(i)->setText("w");
+        desc->setText("Otra");
+        enBlanco.blanquear(3);
+        QCOMPARE(a.como<QLineEdit>(2)->text(), QString("w"));
+        QCOMPARE(a.como<QLineEdit>(3)->text(), QString());
+        QCOMPARE(desc->text(), QString());
+        QCOMPARE(otra->text(), QString("Queda"));
+        delete a.elemento(6);
+        enBlanco.blanquear(0); // a box gone meanwhile is passed over
+        QCOMPARE(a.como<QLineEdit>(0)->text(), QString());
 
         // Tab order over a gap: 10, 11, 12.
         QWidget v;
@@ -283,6 +324,71 @@ private slots:
         conSetText.setText(antes);
         QCOMPARE(conPoner.text(), conSetText.text());
         QCOMPARE(conPoner.cursorPosition(), conSetText.cursorPosition());
+    }
+
+    // A box limited to a length ends as QLineEdit::setMaxLength leaves it (which writes its text
+    // again), whether or not the length changes; only a box the write would leave as it is, is
+    // not written.
+    // clang-format off
+    void limitarComoSetMaxLength_data() {
+        QTest::addColumn<QString>("preparar");
+        QTest::addColumn<int>("largo");
+        QTest::newRow("same length, untouched") << "" << 8;
+        QTest::newRow("same length, cursor at the start") << "inicio" << 8;
+        QTest::newRow("same length, part selected") << "seleccion" << 8;
+        QTest::newRow("same length, typed: an undo step") << "tecleo" << 8;
+        QTest::newRow("same length, marked modified") << "modificado" << 8;
+        QTest::newRow("shorter: the text cut") << "" << 4;
+        QTest::newRow("no limit") << "tecleo" << 0;
+    }
+    // clang-format on
+    void limitarComoSetMaxLength() {
+        QFETCH(QString, preparar);
+        QFETCH(int, largo);
+        QLineEdit conQt, conLimite;
+        for (QLineEdit* e : {&conQt, &conLimite}) {
+            setMaxLength(e, 8);
+            e->setText("Tornillo");
+            if (preparar == "inicio") e->setCursorPosition(0);
+            if (preparar == "seleccion") e->setSelection(1, 3);
+            if (preparar == "tecleo") {
+                e->backspace();
+                e->insert("o");
+            }
+            if (preparar == "modificado") e->setModified(true);
+        }
+        conQt.setMaxLength(largo <= 0 ? 32767 : largo);
+        setMaxLength(&conLimite, largo);
+        QCOMPARE(maxLength(&conLimite), largo);
+        QCOMPARE(conLimite.maxLength(), conQt.maxLength());
+        QCOMPARE(conLimite.text(), conQt.text());
+        QCOMPARE(conLimite.cursorPosition(), conQt.cursorPosition());
+        QCOMPARE(conLimite.hasSelectedText(), conQt.hasSelectedText());
+        QCOMPARE(conLimite.isUndoAvailable(), conQt.isUndoAvailable());
+        QCOMPARE(conLimite.isModified(), conQt.isModified());
+    }
+
+    // A multi-line box blanked ends as setPlainText("") leaves it: one emptied by typing loses
+    // its undo steps; an empty one untouched stays as it is.
+    void blanquearMultilinea() {
+        for (const bool tecleado : {false, true}) {
+            QPlainTextEdit linea;
+            QTextEdit rica;
+            if (tecleado) {
+                linea.insertPlainText("x");
+                linea.textCursor().deletePreviousChar();
+                QTextCursor c = rica.textCursor();
+                c.insertText("x");
+                c.deletePreviousChar();
+            }
+            setTextoControl(&linea, QString());
+            setTextoControl(&rica, QString());
+            QCOMPARE(linea.toPlainText(), QString());
+            QCOMPARE(rica.toPlainText(), QString());
+            QVERIFY(!linea.document()->isUndoAvailable());
+            QVERIFY(!rica.document()->isUndoAvailable());
+            QVERIFY(!linea.document()->isModified());
+        }
     }
 };
 

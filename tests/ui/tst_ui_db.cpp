@@ -44,7 +44,7 @@ private slots:
         QLineEdit* importe = caja(w, "Importe", 6);
         QLineEdit* otra = caja(w, "NoEsta", 7, "TA_CONDIVA");
         QLineEdit* copia = caja(w, "Fijo", 8);
-        gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "T_LIMITES", session().gDB->gConnString);
+        QVERIFY(gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "T_LIMITES", session().gDB->gConnString));
         QCOMPARE(msgbox::shown().size(), 0);
         QCOMPARE(maxLength(fijo), 60);
         QCOMPARE(maxLength(variable), 50000);
@@ -70,10 +70,10 @@ private slots:
         QWidget w;
         QLineEdit* a = caja(w, "CODIGO", 0);
         caja(w, "DESCRIPCION", 2); // element 1 missing
-        gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "NO_EXISTE", session().gDB->gConnString);
+        QVERIFY(!gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "NO_EXISTE", session().gDB->gConnString));
         QCOMPARE(msgbox::shown().size(), 0);
         QCOMPARE(maxLength(a), 7);
-        gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "V_TA_CAJAS", session().gDB->gConnString);
+        QVERIFY(!gTextos().ClsLimitaTextos(arreglo(&w, "txtFields"), "V_TA_CAJAS", session().gDB->gConnString));
         QCOMPARE(msgbox::shown().size(), 1);
         QCOMPARE(msgbox::shown().first().prompt,
                  QString("Error en ClsLimitaTextos, falta un elemento de la matriz de controles"));

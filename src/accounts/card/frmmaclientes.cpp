@@ -116,6 +116,8 @@ void instalarServiciosFicha(std::unique_ptr<ServiciosFicha> s) {
 // ---- window and controls --------------------------------------------------------------------------
 
 FrmMaClientes::FrmMaClientes(QWidget* parent) : QMainWindow(parent) {
+    // The card binds its boxes and gives them their tags through the registry's setters alone.
+    propiedadesPorSetters(this);
     construir();
     construirEdicion();
     construirNotas();
@@ -130,8 +132,33 @@ FrmMaClientes::~FrmMaClientes() {
     borrarImagenPegada();
 }
 
+bool FrmMaClientes::fijosVigentes() const {
+    // Within a pass, or on the loaded card: what was found stands while no control of the
+    // program has been registered, bound or tagged anew since.
+    if (m_arreglosFijos == 0 && (!m_cargada || m_cargando)) return false;
+    if (m_generacionFijos != generacionRegistro()) {
+        m_arreglos.clear();
+        m_cajas.clear();
+        m_cajasLeidas = false;
+        m_enBlanco.reset();
+        m_conDerechos.reset();
+        m_limitadas.clear();
+        m_generacionFijos = generacionRegistro();
+    }
+    return true;
+}
+
+void FrmMaClientes::blanquearCajas(int Desde) {
+    if (!fijosVigentes()) {
+        gTextos().ClsInicializa(*this, qint16(Desde));
+        return;
+    }
+    if (!m_enBlanco) m_enBlanco = std::make_unique<CajasEnBlanco>(*this);
+    m_enBlanco->blanquear(qint16(Desde));
+}
+
 ArregloControles FrmMaClientes::arregloFicha(const QString& nombre) const {
-    if (m_arreglosFijos == 0) return arreglo(this, nombre);
+    if (!fijosVigentes()) return arreglo(this, nombre);
     auto i = m_arreglos.constFind(nombre);
     if (i == m_arreglos.cend()) i = m_arreglos.insert(nombre, arreglo(this, nombre));
     return *i;
@@ -148,7 +175,7 @@ QWidget* FrmMaClientes::txt(int index) const { return arregloFicha(QStringLitera
 QCheckBox* FrmMaClientes::chk(int index) const { return ChkFields().como<QCheckBox>(index); }
 
 QWidget* FrmMaClientes::caja(const QString& campo) const {
-    if (m_arreglosFijos > 0) {
+    if (fijosVigentes()) {
         // The first box of the array bound to the column, as the walk below finds it.
         if (!m_cajasLeidas) {
             for (QWidget* w : arregloFicha(QStringLiteral("txtFields")).elementos()) {

@@ -581,10 +581,22 @@ private:
     // While the whole card is checked before a save no box is made or removed: the arrays and the
     // boxes by column are looked up once for the pass, not by walking every widget of the window
     // for each box (see ArreglosFijos in the rules).
+    // Once the card is loaded they are kept between passes too, found again only when a control
+    // has been registered, bound or tagged since (generacionRegistro).
     int m_arreglosFijos = 0;
     mutable QHash<QString, ArregloControles> m_arreglos;
     mutable QHash<QString, QPointer<QWidget>> m_cajas;
     mutable bool m_cajasLeidas = false;
+    mutable quint64 m_generacionFijos = 0;
+    // The boxes and description labels a clearing blanks, found once as the arrays are.
+    mutable std::unique_ptr<CajasEnBlanco> m_enBlanco;
+    // The controls a supplier's rights switch on or off (AplicarPermisosUsuario), found as above.
+    mutable std::optional<QList<QPointer<QWidget>>> m_conDerechos;
+    // The table and connection the boxes' lengths were last taken from, as above (empty: none).
+    mutable QString m_limitadas;
+    bool fijosVigentes() const; // whether the kept arrays stand (forgetting them when they do not)
+    // Blanks the boxes from index Desde and the description labels (Dll_Texto::ClsInicializa).
+    void blanquearCajas(int Desde);
     ArregloControles arregloFicha(const QString& nombre) const;
     // The boxes of txtFields with the column each one shows, as an account fills them: made once
     // per card and made again only when a box or the column it is bound to changes.

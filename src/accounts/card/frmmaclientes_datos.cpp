@@ -320,7 +320,7 @@ void FrmMaClientes::ponerValoresLimpios(bool cajasEnBlanco) {
     // One walk of the card's controls: it blanks the boxes from the second on and every
     // description label (lblDetalle's are all labels), so no second walk for those labels alone;
     // none when the caller has just blanked them.
-    if (!cajasEnBlanco) gTextos().ClsInicializa(*this, 1);
+    if (!cajasEnBlanco) blanquearCajas(1);
     for (QWidget* c : ChkFields().elementos()) static_cast<QCheckBox*>(c)->setChecked(false);
     txtImputacion->clear();
     DescImputacion->clear();
@@ -386,8 +386,15 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     if (CantidadDecimales == 0) CantidadDecimales = 2;
     RespetarMKUP = CfgEsSiRecortado(cfg(QStringLiteral("RespetarMKUP")));
     fijarColor(LblClasificacion, "BackColor", vbButtonFace);
-    gTextos().ClsInicializa(*this, qint16(Desde));
-    gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
+    blanquearCajas(Desde);
+    // The boxes' lengths come from the columns of the card's table: limited once for a table and
+    // connection while the card's controls stand (nothing else changes a box's length), not on
+    // every clearing. Blanked from the first box on, each stands as limiting it would leave it.
+    const QString limites = VistaCuentas + QLatin1Char('\n') + s.gDB->gConnString;
+    if (Desde > 0 || !fijosVigentes() || m_limitadas != limites) {
+        const bool limitadas = gTextos().ClsLimitaTextos(txtFields(), VistaCuentas, s.gDB->gConnString);
+        m_limitadas = limitadas && fijosVigentes() ? limites : QString();
+    }
     if (QWidget* doc = caja(QStringLiteral("numero_documento"))) {
         setMaxLength(doc, 13);
         if (auto* e = qobject_cast<QLineEdit*>(doc)) e->setMaxLength(13);
@@ -427,7 +434,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
 
 void FrmMaClientes::InicializaDetalle() {
     if (ConservarDetalle) return;
-    gTextos().ClsInicializa(*this, 1);
+    blanquearCajas(1);
     DescImputacion->clear();
     db::Recordset rs;
     bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM MA_CUENTASADIC  with(nolock) "), rs, nullptr, 0, 1, -1, true);

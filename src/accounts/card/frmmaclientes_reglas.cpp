@@ -600,11 +600,22 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
     // A user confined to the conditions keeps what lets them save those: the command bar, the
     // code box and the grids' editors.
     const QList<QWidget*> siempre = {UtilLum1, txt(0), TxtEdit, txtEdit2};
-    for (QWidget* w : controles(this)) {
-        if (unoDe(tipoControl(w), {"SSTAB", "LABEL", "FRAME", "IMAGELIST", "LINE", "TVDBGRID"})) continue;
-        if (tipoControl(w).isEmpty()) continue; // a plain container
-        w->setEnabled(general || siempre.contains(w));
-    }
+    // The controls the rights switch, found once while the card's controls stand (every supplier
+    // opened applies them).
+    const auto conDerechos = [this] {
+        QList<QPointer<QWidget>> out;
+        for (QWidget* w : controles(this)) {
+            if (unoDe(tipoControl(w), {"SSTAB", "LABEL", "FRAME", "IMAGELIST", "LINE", "TVDBGRID"})) continue;
+            if (tipoControl(w).isEmpty()) continue; // a plain container
+            out << w;
+        }
+        return out;
+    };
+    QList<QPointer<QWidget>> ahora;
+    if (!fijosVigentes()) ahora = conDerechos();
+    else if (!m_conDerechos) m_conDerechos = conDerechos();
+    for (const QPointer<QWidget>& w : std::as_const(m_conDerechos && fijosVigentes() ? *m_conDerechos : ahora))
+        if (w) w->setEnabled(general || siempre.contains(w.data()));
     if (!general) SSTab3->setCurrentIndex(2);
 
     for (const char* c : {"IDCOND_Cpra_Vta", "Descuento", "dto1", "Dto2", "Dto3", "LIMITE_CREDITO", "IdLista"})

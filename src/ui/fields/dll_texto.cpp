@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTime>
 
@@ -99,17 +100,25 @@ void ponerTextoCaja(QLineEdit* caja, const QString& texto) {
     // Writing lays the text out again, the dearest part of filling a window. A box that shows
     // this text with its cursor at the end, nothing selected and nothing to undo is left as the
     // write would leave it.
-    if (caja->text() == texto && caja->cursorPosition() == texto.size() && !caja->hasSelectedText() && !caja->isUndoAvailable() &&
-        !caja->isRedoAvailable() && !caja->isModified() && caja->inputMask().isEmpty())
-        return;
+    if (caja->text() == texto && cajaComoRecienEscrita(caja)) return;
     caja->setText(texto);
+}
+
+// A multi-line box blanked again: its empty document is not cleared once more (clearing lays the
+// document out anew) while there is nothing in it to undo or redo.
+template <class T>
+static bool yaEnBlanco(const T* t, const QString& texto) {
+    const QTextDocument* d = t->document();
+    return texto.isEmpty() && d->isEmpty() && !d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified();
 }
 
 void setTextoControl(QWidget* w, const QString& texto) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) ponerTextoCaja(e, texto);
-    else if (auto* t = qobject_cast<QTextEdit*>(w)) t->setPlainText(texto);
-    else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) t->setPlainText(texto);
-    else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(texto);
+    else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        if (!yaEnBlanco(t, texto)) t->setPlainText(texto);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+        if (!yaEnBlanco(t, texto)) t->setPlainText(texto);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(texto);
     else if (w) w->setProperty("Text", texto);
 }
 
@@ -143,7 +152,7 @@ QLineEdit* Dll_Texto::ClsCaja(const QString& NombreField, const ArregloControles
     return m_repuesto.data();
 }
 
-void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString) {
+bool Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString) {
     QList<db::ColumnInfo> columnas;
     {
         DB_Dll& principal = *session().gDB;
@@ -158,7 +167,7 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
                 const QString d = propia->errors().isEmpty() ? QString() : propia->errors().first().description;
                 MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + d, vbCritical,
                        QStringLiteral("Aviso al operador"));
-                return;
+                return false;
             }
             c = propia.get();
         }
@@ -168,13 +177,13 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
         columnas = c->columns(NombreTabla.trimmed());
         if (columnas.isEmpty()) {
             c->errors().clear();
-            if (!c->tableExists(NombreTabla.trimmed())) return; // not in the catalog: nothing changes
+            if (!c->tableExists(NombreTabla.trimmed())) return false; // not in the catalog: nothing changes
             columnas = c->columns(NombreTabla.trimmed());
         }
         if (columnas.isEmpty() && !c->errors().isEmpty()) {
             MsgBox(QStringLiteral("Error en ClsLimitaTextos") + QStringLiteral("\r\n") + c->errors().first().description,
                    vbCritical, QStringLiteral("Aviso al operador"));
-            return;
+            return false;
         }
     }
     // Each box's field read once, and the boxes found by their field (case folded) instead of
@@ -222,9 +231,10 @@ void Dll_Texto::ClsLimitaTextos(const ArregloControles& texto, const QString& No
         if (faltante >= 0) {
             MsgBox(QStringLiteral("Error en ClsLimitaTextos, falta un elemento de la matriz de controles"), vbCritical,
                    QStringLiteral("Aviso al operador"));
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 EnlaceCajas::EnlaceCajas(const ArregloControles& texto) {
@@ -273,22 +283,34 @@ void Dll_Texto::ClsAsignarDatos(const EnlaceCajas& cajas, db::Recordset& LRCS) {
     }
 }
 
+CajasEnBlanco::CajasEnBlanco(const QWidget& Formular, const QString& NombreLabel) {
+    for (QWidget* w : controles(&Formular)) {
+        const QString nombre = nombreControl(w);
+        if (esTipo(w, tipo::TextBox)) {
+            if (nombre.compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0)
+                m_cajas.append({w, indiceControl(w), esElementoDeArreglo(w)}); // not an element: blanked
+            else if (mismoNombre(nombre, {"BrwTxt", "BrwtxtAux", "TxtTotal", "TxtFieldsAux"})) m_cajas.append({w, 0, false});
+        } else if (esTipo(w, tipo::Label)) {
+            if (mismoNombre(nombre, {"lblDesc", "lblDetalle", "lblDescripcion"}) ||
+                nombre.compare(NombreLabel, Qt::CaseInsensitive) == 0)
+                m_cajas.append({w, 0, false});
+        }
+    }
+}
+
+void CajasEnBlanco::blanquear(qint16 Desde) const {
+    for (const Caja& c : m_cajas)
+        if (c.w && (!c.porIndice || c.indice >= Desde)) setTextoControl(c.w, QString());
+}
+
 void Dll_Texto::ClsInicializa(QWidget& Formular, qint16 Desde, const QString& NombreLabel, const QString& SoloObjeto) {
+    if (SoloObjeto.isEmpty()) {
+        CajasEnBlanco(Formular, NombreLabel).blanquear(Desde);
+        return;
+    }
     for (QWidget* w : controles(&Formular)) {
         const QString nombre = nombreControl(w);
         const int indice = esElementoDeArreglo(w) ? indiceControl(w) : Desde; // not an element: blanked
-        if (SoloObjeto.isEmpty()) {
-            if (esTipo(w, tipo::TextBox)) {
-                if ((nombre.compare(QLatin1String("txtfields"), Qt::CaseInsensitive) == 0 && indice >= Desde) ||
-                    mismoNombre(nombre, {"BrwTxt", "BrwtxtAux", "TxtTotal", "TxtFieldsAux"}))
-                    setTextoControl(w, QString());
-            } else if (esTipo(w, tipo::Label)) {
-                if (mismoNombre(nombre, {"lblDesc", "lblDetalle", "lblDescripcion"}) ||
-                    nombre.compare(NombreLabel, Qt::CaseInsensitive) == 0)
-                    setTextoControl(w, QString());
-            }
-            continue;
-        }
         if (nombre.compare(SoloObjeto, Qt::CaseInsensitive) != 0) continue;
         if (esTipo(w, tipo::TextBox)) {
             if (indice >= Desde) setTextoControl(w, QString());

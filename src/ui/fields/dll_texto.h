@@ -47,6 +47,26 @@ private:
     mutable db::PosicionesColumnas m_columnas; // of each box's column, in the boxes' order
 };
 
+// The controls ClsInicializa blanks on a window, found by one walk of its controls: its
+// data-entry boxes (an element of txtFields with its index) and its description labels. A window
+// whose controls stay as built keeps one and blanks them again without walking every control
+// and reading its name and kind each time. A control destroyed meanwhile is passed over.
+class CajasEnBlanco {
+public:
+    CajasEnBlanco() = default;
+    explicit CajasEnBlanco(const QWidget& Formular, const QString& NombreLabel = QStringLiteral(".."));
+    // Blanks them, the elements of txtFields from index Desde on.
+    void blanquear(qint16 Desde) const;
+
+private:
+    struct Caja {
+        QPointer<QWidget> w;
+        int indice = 0; // an element of txtFields: its index; any other: blanked whatever Desde
+        bool porIndice = false;
+    };
+    QList<Caja> m_cajas;
+};
+
 class Dll_Texto {
 public:
     Dll_Texto();
@@ -61,8 +81,9 @@ public:
     QLineEdit* ClsCaja(const QString& NombreField, const ArregloControles& texto, bool MostrarError = true);
     // MaxLength (and the tag "FECHA" on date columns) from the column definitions of the table,
     // read through the data layer's schema questions on the connection the text names (the main
-    // connection's own when it is that one).
-    void ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString);
+    // connection's own when it is that one). False when the columns could not be read (the table
+    // missing, or a message shown) or an element of the array is missing.
+    bool ClsLimitaTextos(const ArregloControles& texto, const QString& NombreTabla, const QString& gCnnString);
     // Fills the boxes from the recordset's current row by their columns.
     void ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS);
     // The same for boxes read once (EnlaceCajas).

@@ -183,10 +183,29 @@ Leido* leidoPermanente(const QObject* w) {
     return &it->leido;
 }
 
+quint64& generacion() {
+    static quint64 g = 0;
+    return g;
+}
+
 // A setter changed a property of w: read it again.
 void olvidarLeido(const QObject* w) {
+    ++generacion();
     if (memoria().pasos > 0) memoria().leidos.remove(w);
     memoriaPermanente().widgets.remove(w);
+}
+
+// The windows whose widgets take their column and tag through the setters alone.
+QHash<const QWidget*, QPointer<const QWidget>>& ventanasPorSetters() {
+    static QHash<const QWidget*, QPointer<const QWidget>> v;
+    return v;
+}
+bool enVentanaPorSetters(const QObject* w) {
+    const QHash<const QWidget*, QPointer<const QWidget>>& v = ventanasPorSetters();
+    if (v.isEmpty() || !w->isWidgetType()) return false;
+    const QWidget* ventana = static_cast<const QWidget*>(w)->window();
+    const auto it = v.constFind(ventana);
+    return it != v.cend() && it->data() == ventana;
 }
 
 // A property kept while a pass lives: `leer` runs the first time.
@@ -373,21 +392,41 @@ QWidget* contenedor(const QWidget* w) {
 
 // ---- binding properties -------------------------------------------------------------------------
 
+quint64 generacionRegistro() { return generacion(); }
+
+void propiedadesPorSetters(QWidget* ventana) {
+    if (!ventana) return;
+    auto& v = ventanasPorSetters();
+    v.removeIf([](const auto& e) { return e.value().isNull(); });
+    v.insert(ventana, ventana);
+}
+
 QString dataField(const QObject* w) {
     if (!w) return QString();
-    return guardado(w, &Leido::campo, [w] { return propiedad(w, "DataField").toString(); });
+    const auto leer = [w] { return propiedad(w, "DataField").toString(); };
+    if (enVentanaPorSetters(w)) return guardadoSiempre(w, &Leido::campo, leer);
+    return guardado(w, &Leido::campo, leer);
 }
+// Whether the widget's property already holds that text: set again, nothing would change, and
+// what the windows found of their controls still stands.
+static bool yaTiene(const QWidget* w, const char* nombre, const QString& texto) {
+    const QVariant v = propiedad(w, nombre);
+    return v.metaType() == QMetaType::fromType<QString>() && v.toString() == texto;
+}
+
 void setDataField(QWidget* w, const QString& campo) {
-    if (!w) return;
+    if (!w || yaTiene(w, "DataField", campo)) return;
     olvidarLeido(w);
     w->setProperty("DataField", campo);
 }
 QString tagControl(const QObject* w) {
     if (!w) return QString();
-    return guardado(w, &Leido::tag, [w] { return propiedad(w, "Tag").toString(); });
+    const auto leer = [w] { return propiedad(w, "Tag").toString(); };
+    if (enVentanaPorSetters(w)) return guardadoSiempre(w, &Leido::tag, leer);
+    return guardado(w, &Leido::tag, leer);
 }
 void setTagControl(QWidget* w, const QString& tag) {
-    if (!w) return;
+    if (!w || yaTiene(w, "Tag", tag)) return;
     olvidarLeido(w);
     w->setProperty("Tag", tag);
 }
@@ -446,11 +485,20 @@ QValidator* sinNulos() {
 
 } // namespace
 
+bool cajaComoRecienEscrita(const QLineEdit* caja) {
+    return caja->cursorPosition() == caja->text().size() && !caja->hasSelectedText() && !caja->isUndoAvailable() &&
+           !caja->isRedoAvailable() && !caja->isModified() && caja->inputMask().isEmpty();
+}
+
 void setMaxLength(QWidget* w, int n) {
     if (!w) return;
-    w->setProperty("MaxLength", n);
+    // A card cleared limits every box again to the same lengths: a property set anew tells the
+    // widget, and a line box given its length writes its text again (laid out once more) unless
+    // it stands as that write would leave it.
+    if (const QVariant antes = propiedad(w, "MaxLength"); !antes.isValid() || antes.toInt() != n) w->setProperty("MaxLength", n);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setMaxLength(n <= 0 ? 32767 : n);
+        const int largo = n <= 0 ? 32767 : n;
+        if (e->maxLength() != largo || !cajaComoRecienEscrita(e)) e->setMaxLength(largo);
         if (!e->validator()) e->setValidator(sinNulos());
     }
     if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {

@@ -40,6 +40,7 @@
 #include <cstdint>
 
 class QColor;
+class QLineEdit;
 
 namespace tv {
 
@@ -142,6 +143,15 @@ public:
     PasoControles& operator=(const PasoControles&) = delete;
 };
 
+// Grows whenever a setter of this file changes a widget's kind, array, index, column or tag: a
+// window that keeps what it found of its controls finds them again when it has grown.
+quint64 generacionRegistro();
+
+// A window that gives its widgets their column and tag only through setDataField and
+// setTagControl (never by setting the properties by name) says so once built: the column and tag
+// of its widgets are then kept for the widget's life, as its kind is, not for a pass only.
+void propiedadesPorSetters(QWidget* ventana);
+
 // ---- binding properties ----
 QString dataField(const QObject* w);
 void setDataField(QWidget* w, const QString& campo);
@@ -149,6 +159,9 @@ QString tagControl(const QObject* w);
 void setTagControl(QWidget* w, const QString& tag);
 int maxLength(const QObject* w);
 void setMaxLength(QWidget* w, int n);
+// A line box as writing its own text into it would leave it: the cursor at the end, nothing
+// selected, nothing to undo or redo, not modified, no input mask.
+bool cajaComoRecienEscrita(const QLineEdit* caja);
 bool cancelControl(const QObject* w);
 void setCancelControl(QWidget* w, bool on);
 bool defaultControl(const QObject* w);
