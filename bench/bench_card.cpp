@@ -136,6 +136,13 @@ std::optional<benchdb::Bare> aMano(tv::db::Connection& c, const QString& enviada
     if (contiene(sql, R"(FROM\s+MA_CUENTAS\s.*CODIGOOPCIONAL\s*=)") && v.size() == 2)
         return bare(QStringLiteral("SELECT * FROM \"MA_CUENTAS\" WHERE \"CODIGOOPCIONAL\" = ? AND \"CODIGO\" <> ? LIMIT 1"),
                     {v[0], v[1]});
+    // An account asked by its code as typed, blanks around it dropped: the index over the trimmed
+    // code answers it (on SQLite its expression names the collation that ignores case).
+    if (contiene(sql, R"(FROM\s+MA_CUENTAS\s.*WHERE\s+LTRIM\s*\(\s*RTRIM\s*\(\s*CODIGO\s*\)\s*\)\s*=)") && v.size() == 1)
+        return bare(QStringLiteral("SELECT * FROM \"MA_CUENTAS\" WHERE %1 = ? LIMIT 1")
+                        .arg(pg ? QStringLiteral("LTRIM(RTRIM(\"CODIGO\"))")
+                                : QStringLiteral("(LTRIM((RTRIM(\"CODIGO\") COLLATE TVCI)) COLLATE TVCI)")),
+                    {v[0]});
     if (contiene(sql, R"(FROM\s+VT_PROVEEDORES\s.*IDLISTA\s*=)") && v.size() == 2)
         return bare(QStringLiteral(
                         "SELECT C.\"CODIGO\", C.\"DESCRIPCION\", A.\"IDLISTA\" FROM \"MA_CUENTASADIC\" A JOIN \"MA_CUENTAS\" C "

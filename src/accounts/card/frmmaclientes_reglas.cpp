@@ -513,12 +513,13 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                     extra.isEmpty() && (up.startsWith(QLatin1String("TA_")) || up.startsWith(QLatin1String("V_TA_")))
                         ? session().gCache->fila(QStringLiteral("SELECT * FROM ") + tabla.trimmed().toUpper(), clave, valor)
                         : CacheSesion::Fila();
+                // The value bound: one statement for every code asked, prepared once.
                 db::Recordset rs;
                 if (enCache.isEmpty())
-                    bdSesion().AbrirRecordset(QStringLiteral("SELECT TOP 1 * FROM ") + tabla +
-                                                  QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + clave +
-                                                  QStringLiteral(")) = ") + DB_Dll::SQLValue(valor) + QLatin1Char(' ') + extra,
-                                              rs, nullptr, 0, 1, -1, true);
+                    rs = std::move(*lecturaFicha(QStringLiteral("SELECT TOP 1 * FROM ") + tabla +
+                                                     QStringLiteral(" with(nolock)  WHERE LTRIM(RTRIM(") + clave +
+                                                     QStringLiteral(")) = ? ") + extra,
+                                                 {valor}));
                 if (!enCache.isEmpty() || (rs.isOpen() && !rs.eof())) {
                     auto dato = [&](const char* c) {
                         return enCache.isEmpty() ? col(rs, c)
