@@ -473,7 +473,7 @@ void DB_Dll::CierraRecordset(db::Recordset& LrcsTemp) {
 }
 
 bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType, bool convOracle,
-                            bool quiet) {
+                            bool quiet, const QVariantList* valores) {
     int step = 1;
     int repeats = 0;
     bool ok = true;
@@ -504,6 +504,14 @@ bool DB_Dll::abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* con
                 failed = true;
                 err = ErrorInfo::make(5, QStringLiteral("Llamada a procedimiento o argumento no válido"),
                                       QStringLiteral("DB_Dll"));
+            } else if (valores) {
+                std::unique_ptr<db::Recordset> leido = target.executeBound(text, *valores);
+                if (!target.errors().isEmpty()) {
+                    failed = true;
+                    err = ErrorInfo::fromDb(target.errors().first());
+                } else if (leido) {
+                    rs = std::move(*leido);
+                }
             } else if (!rs.open(text, &target, cursorType, lockType) && !target.errors().isEmpty()) {
                 failed = true;
                 err = ErrorInfo::fromDb(target.errors().first());

@@ -215,8 +215,9 @@ private:
     bool BucleReconexion(qint16 intentosPorCiclo, const QString& rutina);
     int ManejarErrorConexion(std::uint32_t numero, qint16& intentos, const QString& rutina);
 
+    // valores: the '?' of sql bound to them (a read-only, forward-only read), or none.
     bool abrirRecordset(QString& sql, db::Recordset& rs, db::Connection* conn, int cursorType, int lockType, bool convOracle,
-                        bool quiet);
+                        bool quiet, const QVariantList* valores = nullptr);
     bool ejecuta(QString& sql, long& ra, std::unique_ptr<db::Recordset>* lrcs, bool asegurar);
     bool runLoginDialog();
     int preguntaConexionPerdida();

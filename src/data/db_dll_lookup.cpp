@@ -170,7 +170,14 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     const QString joiner = Condicion.trimmed().isEmpty() ? QString() : QStringLiteral(" AND ");
     const QString prefix = QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + QStringLiteral(" with(nolock)  WHERE ");
     QString sql;
-    if (tipo == 8 && UsaTrim) {
+    // A text key is bound (outside Oracle, whose dictionary rewrite reads literals): one statement
+    // for every value asked, prepared once, as the literal compared.
+    QVariantList valores;
+    const bool ligar = !isOracle();
+    if (tipo == 8 && UsaTrim && ligar) {
+        sql = prefix + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) = ? ") + joiner + Condicion;
+        valores << ValorBuscado.trimmed();
+    } else if (tipo == 8 && UsaTrim) {
         sql = prefix + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) ='") + quoted(ValorBuscado.trimmed()) +
               QStringLiteral("' ") + joiner + Condicion;
     } else if (tipo == 8) {
@@ -193,7 +200,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
         bool failed = false;
         switch (step) {
         case 3:
-            if (!abrirRecordset(sql, rs, nullptr, 0, 1, true, IgnoraError)) {
+            if (!abrirRecordset(sql, rs, nullptr, 0, 1, true, IgnoraError, valores.isEmpty() ? nullptr : &valores)) {
                 if (IgnoraError) return QStringLiteral("");
             }
             break;
