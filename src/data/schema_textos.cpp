@@ -1,6 +1,7 @@
 #include "data/schema.h"
 #include "data/schema_p.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include <QStringList>
 
@@ -51,7 +52,7 @@ std::pair<int, int> numerosDe(const QString& tabla) {
     return {desde, hasta};
 }
 
-QString q(const QString& nombre) { return QLatin1Char('"') + nombre + QLatin1Char('"'); }
+QString q(const QString& nombre) { return dialect::detail::quoteNativeName(nombre); }
 
 // One table's (number, value) pairs of a row as a VALUES list, `fila` the row's alias.
 QString paresDe(const QString& tabla, const QString& fila) {

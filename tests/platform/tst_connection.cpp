@@ -6,6 +6,18 @@
 
 using namespace tv::db;
 
+// A read's rows as "NAME=value,..." texts, or the connection's first error when it failed.
+QStringList filasComoTexto(tv::db::Connection& cn, tv::db::Recordset* rs) {
+    if (!cn.errors().isEmpty()) return QStringList{cn.errors().first().description};
+    QStringList filas;
+    for (; rs && !rs->eof(); rs->moveNext()) {
+        QStringList campos;
+        for (int i = 0; i < rs->fieldCount(); ++i) campos << rs->field(i).name().toUpper() + "=" + rs->value(i).toString();
+        filas << campos.join(',');
+    }
+    return filas;
+}
+
 class TestConnection : public QObject {
     Q_OBJECT
     std::unique_ptr<tvtest::TestDatabase> db;
@@ -660,16 +672,8 @@ private slots:
         QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, A) VALUES (1, 'uno')"));
         const QString todo = "SELECT * FROM VUELTAS ORDER BY ID";
         auto leer = [&] {
-            QStringList filas;
             auto rs = cn.execute(todo);
-            if (!cn.errors().isEmpty()) return QStringList{cn.errors().first().description};
-            for (; rs && !rs->eof(); rs->moveNext()) {
-                QStringList campos;
-                for (int i = 0; i < rs->fieldCount(); ++i)
-                    campos << rs->field(i).name().toUpper() + "=" + rs->value(i).toString();
-                filas << campos.join(',');
-            }
-            return filas;
+            return filasComoTexto(cn, rs.get());
         };
         for (int vez = 0; vez < 3; ++vez) QCOMPARE(leer(), QStringList{"ID=1,A=uno"});
         QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, A) VALUES (2, 'dos')"));
@@ -698,16 +702,8 @@ private slots:
         QVERIFY(cn.exec("CREATE TABLE VUELTAS (ID int NOT NULL, A varchar(10) NULL)"));
         QVERIFY(cn.exec("INSERT INTO VUELTAS (ID, A) VALUES (1, 'uno'), (2, 'dos')"));
         auto leer = [&](int desde) {
-            QStringList filas;
             auto rs = cn.executeBoundKept("SELECT * FROM VUELTAS WHERE ID >= ? ORDER BY ID", {desde});
-            if (!cn.errors().isEmpty()) return QStringList{cn.errors().first().description};
-            for (; rs && !rs->eof(); rs->moveNext()) {
-                QStringList campos;
-                for (int i = 0; i < rs->fieldCount(); ++i)
-                    campos << rs->field(i).name().toUpper() + "=" + rs->value(i).toString();
-                filas << campos.join(',');
-            }
-            return filas;
+            return filasComoTexto(cn, rs.get());
         };
         for (int vez = 0; vez < 3; ++vez) {
             QCOMPARE(leer(1), QStringList({"ID=1,A=uno", "ID=2,A=dos"}));
