@@ -226,31 +226,36 @@ private slots:
     // the key's order (or a copy of it), with a condition of the host's. Forwards, backwards and
     // from the end, every row once with the joined column the view gives it, NULL where the other
     // table has no row. PostgreSQL reads a page on from a key through the two tables, entering
-    // both at that key, and keeps that statement's plan.
+    // both at that key, and keeps that statement's plan; not when the host names the view
+    // otherwise (its columns are then named through that name).
     // clang-format off
     void viewJoinedOnItsKeyInKeyOrder_data() {
         QTest::addColumn<QString>("orden");
         QTest::addColumn<QString>("condicion");
-        QTest::newRow("by the key")             << "ORDER BY ID"      << "";
-        QTest::newRow("by its copy")            << "ORDER BY CtaId"   << "";
-        QTest::newRow("host's condition")       << "ORDER BY CtaId"   << " WHERE IMPORTE > 100";
-        QTest::newRow("on the joined column")   << "ORDER BY ID"      << " WHERE NOTA IS NULL";
+        QTest::addColumn<QString>("alias");      // the host's name for the view
+        QTest::newRow("by the key")             << "ORDER BY ID"      << ""                      << "";
+        QTest::newRow("by its copy")            << "ORDER BY CtaId"   << ""                      << "";
+        QTest::newRow("host's condition")       << "ORDER BY CtaId"   << " WHERE IMPORTE > 100"  << "";
+        QTest::newRow("on the joined column")   << "ORDER BY ID"      << " WHERE NOTA IS NULL"   << "";
+        QTest::newRow("named otherwise")        << "ORDER BY V.ID"    << " WHERE V.IMPORTE > 100" << " V";
     }
     // clang-format on
     void viewJoinedOnItsKeyInKeyOrder() {
         QFETCH(QString, orden);
         QFETCH(QString, condicion);
+        QFETCH(QString, alias);
         QVERIFY(m_db.exec("CREATE TABLE T_MOVS_NOTA (ID int NOT NULL PRIMARY KEY, NOTA varchar(20) NULL)"));
         QVERIFY(m_db.exec("INSERT INTO T_MOVS_NOTA (ID, NOTA) SELECT ID, 'Nota ' + DETALLE FROM VE_CTACTE WHERE IMPORTE > 300"));
         QVERIFY(m_db.exec("CREATE VIEW V_MOVS_UNIDA AS SELECT M.ID, M.ID AS CtaId, M.IMPORTE, N.NOTA FROM VE_CTACTE M "
                           "LEFT JOIN T_MOVS_NOTA N ON N.ID = M.ID WHERE M.CUENTA = 'C1'"));
-        const QStringList esperado = m_db.column("SELECT ID FROM V_MOVS_UNIDA" + condicion + " ORDER BY ID");
-        const QStringList notas = m_db.column("SELECT COALESCE(NOTA, '-') FROM V_MOVS_UNIDA" + condicion + " ORDER BY ID");
+        const QStringList esperado = m_db.column("SELECT ID FROM V_MOVS_UNIDA" + alias + condicion + " ORDER BY ID");
+        const QStringList notas = m_db.column("SELECT COALESCE(NOTA, '-') FROM V_MOVS_UNIDA" + alias + condicion +
+                                              " ORDER BY ID");
         QVERIFY(esperado.size() > 14);
         GridEngine e(GridVariant::tvDbGrid());
         e.setConnection(m_db.conn.get());
         e.PageSize = 7;
-        e.setSql("SELECT ID, IMPORTE, NOTA FROM V_MOVS_UNIDA" + condicion + " " + orden);
+        e.setSql("SELECT ID, IMPORTE, NOTA FROM V_MOVS_UNIDA" + alias + condicion + " " + orden);
         e.LoadTvDBGrid();
         QCOMPARE(e.ultimoError(), 0);
         QCOMPARE(walk(e, false), esperado);
@@ -258,7 +263,7 @@ private slots:
         // The second page, then the last, with their joined column.
         e.cmdPrimero_Click();
         e.cmdSiguiente_Click();
-        const bool pg = m_db.conn->backend() == tv::db::Backend::PostgreSQL;
+        const bool pg = m_db.conn->backend() == tv::db::Backend::PostgreSQL && alias.isEmpty();
         QCOMPARE(e.ultimaConsulta().sql.contains("LEFT JOIN", Qt::CaseInsensitive), pg);
         QCOMPARE(e.ultimaConsulta().mantenida, pg);
         QStringList vistas = gridtest::gridColumn(e, "NOTA", e.MsFlexGrid->Rows() - 1);

@@ -339,7 +339,7 @@ private:
     // What tells the source's rows apart beyond the key: the key's uniqueness, the backend's
     // row identity, or (neither) every column of the source. Learned once per load.
     void conocerFilas(std::function<void()> siguiente);
-    QString nombreFuente() const;
+    QString nombreFuente(QString* alias = nullptr) const; // alias: the name the FROM gives it, if any
 
     const GridVariant& m_variant;
     GridRunner* m_runner = nullptr;

@@ -163,7 +163,7 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     return out;
 }
 
-QString GridEngine::nombreFuente() const {
+QString GridEngine::nombreFuente(QString* alias) const {
     // The table or view of a FROM clause made of one name, with an optional table hint and alias.
     const QList<Token> t = tokenize(TablaConsulta);
     auto ident = [&](int j) { return j < t.size() && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted); };
@@ -181,7 +181,10 @@ QString GridEngine::nombreFuente() const {
         ++i;
     }
     if (i < t.size() && t[i].is("AS")) ++i;
-    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) ++i;
+    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) {
+        if (alias) *alias = t[i].text;
+        ++i;
+    }
     return i == t.size() ? nombre : QString();
 }
 
@@ -723,9 +726,13 @@ QString GridEngine::unidaDesde(const QList<Termino>& t, bool reverso, const QStr
     QString e = t[0].expr;
     e = e.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
     if (!igualTexto(e, K) && !m_copiasClave.contains(e.toUpper())) return {};
-    const QString fuente = nombreFuente();
+    // The view written again is named as the view, so that the rest of the statement reads it as
+    // before and the rewriter knows its columns; a source the host named otherwise is left alone.
+    QString alias;
+    const QString fuente = nombreFuente(&alias);
+    if (fuente.isEmpty() || !alias.isEmpty()) return {};
     const QString vista = tv::db::dialect::leftJoinKeyRange(m_vistaPg, m_tablaClave, m_columnaClave, rango);
-    if (vista.isEmpty() || fuente.isEmpty()) return {};
+    if (vista.isEmpty()) return {};
     return QLatin1Char('(') + vista + QStringLiteral(") AS ") + quoteName(fuente);
 }
 
