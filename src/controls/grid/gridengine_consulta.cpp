@@ -522,10 +522,12 @@ QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList
     if (casos.isEmpty()) return QStringLiteral("1 = 0");
     QString out = QLatin1Char('(') + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     // A plain range on the first term in front, so both backends seek its index instead of
-    // walking it from the start to test the OR.
+    // walking it from the start to test the OR. A single term's own comparison is that range
+    // already: a second one was tested again on every row of the page (a comparison in the
+    // case-insensitive collation each).
     const bool desc0 = t[0].desc != reverso;
     const bool nullsAlFinal0 = desc0 ? nullsPrimeroAsc : !nullsPrimeroAsc;
-    if (tv::hasValue(v[0]) && (!nullsAlFinal0 || nuncaNulo[0])) {
+    if (t.size() > 1 && tv::hasValue(v[0]) && (!nullsAlFinal0 || nuncaNulo[0])) {
         params << v[0];
         out = t[0].expr + (desc0 ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND ") + out;
     }
