@@ -736,11 +736,10 @@ int main(int argc, char** argv) {
         if (!paginas && up.ok)
             std::printf(sqlite ? "%-14s why: the bare statements' own last/first: %.3f. The load of the machine weighs on "
                                  "these few milliseconds.\n"
-                               : "%-14s why: PostgreSQL merges a left join only forwards and from the start of both "
-                                 "tables; the list's view gives no way to enter the additional data's index at a "
-                                 "page's first code, as the hand pages do, so a page sought from a code or read from "
-                                 "the end searches that index row by row (the bare statements' own last/first: "
-                                 "%.3f).\n",
+                               : "%-14s why: PostgreSQL merges a left join only forwards, so the last page is "
+                                 "read forwards from its first code, which is found first by reading a page of "
+                                 "the index backwards; the first page needs no such search (the hand statements' "
+                                 "own last/first: %.3f).\n",
                         t->label.c_str(), up.desnudo.razon());
         if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the

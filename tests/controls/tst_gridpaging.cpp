@@ -222,6 +222,62 @@ private slots:
         QVERIFY(m_db.exec("DROP TABLE T_MOVS_NOTA"));
     }
 
+    // The account lists' shape: a view of a table left-joined to another on its key, paged in
+    // the key's order (or a copy of it), with a condition of the host's. Forwards, backwards and
+    // from the end, every row once with the joined column the view gives it, NULL where the other
+    // table has no row. PostgreSQL reads a page on from a key through the two tables, entering
+    // both at that key, and keeps that statement's plan; not when the host names the view
+    // otherwise (its columns are then named through that name).
+    // clang-format off
+    void viewJoinedOnItsKeyInKeyOrder_data() {
+        QTest::addColumn<QString>("orden");
+        QTest::addColumn<QString>("condicion");
+        QTest::addColumn<QString>("alias");      // the host's name for the view
+        QTest::newRow("by the key")             << "ORDER BY ID"      << ""                      << "";
+        QTest::newRow("by its copy")            << "ORDER BY CtaId"   << ""                      << "";
+        QTest::newRow("host's condition")       << "ORDER BY CtaId"   << " WHERE IMPORTE > 100"  << "";
+        QTest::newRow("on the joined column")   << "ORDER BY ID"      << " WHERE NOTA IS NULL"   << "";
+        QTest::newRow("named otherwise")        << "ORDER BY V.ID"    << " WHERE V.IMPORTE > 100" << " V";
+    }
+    // clang-format on
+    void viewJoinedOnItsKeyInKeyOrder() {
+        QFETCH(QString, orden);
+        QFETCH(QString, condicion);
+        QFETCH(QString, alias);
+        QVERIFY(m_db.exec("CREATE TABLE T_MOVS_NOTA (ID int NOT NULL PRIMARY KEY, NOTA varchar(20) NULL)"));
+        QVERIFY(m_db.exec("INSERT INTO T_MOVS_NOTA (ID, NOTA) SELECT ID, 'Nota ' + DETALLE FROM VE_CTACTE WHERE IMPORTE > 300"));
+        QVERIFY(m_db.exec("CREATE VIEW V_MOVS_UNIDA AS SELECT M.ID, M.ID AS CtaId, M.IMPORTE, N.NOTA FROM VE_CTACTE M "
+                          "LEFT JOIN T_MOVS_NOTA N ON N.ID = M.ID WHERE M.CUENTA = 'C1'"));
+        const QStringList esperado = m_db.column("SELECT ID FROM V_MOVS_UNIDA" + alias + condicion + " ORDER BY ID");
+        const QStringList notas = m_db.column("SELECT COALESCE(NOTA, '-') FROM V_MOVS_UNIDA" + alias + condicion +
+                                              " ORDER BY ID");
+        QVERIFY(esperado.size() > 14);
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 7;
+        e.setSql("SELECT ID, IMPORTE, NOTA FROM V_MOVS_UNIDA" + alias + condicion + " " + orden);
+        e.LoadTvDBGrid();
+        QCOMPARE(e.ultimoError(), 0);
+        QCOMPARE(walk(e, false), esperado);
+        QCOMPARE(walk(e, true), esperado);
+        // The second page, then the last, with their joined column.
+        e.cmdPrimero_Click();
+        e.cmdSiguiente_Click();
+        const bool pg = m_db.conn->backend() == tv::db::Backend::PostgreSQL && alias.isEmpty();
+        QCOMPARE(e.ultimaConsulta().sql.contains("LEFT JOIN", Qt::CaseInsensitive), pg);
+        QCOMPARE(e.ultimaConsulta().mantenida, pg);
+        QStringList vistas = gridtest::gridColumn(e, "NOTA", e.MsFlexGrid->Rows() - 1);
+        for (QString& v : vistas)
+            if (v.isEmpty()) v = "-";
+        QCOMPARE(vistas, notas.mid(7, 7));
+        e.cmdUltimo_Click();
+        QCOMPARE(e.ultimoError(), 0);
+        const qsizetype resto = esperado.size() % 7 ? esperado.size() % 7 : 7;
+        QCOMPARE(gridtest::gridColumn(e, "ID", e.MsFlexGrid->Rows() - 1), esperado.mid(esperado.size() - resto));
+        QVERIFY(m_db.exec("DROP VIEW V_MOVS_UNIDA"));
+        QVERIFY(m_db.exec("DROP TABLE T_MOVS_NOTA"));
+    }
+
     // A view that shows its key twice is paged by the key once, whichever of the two the order
     // names; a view that reads the key's table twice may show a column of it that is no key,
     // and its order is kept whole.

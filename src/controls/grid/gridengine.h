@@ -322,7 +322,9 @@ private:
     QList<Termino> terminosOrden() const;
     void comprobarCopiasClave(std::function<void()> siguiente);
     static QList<int> itemsDeTerminos(const QList<Termino>& t, const QStringList& items);
-    QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const;
+    QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones,
+                          QString* primeraClave = nullptr) const;
+    QString unidaDesde(const QList<Termino>& t, bool reverso, const QString& rango) const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
     QString porPartes(const QList<Termino>& t, bool reverso, qint64 limite, const QStringList& condiciones,
@@ -337,7 +339,7 @@ private:
     // What tells the source's rows apart beyond the key: the key's uniqueness, the backend's
     // row identity, or (neither) every column of the source. Learned once per load.
     void conocerFilas(std::function<void()> siguiente);
-    QString nombreFuente() const;
+    QString nombreFuente(QString* alias = nullptr) const; // alias: the name the FROM gives it, if any
 
     const GridVariant& m_variant;
     GridRunner* m_runner = nullptr;
@@ -357,6 +359,7 @@ private:
     QHash<QString, QString> m_tablaUnida; // each of those columns' table, and the key's (upper case)
     QString m_tablaClave, m_columnaClave;
     QStringList m_copiasClave;                 // a view's other columns that read the key's own column (upper case)
+    QString m_vistaPg;                         // PostgreSQL: the view's query, as the server prints it
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

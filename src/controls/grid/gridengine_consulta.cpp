@@ -163,7 +163,7 @@ QList<GridEngine::Termino> GridEngine::terminosOrden() const {
     return out;
 }
 
-QString GridEngine::nombreFuente() const {
+QString GridEngine::nombreFuente(QString* alias) const {
     // The table or view of a FROM clause made of one name, with an optional table hint and alias.
     const QList<Token> t = tokenize(TablaConsulta);
     auto ident = [&](int j) { return j < t.size() && (t[j].kind == Tk::Word || t[j].kind == Tk::Quoted); };
@@ -181,7 +181,10 @@ QString GridEngine::nombreFuente() const {
         ++i;
     }
     if (i < t.size() && t[i].is("AS")) ++i;
-    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) ++i;
+    if (ident(i) && !t[i].is("WHERE") && !t[i].is("ORDER")) {
+        if (alias) *alias = t[i].text;
+        ++i;
+    }
     return i == t.size() ? nombre : QString();
 }
 
@@ -206,7 +209,7 @@ QString pgClaveUnica(const QString& N, const QString& K) {
 // whether T is a real table; whether the key is a unique, non-null key of the one table whose
 // column of that name the view reads (a count); the view's stored query, as the catalogue prints
 // it; the unique, non-null keys of one column of the tables it reads ("table.column" numbers);
-// and those tables' names ("number name" a line each). The stored query is searched here rather
+// those tables' names ("number name" a line each); and the view's query as SQL. The stored query is searched here rather
 // than by the server: its expression search over the printed query took ten milliseconds and
 // more on a fresh connection, twice a start.
 QString preguntaClaveVistaPg(const QString& T, const QString& C) {
@@ -221,7 +224,7 @@ QString preguntaClaveVistaPg(const QString& T, const QString& C) {
                " JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = dt.refobjsubid"
                " WHERE v.relkind = 'v' AND lower(v.relname) = lower(%1) AND lower(a.attname) = lower(%2)"
                " AND pg_has_role(t.relowner, 'USAGE')),"
-               " w AS (SELECT w.oid, w.ev_action FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
+               " w AS (SELECT w.oid, w.ev_class, w.ev_action FROM pg_rewrite w JOIN pg_class v ON v.oid = w.ev_class"
                " WHERE v.relnamespace = to_regnamespace(current_schema()) AND lower(v.relname) = lower(%1)"
                " AND w.rulename = '_RETURN'),"
                " d AS (SELECT DISTINCT d.refobjid AS oid FROM w JOIN pg_depend d ON d.objid = w.oid"
@@ -235,7 +238,8 @@ QString preguntaClaveVistaPg(const QString& T, const QString& C) {
                " JOIN pg_index i ON i.indrelid = d.oid JOIN pg_class t ON t.oid = i.indrelid AND t.relkind IN ('r', 'p')"
                " JOIN pg_attribute a ON a.attrelid = i.indrelid AND a.attnum = i.indkey[0]"
                " WHERE i.indisunique AND i.indnatts = 1 AND i.indpred IS NULL AND a.attnotnull),"
-               " (SELECT string_agg(t.oid::text || ' ' || t.relname, E'\\n') FROM d JOIN pg_class t ON t.oid = d.oid)")
+               " (SELECT string_agg(t.oid::text || ' ' || t.relname, E'\\n') FROM d JOIN pg_class t ON t.oid = d.oid),"
+               " (SELECT pg_get_viewdef(w.ev_class) FROM w WHERE (SELECT COUNT(*) FROM w) = 1)")
         .arg(T, C, pgEsTabla(T), pgClaveUnica(T, C));
 }
 
@@ -243,6 +247,7 @@ QString preguntaClaveVistaPg(const QString& T, const QString& C) {
 // column it reads (":resorigtbl", ":resorigcol"; 0 for a computed one).
 struct ConsultaVistaPg {
     QString accion;
+    QString definicion;              // the view's query as the server prints it
     QSet<QString> clavesUnicas;      // "table.column" numbers of the unique, non-null one-column keys
     QHash<QString, QString> nombres; // table number -> name
 };
@@ -250,6 +255,7 @@ struct ConsultaVistaPg {
 ConsultaVistaPg consultaVistaPg(const tv::db::Recordset& rs) {
     ConsultaVistaPg c;
     c.accion = rs.value(2).toString();
+    c.definicion = rs.value(5).toString();
     for (const QString& k : rs.value(3).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts)) c.clavesUnicas.insert(k);
     for (const QString& linea : rs.value(4).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const qsizetype blanco = linea.indexOf(QLatin1Char(' '));
@@ -310,6 +316,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_tablaClave.clear();
     m_columnaClave.clear();
     m_copiasClave.clear();
+    m_vistaPg.clear();
     const QString fuente = nombreFuente();
     if (sinPaginar()) {
         siguiente();
@@ -383,6 +390,7 @@ void GridEngine::conocerFilas(std::function<void()> siguiente) {
                         for (auto it = leida.cbegin(); it != leida.cend(); ++it)
                             if (it.value() == columnaDeClave && it.key() != baseColumna.toUpper()) m_copiasClave << it.key();
                     if (!deClave.isEmpty()) {
+                        m_vistaPg = vista.definicion;
                         m_tablaClave = nombre.value(baseColumna.toUpper());
                         for (auto it = origen.cbegin(); it != origen.cend(); ++it)
                             if (it.value() != deClave && tablaDe.contains(it.key())) {
@@ -455,21 +463,25 @@ void GridEngine::comprobarCopiasClave(std::function<void()> siguiente) {
         siguiente();
         return;
     }
-    GridQuery v;
-    v.native = true;
-    v.sql = m_runner->backend() == tv::db::Backend::SQLite
-                ? QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = %1 COLLATE NOCASE")
-                      .arg(tv::DB_Dll::SQLValue(fuente))
-                : QStringLiteral("SELECT pg_get_viewdef(to_regclass(quote_ident(upper(%1))))").arg(tv::DB_Dll::SQLValue(fuente));
-    m_runner->run(v, [this, siguiente](GridResult r) {
-        const QString texto = r.ok() && !r.rs->eof() ? r.rs->value(0).toString() : QString();
+    const auto contar = [this, siguiente](const QString& texto) {
         const QRegularExpression tabla(QStringLiteral("\\b") + QRegularExpression::escape(m_tablaClave) + QStringLiteral("\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
         qsizetype veces = 0;
         for (auto it = tabla.globalMatch(texto); it.hasNext(); it.next()) ++veces;
         if (veces != 1) m_copiasClave.clear();
         siguiente();
-    });
+    };
+    if (!m_vistaPg.isEmpty()) {
+        contar(m_vistaPg);
+        return;
+    }
+    GridQuery v;
+    v.native = true;
+    v.sql = m_runner->backend() == tv::db::Backend::SQLite
+                ? QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = %1 COLLATE NOCASE")
+                      .arg(tv::DB_Dll::SQLValue(fuente))
+                : QStringLiteral("SELECT pg_get_viewdef(to_regclass(quote_ident(upper(%1))))").arg(tv::DB_Dll::SQLValue(fuente));
+    m_runner->run(v, [contar](GridResult r) { contar(r.ok() && !r.rs->eof() ? r.rs->value(0).toString() : QString()); });
 }
 
 // The rows after (v1, v2, ...) in the order of the terms (before them when reverso): a NULL
@@ -510,10 +522,12 @@ QString GridEngine::predicadoDespues(const QList<Termino>& t, const QVariantList
     if (casos.isEmpty()) return QStringLiteral("1 = 0");
     QString out = QLatin1Char('(') + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     // A plain range on the first term in front, so both backends seek its index instead of
-    // walking it from the start to test the OR.
+    // walking it from the start to test the OR. A single term's own comparison is that range
+    // already: a second one was tested again on every row of the page (a comparison in the
+    // case-insensitive collation each).
     const bool desc0 = t[0].desc != reverso;
     const bool nullsAlFinal0 = desc0 ? nullsPrimeroAsc : !nullsPrimeroAsc;
-    if (tv::hasValue(v[0]) && (!nullsAlFinal0 || nuncaNulo[0])) {
+    if (t.size() > 1 && tv::hasValue(v[0]) && (!nullsAlFinal0 || nuncaNulo[0])) {
         params << v[0];
         out = t[0].expr + (desc0 ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")) + QStringLiteral(" AND ") + out;
     }
@@ -656,8 +670,10 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
 // the end of the order by its values alone (read off an index without the rows or their joins).
 // The page is then read forwards as the first one is: reading it from the end, SQLite stepped
 // back through the index and sought each joined row a quarter slower. Empty when not so.
-QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones) const {
-    if (m_runner->backend() != tv::db::Backend::SQLite || !m_claveUnica || t.isEmpty() || limite <= 0) return {};
+QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones,
+                                  QString* primeraClave) const {
+    if (!m_claveUnica || t.isEmpty() || limite <= 0) return {};
+    if (m_runner->backend() != tv::db::Backend::SQLite && (!primeraClave || t.size() != 1)) return {};
     const QList<bool> nuncaNulo = terminosNoNulos(t);
     if (nuncaNulo.contains(false)) return {};
     QStringList valores, atras, adelante;
@@ -683,6 +699,7 @@ QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const 
         return t[i].expr + (t[i].desc ? QStringLiteral(" <") : QStringLiteral(" >")) +
                (incluida ? QStringLiteral("= ") : QStringLiteral(" ")) + primera(i);
     };
+    if (primeraClave) *primeraClave = primera(0);
     // The first term's range in front, for the index; the rows equal in it are told apart by
     // the terms after it, the last of which (the key) keeps the first row itself.
     QString out = desde(0, true);
@@ -695,6 +712,30 @@ QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const 
         casos << QLatin1Char('(') + partes.join(QStringLiteral(" AND ")) + QLatin1Char(')');
     }
     return out + QStringLiteral(" AND (") + casos.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// PostgreSQL, a page of a view over its key's table left-joined to another on the key, read
+// forwards from a key (`rango`: the comparison and its bound): the view as a derived table of its
+// own name whose join holds the other table to the same range. Through the view the server
+// seeks each of the page's rows in the other table's index (a page from the middle or the end
+// took four times the first); given the range it merges both indexes from there, as it does
+// for the first page. Empty when the order is not the key alone, read ascending, or the view is
+// not of that shape.
+QString GridEngine::unidaDesde(const QList<Termino>& t, bool reverso, const QString& rango) const {
+    if (m_vistaPg.isEmpty() || m_runner->backend() != tv::db::Backend::PostgreSQL || t.size() != 1 || t[0].desc != reverso)
+        return {};
+    const QString K = PrimaryKey.isEmpty() ? QStringLiteral("ID") : PrimaryKey;
+    QString e = t[0].expr;
+    e = e.remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+    if (!igualTexto(e, K) && !m_copiasClave.contains(e.toUpper())) return {};
+    // The view written again is named as the view, so that the rest of the statement reads it as
+    // before and the rewriter knows its columns; a source the host named otherwise is left alone.
+    QString alias;
+    const QString fuente = nombreFuente(&alias);
+    if (fuente.isEmpty() || !alias.isEmpty()) return {};
+    const QString vista = tv::db::dialect::leftJoinKeyRange(m_vistaPg, m_tablaClave, m_columnaClave, rango);
+    if (vista.isEmpty()) return {};
+    return QLatin1Char('(') + vista + QStringLiteral(") AS ") + quoteName(fuente);
 }
 
 // For each term of the order, the select list's item that gives its value as it stands (the same
@@ -769,7 +810,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     // A page from an end, or next to the one on view, of an order led by a joined table's
     // column: its keys first, read in parts that each walk an index (porPartes).
     const QVariantList* ancla = pedido == Pedido::Siguiente ? &m_ultima : pedido == Pedido::Anterior ? &m_primera : nullptr;
-    QString partes;
+    QString partes, unida;
     QVariantList valoresPartes;
     if ((pedido == Pedido::Primera || pedido == Pedido::Ultima || ancla) && FiltroBusqueda.trimmed().isEmpty())
         partes = porPartes(t, reverso, limite, condiciones, ancla, valoresPartes);
@@ -777,10 +818,20 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         condiciones << partes;
         q.params += valoresPartes;
     } else if (ancla) {
+        if (FiltroBusqueda.trimmed().isEmpty() && ancla->size() == 1 && tv::hasValue(ancla->at(0))) {
+            unida = unidaDesde(t, reverso, QStringLiteral("> ?"));
+            if (!unida.isEmpty()) q.params.prepend(ancla->at(0));
+            // Every page read on from the one on view sends this text with a new key; its view
+            // written again takes the server longer to plan than the page to read.
+            q.mantenida = !unida.isEmpty();
+        }
         condiciones << predicadoDespues(t, *ancla, reverso, q.params);
     } else if (pedido == Pedido::Ultima && FiltroBusqueda.trimmed().isEmpty()) {
-        const QString desde = desdeLaUltima(t, limite, condiciones);
-        if (!desde.isEmpty()) {
+        QString primeraClave;
+        const QString desde = desdeLaUltima(t, limite, condiciones, &primeraClave);
+        if (!desde.isEmpty() && m_runner->backend() == tv::db::Backend::PostgreSQL)
+            unida = unidaDesde(t, false, QStringLiteral(">= ") + primeraClave);
+        if (!desde.isEmpty() && (m_runner->backend() == tv::db::Backend::SQLite || !unida.isEmpty())) {
             condiciones << desde;
             reverso = false;
         }
@@ -807,7 +858,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     const QStringList columnas = columnasDeItems(items);
     inner += (columnas.isEmpty() ? QStringLiteral("*") : columnas.join(QStringLiteral(", "))) +
              (ocultas.isEmpty() ? QString() : QStringLiteral(", ") + ocultas.join(QStringLiteral(", "))) +
-             QStringLiteral(" FROM ") + TablaConsulta;
+             QStringLiteral(" FROM ") + (unida.isEmpty() ? TablaConsulta : unida);
     if (!condiciones.isEmpty()) inner += QStringLiteral(" WHERE ") + condiciones.join(QStringLiteral(" AND "));
     inner += QStringLiteral(" ORDER BY ") + ordenInterno.join(QStringLiteral(", "));
     if (salto >= 0)
@@ -828,7 +879,8 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     // otherwise merge a joined table from its start on every later page). A page read from an
     // end is left to the server, which merges both tables from that end, five times faster than
     // seeking each row of the second one; a search or a jump reads further and is left to it too.
-    if (salto < 0 && (pedido == Pedido::Siguiente || pedido == Pedido::Anterior) && FiltroBusqueda.trimmed().isEmpty())
+    if (salto < 0 && (pedido == Pedido::Siguiente || pedido == Pedido::Anterior) && FiltroBusqueda.trimmed().isEmpty() &&
+        unida.isEmpty())
         q.sql += QStringLiteral(" OPTION (LOOP JOIN)");
     // A part of a column that no search index holds: the server cannot tell how many rows hold
     // the text typed, and PostgreSQL reckons fewer the longer the text (a few hundred of the

@@ -57,6 +57,7 @@ GridResult GridRunner::execute(tv::db::Connection& c, const GridQuery& q) {
     std::unique_ptr<tv::db::Recordset> rs = guardia              ? u.executeSingle(q.sql, q.params, !q.native)
                                             : q.native           ? c.executeNative(q.sql)
                                             : q.params.isEmpty() ? c.execute(q.sql)
+                                            : q.mantenida        ? c.executeBoundKept(q.sql, q.params)
                                                                  : c.executeBound(q.sql, q.params);
     r.errors = guardia ? tv::erroresDeConsulta(u.errors()) : u.errors().items();
     for (const auto& e : r.errors)

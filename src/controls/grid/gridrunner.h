@@ -23,6 +23,7 @@ struct GridQuery {
     bool native = false;      // the backend's own text (catalog questions), not rewritten
     bool soloLectura = false; // run read-only with a time-out (stamped by the runner)
     bool invertida = false;   // a page read from its far end: its rows come last first
+    bool mantenida = false;   // the same text sent again and again with new values: its plan kept
 };
 
 struct GridResult {

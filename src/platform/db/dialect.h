@@ -90,6 +90,13 @@ struct ViewShape {
     QList<Column> columns;
 };
 ViewShape viewShape(const QString& selectText);
+// A view that reads its key's table (keyTable, its column keyColumn) left-joined to one other
+// table on that table's column equal to the key, and nothing else: the view's SELECT written
+// again (SQL Server text) with the other table's column also held to `range` (a comparison and
+// its bound, e.g. "> ?") inside the join. A range of the key then enters both tables' indexes:
+// PostgreSQL merges a left join only from the start of both, and through the view seeks the
+// other table row by row. Empty when the view is not of that shape.
+QString leftJoinKeyRange(const QString& selectText, const QString& keyTable, const QString& keyColumn, const QString& range);
 // Marks view columns NOT NULL where the table column behind them is and no outer join can empty
 // it; views: view name (upper case) -> its SELECT as the backend stores it.
 void resolveViewColumns(ColumnTypes& types, const QHash<QString, QString>& views);

@@ -40,6 +40,15 @@ void Rewriter::noteTables(int a, int e) {
                 j = punctAt(j, u'(') && closeOf(j) > 0 ? closeOf(j) + 1 : j + 1;
                 if (word(j, "PERCENT")) ++j;
             }
+            // A derived table counts by its name: one named as a view (a view written again,
+            // as a list's pages do) has that view's columns.
+            if (from && punctAt(j, u'(') && word(j + 1, "SELECT") && closeOf(j) > 0) {
+                j = closeOf(j) + 1;
+                while (j < e && skip[j]) ++j;
+                if (word(j, "AS")) ++j;
+                if (name(j) && !scopeTables.contains(t[j].up)) scopeTables << t[j].up;
+                break;
+            }
             if (!name(j)) break;
             const QString table = t[j].up;
             if (!scopeTables.contains(table)) scopeTables << table;
