@@ -506,6 +506,10 @@ private:
     QHash<QString, QImage> mScaledCache;
     QHash<QString, bool> mFileExistsCache;
     QHash<QString, QSize> mImageSizeCache;
+    // Text measures in pixels by font, device resolution and text: an item is drawn again on
+    // every change of its state, and measuring shapes the text anew each time.
+    mutable QHash<QString, double> mMedidas;
+    double MedidaTexto(const Etiqueta& e, const QString& text, bool alto) const;
     // Stored properties.
     bool m_ShowCaptions = true, m_SoloTitulo = false, m_Horizontal = false, m_AutoOrientacion = true;
     double m_ItemHeight = 520, m_ItemGap = 0, m_TopOffset = 10, m_HorizontalStartPad = 120, m_HorizontalGap = 120, m_GroupGap = 0,
