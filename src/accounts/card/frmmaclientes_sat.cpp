@@ -17,7 +17,7 @@ void FrmMaClientes::QuitarCopiaPendienteSAT(const QString& codigo, bool cliente,
     cn.errors().clear();
 }
 
-void FrmMaClientes::PonerAlDiaSAT() {
+void FrmMaClientes::PonerAlDiaSAT(const CopiaHecha* hecha) {
     if (!ConectadoSAT) return;
     db::Connection& cn = session().gDB->gCnn();
     cn.errors().clear();
@@ -28,8 +28,24 @@ void FrmMaClientes::PonerAlDiaSAT() {
     };
     QList<Debida> pendientes;
     {
-        auto rs = cn.executeBound(
-            QStringLiteral("SELECT CODIGO, CLIENTE, MARCA FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO"), {});
+        const QString leer = QStringLiteral("SELECT CODIGO, CLIENTE, MARCA FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO");
+        std::unique_ptr<db::Recordset> rs;
+        if (hecha && cn.transactionLevel() == 0 && cn.beginTransWithNext()) {
+            // The copy's owed row removed and the others read in one round trip on a server: a
+            // transaction of its own (a removal that fails leaves the row, a copy made once more,
+            // and the others for the next time).
+            cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+            auto leidas = cn.executeBoundTogether(
+                {{QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ? AND "
+                                 "COALESCE(MARCA, '') = ?"),
+                  {hecha->codigo, hecha->cliente ? 1 : 0, hecha->marca}},
+                 {leer, {}}},
+                false, true);
+            if (cn.errors().isEmpty() && leidas.size() == 2) rs = std::move(leidas.back());
+        } else {
+            if (hecha) QuitarCopiaPendienteSAT(hecha->codigo, hecha->cliente, hecha->marca);
+            rs = cn.executeBound(leer, {});
+        }
         for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
             pendientes.append({session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0,
                                session().gUtil->textOf(rs->value(2)).trimmed()});

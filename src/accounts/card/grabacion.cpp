@@ -67,13 +67,17 @@ Columnas Columnas::sin(const QStringList& quitar) const {
 
 Grabacion::Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
 
-bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas,
-                         std::unique_ptr<db::Recordset>* filas) {
-    // The table a write names, so that what the save read of the others still stands after it.
+// The table a write names, so that what the save read of the others still stands after it.
+void Grabacion::anotarEscrita(const QString& sql) {
     static const QRegularExpression escritura(QStringLiteral(R"(^\s*(?:UPDATE|INSERT\s+INTO|DELETE\s+FROM)\s+(\w+))"),
                                               QRegularExpression::CaseInsensitiveOption);
     if (const auto m = escritura.match(sql); m.hasMatch() && !escritas.contains(m.captured(1).toUpper()))
         escritas << m.captured(1).toUpper();
+}
+
+bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas,
+                         std::unique_ptr<db::Recordset>* filas) {
+    anotarEscrita(sql);
     cn.errors().clear();
     long n = 0;
     auto rs = cn.executeBound(sql, params, &n);
@@ -83,6 +87,21 @@ bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const Q
     }
     if (afectadas) *afectadas = n;
     if (filas) *filas = std::move(rs);
+    return true;
+}
+
+bool Grabacion::ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo) {
+    QList<db::Connection::Together> juntas;
+    for (const auto& [sql, params] : sentencias) {
+        anotarEscrita(sql);
+        juntas.append({sql, params});
+    }
+    cn.errors().clear();
+    cn.executeBoundTogether(juntas, true, false);
+    if (!cn.errors().isEmpty()) {
+        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+        return false;
+    }
     return true;
 }
 

@@ -75,6 +75,10 @@ public:
     // One statement with bound values; a failure stops the save naming the field being written.
     bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
                   std::unique_ptr<db::Recordset>* filas = nullptr);
+    // Statements whose outcome is all the save needs, in order: on a server in one round trip
+    // (inside the save's transaction, which a failure undoes whole). The first failure stops the
+    // save as ejecutar's does.
+    bool ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo);
     // The connection's own error when it has one.
     bool falloConexion(const QString& texto, const QString& campo);
     bool fallar(std::uint32_t numero, const QString& texto, const QString& campo);
@@ -102,6 +106,7 @@ protected:
     }
 
 private:
+    void anotarEscrita(const QString& sql);
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
 };
 

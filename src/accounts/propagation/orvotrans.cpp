@@ -64,6 +64,31 @@ std::optional<Fila> leerFila(db::Connection& c, const QString& sql, const QVaria
     return f;
 }
 
+// The first row of each read, or none; a failed read throws its description. On a server the
+// reads go in one round trip, in a transaction of their own (when none is open).
+QList<std::optional<Fila>> leerFilas(db::Connection& c, const QList<db::Connection::Together>& lecturas) {
+    QList<std::optional<Fila>> out;
+    if (lecturas.size() < 2 || c.transactionLevel() != 0) {
+        for (const auto& l : lecturas) out << leerFila(c, l.sql, l.params);
+        return out;
+    }
+    c.errors().clear();
+    if (!c.beginTransWithNext()) throw Fallo{c.errors().isEmpty() ? QString() : c.errors().first().description};
+    c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    const auto leidas = c.executeBoundTogether(lecturas, true, true);
+    if (!c.errors().isEmpty()) throw Fallo{c.errors().first().description};
+    for (const auto& rs : leidas) {
+        if (!rs || !rs->isOpen() || rs->eof()) {
+            out << std::nullopt;
+            continue;
+        }
+        Fila f;
+        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
+        out << f;
+    }
+    return out;
+}
+
 using Columnas = QList<QPair<QString, QVariant>>;
 
 // What a copy writes in the second database: rows updated in place or added when their key finds
@@ -305,10 +330,12 @@ bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
     return copiar(QStringLiteral("AltaCliente"), [&](db::Connection& sat, Escritura& e) {
         // Everything is read first: the transaction there holds only the writes.
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
-        std::optional<Fila> vista;
-        if (!corto.isEmpty()) vista = leerFila(principal, QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo});
-        const auto cliente = leerFila(principal, QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"),
-                                      {Codigo.trimmed()});
+        QList<db::Connection::Together> lecturas{
+            {QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"), {Codigo.trimmed()}}};
+        if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo}});
+        const QList<std::optional<Fila>> leidas = leerFilas(principal, lecturas);
+        const std::optional<Fila> vista = corto.isEmpty() ? std::nullopt : leidas.first();
+        const std::optional<Fila>& cliente = leidas.last();
         leerTitulos(sat);
         if (vista) {
             const Fila& v = *vista;
@@ -372,11 +399,12 @@ bool AltaProveedor(const QString& Codigo, bool Hacer) {
     db::Connection& principal = session().gDB->gCnn();
     return copiar(QStringLiteral("AltaProveedor"), [&](db::Connection& sat, Escritura& e) {
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
-        std::optional<Fila> vista;
-        if (!corto.isEmpty())
-            vista = leerFila(principal, QStringLiteral("SELECT * FROM Vt_proveedores WHERE codigo = ?"), {Codigo});
-        const auto proveedor = leerFila(principal, QStringLiteral("SELECT * FROM ma_proveedores WHERE codigo = ?"),
-                                        {formaCodigo(Codigo, 6)});
+        QList<db::Connection::Together> lecturas{
+            {QStringLiteral("SELECT * FROM ma_proveedores WHERE codigo = ?"), {formaCodigo(Codigo, 6)}}};
+        if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_proveedores WHERE codigo = ?"), {Codigo}});
+        const QList<std::optional<Fila>> leidas = leerFilas(principal, lecturas);
+        const std::optional<Fila> vista = corto.isEmpty() ? std::nullopt : leidas.first();
+        const std::optional<Fila>& proveedor = leidas.last();
         leerTitulos(sat);
         if (vista) {
             const Fila& v = *vista;

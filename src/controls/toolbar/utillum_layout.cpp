@@ -133,16 +133,9 @@ double UtilLum::AnchoInterno() const { return width() * TwipsPorPixel(); }
 double UtilLum::AltoInterno() const { return height() * TwipsPorPixel(); }
 
 double UtilLum::MedidaTexto(const Etiqueta& e, const QString& text, bool alto) const {
-    const QString clave = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|")
-                              .arg(e.FontName)
-                              .arg(e.FontSize)
-                              .arg(int(e.Bold))
-                              .arg(int(e.Italic))
-                              .arg(int(e.Underline))
-                              .arg(int(alto))
-                              .arg(logicalDpiX())
-                              .arg(logicalDpiY()) +
-                          (alto ? QString() : text);
+    // The font's size in pixels follows the device's vertical resolution.
+    const ClaveMedida clave{e.FontName, alto ? QString() : text, e.FontSize,
+                            int(e.Bold) | int(e.Italic) << 1 | int(e.Underline) << 2 | int(alto) << 3, logicalDpiY()};
     if (const auto it = mMedidas.constFind(clave); it != mMedidas.cend()) return *it;
     const QFontMetricsF fm(fuente(e.FontName, e.FontSize, e.Bold, e.Italic, e.Underline), const_cast<UtilLum*>(this));
     const double px = alto ? fm.height() : fm.horizontalAdvance(text);
