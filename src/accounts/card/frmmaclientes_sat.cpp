@@ -35,13 +35,17 @@ void FrmMaClientes::PonerAlDiaSAT(const CopiaHecha* hecha) {
             // transaction of its own (a removal that fails leaves the row, a copy made once more,
             // and the others for the next time).
             cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
-            auto leidas = cn.executeBoundTogether(
-                {{QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ? AND "
-                                 "COALESCE(MARCA, '') = ?"),
-                  {hecha->codigo, hecha->cliente ? 1 : 0, hecha->marca}},
-                 {leer, {}}},
-                false, true);
-            if (cn.errors().isEmpty() && leidas.size() == 2) rs = std::move(leidas.back());
+            QList<db::Connection::Together> sentencias{
+                {QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ? AND "
+                                "COALESCE(MARCA, '') = ?"),
+                 {hecha->codigo, hecha->cliente ? 1 : 0, hecha->marca}},
+                {leer, {}}};
+            // A server need not wait for this commit to reach its disk: lost in a crash, the row
+            // stays owed and the copy is made once more, as when the removal fails.
+            if (cn.backend() == db::Backend::PostgreSQL)
+                sentencias.prepend({QStringLiteral("SET LOCAL synchronous_commit = off"), {}, true});
+            auto leidas = cn.executeBoundTogether(sentencias, false, true);
+            if (cn.errors().isEmpty() && leidas.size() == size_t(sentencias.size())) rs = std::move(leidas.back());
         } else {
             if (hecha) QuitarCopiaPendienteSAT(hecha->codigo, hecha->cliente, hecha->marca);
             rs = cn.executeBound(leer, {});
