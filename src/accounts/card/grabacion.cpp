@@ -41,11 +41,16 @@ QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codi
 }
 
 void Columnas::poner(const QString& nombre, const QVariant& v) {
-    for (int i = 0; i < nombres.size(); ++i)
-        if (igualTexto(nombres[i], nombre)) {
-            valores[i] = v;
-            return;
-        }
+    if (indice.size() != nombres.size()) {
+        indice.clear();
+        for (int i = 0; i < nombres.size(); ++i) indice.insert(nombres[i].toCaseFolded(), i);
+    }
+    const QString clave = nombre.toCaseFolded();
+    if (const auto it = indice.constFind(clave); it != indice.cend()) {
+        valores[*it] = v;
+        return;
+    }
+    indice.insert(clave, int(nombres.size()));
     nombres << nombre;
     valores << v;
 }
@@ -129,9 +134,17 @@ bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
 }
 
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
-    for (const db::ColumnInfo& c : columnas(tabla))
-        if (igualTexto(c.name, nombre)) return &c;
-    return nullptr;
+    const QList<db::ColumnInfo>& lista = columnas(tabla);
+    if (lista.isEmpty()) return nullptr;
+    IndiceColumnas& ix = m_indices[tabla.toUpper()];
+    if (ix.lista != lista.constData() || ix.posiciones.size() > lista.size()) {
+        ix.lista = lista.constData();
+        ix.posiciones.clear();
+        // The first of two names alike stands, as a walk through the list finds it.
+        for (int i = int(lista.size()) - 1; i >= 0; --i) ix.posiciones.insert(lista.at(i).name.toCaseFolded(), i);
+    }
+    const auto it = ix.posiciones.constFind(nombre.toCaseFolded());
+    return it == ix.posiciones.cend() ? nullptr : &lista.at(*it);
 }
 
 void Grabacion::propagacion(const QString& tabla, int operacion, const QStringList& claves) {

@@ -45,6 +45,9 @@ int estadoCheck(const QCheckBox* c);
 struct Columnas {
     QStringList nombres;
     QVariantList valores;
+    // Where each name is in nombres (by its case-folded form): a save puts a hundred columns or
+    // more, each looked for among those put before.
+    QHash<QString, int> indice;
     void poner(const QString& nombre, const QVariant& v);
     // The same without the columns named.
     Columnas sin(const QStringList& quitar) const;
@@ -108,6 +111,12 @@ protected:
 private:
     void anotarEscrita(const QString& sql);
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
+    // The columns of each table by their case-folded names, for the list they were found in.
+    struct IndiceColumnas {
+        const db::ColumnInfo* lista = nullptr;
+        QHash<QString, int> posiciones;
+    };
+    QHash<QString, IndiceColumnas> m_indices;
 };
 
 } // namespace grabacion
