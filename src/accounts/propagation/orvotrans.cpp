@@ -102,7 +102,70 @@ struct Escritura {
     };
     QList<Fila> filas;
     QList<db::Connection::Together> despues;
+    // Whether a row is there, read before the rows were known (by existeClave()).
+    QHash<QString, bool> existe;
 };
+
+QString existeClave(const QString& tabla, const QString& condicion, const QVariantList& clave) {
+    QString k = tabla.toUpper() + QLatin1Char('\n') + condicion;
+    for (const QVariant& v : clave) k += QLatin1Char('\n') + v.toString();
+    return k;
+}
+
+// Which of the rows a copy may write are there, read in the transaction begun here on the second
+// database (its BEGIN with them).
+void leerExistencias(db::Connection& sat, Escritura& e, const QList<Escritura::Fila>& posibles) {
+    sat.errors().clear();
+    if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
+    sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    QList<db::Connection::Together> lecturas;
+    for (const Escritura::Fila& f : posibles)
+        lecturas.append({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(f.tabla, f.condicion), f.clave});
+    const auto leidas = sat.executeBoundTogether(lecturas, true, false);
+    if (!sat.errors().isEmpty()) throw Fallo{sat.errors().first().description};
+    for (size_t i = 0; i < leidas.size() && i < size_t(posibles.size()); ++i) {
+        const auto& rs = leidas[i];
+        const Escritura::Fila& f = posibles.at(qsizetype(i));
+        e.existe.insert(existeClave(f.tabla, f.condicion, f.clave),
+                        rs && rs->isOpen() && !rs->eof() && rs->value(0).toLongLong() > 0);
+    }
+}
+
+// The main database's reads of a copy and, meanwhile, which rows it may write are there in the
+// second database: on servers both go out before either answer is awaited.
+QList<std::optional<Fila>> leerConExistencias(db::Connection& principal, const QList<db::Connection::Together>& lecturas,
+                                              db::Connection& sat, Escritura& e, const QList<Escritura::Fila>& posibles) {
+    const bool juntas = lecturas.size() >= 2 && principal.transactionLevel() == 0 && principal.sendsTogether();
+    if (!juntas) {
+        QList<std::optional<Fila>> out = leerFilas(principal, lecturas);
+        leerExistencias(sat, e, posibles);
+        return out;
+    }
+    principal.errors().clear();
+    if (!principal.beginTransWithNext())
+        throw Fallo{principal.errors().isEmpty() ? QString() : principal.errors().first().description};
+    principal.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    principal.sendBoundTogether(lecturas, true, true);
+    try {
+        leerExistencias(sat, e, posibles);
+    } catch (...) {
+        principal.collectTogether();
+        throw;
+    }
+    const auto leidas = principal.collectTogether();
+    if (!principal.errors().isEmpty()) throw Fallo{principal.errors().first().description};
+    QList<std::optional<Fila>> out;
+    for (const auto& rs : leidas) {
+        if (!rs || !rs->isOpen() || rs->eof()) {
+            out << std::nullopt;
+            continue;
+        }
+        Fila f;
+        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
+        out << f;
+    }
+    return out;
+}
 
 // A row of the second database updated in place, or added when the key finds none. Texts are cut
 // to the width of the column they go to there (that database's layout is its installation's).
@@ -148,14 +211,25 @@ db::Connection::Together sentenciaFila(db::Connection& c, const Escritura::Fila&
 void escribirCopia(db::Connection& c, const Escritura& e) {
     auto fallo = [&] { return Fallo{c.errors().isEmpty() ? QString() : c.errors().first().description}; };
     QList<db::Connection::Together> lecturas;
-    for (const Escritura::Fila& f : e.filas)
+    QList<qsizetype> porLeer;
+    for (qsizetype i = 0; i < e.filas.size(); ++i) {
+        const Escritura::Fila& f = e.filas.at(i);
+        if (e.existe.contains(existeClave(f.tabla, f.condicion, f.clave))) continue;
         lecturas.append({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(f.tabla, f.condicion), f.clave});
-    QList<bool> existe;
+        porLeer << i;
+    }
+    QList<bool> existe(e.filas.size(), false);
+    for (qsizetype i = 0; i < e.filas.size(); ++i) {
+        const Escritura::Fila& f = e.filas.at(i);
+        existe[i] = e.existe.value(existeClave(f.tabla, f.condicion, f.clave));
+    }
     if (!lecturas.isEmpty()) {
         c.errors().clear();
         const auto leidas = c.executeBoundTogether(lecturas, true, false);
         if (!c.errors().isEmpty()) throw fallo();
-        for (const auto& rs : leidas) existe << (rs && rs->isOpen() && !rs->eof() && rs->value(0).toLongLong() > 0);
+        for (size_t k = 0; k < leidas.size() && k < size_t(porLeer.size()); ++k)
+            existe[porLeer.at(qsizetype(k))] = leidas[k] && leidas[k]->isOpen() && !leidas[k]->eof() &&
+                                               leidas[k]->value(0).toLongLong() > 0;
     }
     QList<db::Connection::Together> escrituras;
     for (qsizetype i = 0; i < e.filas.size(); ++i) escrituras << sentenciaFila(c, e.filas.at(i), existe.at(i));
@@ -247,14 +321,20 @@ bool copiar(const QString& rutina, const std::function<void(db::Connection&, Esc
     try {
         alcanzable();
         Escritura e;
-        armar(sat, e);
-        if (e.filas.isEmpty() && e.despues.isEmpty()) return true;
-        sat.errors().clear();
-        // On a server the BEGIN goes with the first statement; any failure undoes the copy whole
-        // (below), so no write needs a savepoint of its own and the writes go together.
-        if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
-        sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
         try {
+            // The reads may begin the transaction there (asking which rows are there).
+            armar(sat, e);
+            if (e.filas.isEmpty() && e.despues.isEmpty()) {
+                if (sat.transactionLevel() > 0) sat.rollbackTrans();
+                return true;
+            }
+            if (sat.transactionLevel() == 0) {
+                sat.errors().clear();
+                // On a server the BEGIN goes with the first statement; any failure undoes the copy
+                // whole (below), so no write needs a savepoint of its own and the writes go together.
+                if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
+                sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+            }
             escribirCopia(sat, e);
         } catch (...) {
             const auto errores = sat.errors();
@@ -328,15 +408,19 @@ bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
     if (!ConectadoSAT()) return true;
     db::Connection& principal = session().gDB->gCnn();
     return copiar(QStringLiteral("AltaCliente"), [&](db::Connection& sat, Escritura& e) {
-        // Everything is read first: the transaction there holds only the writes.
+        // Everything is read first: the transaction there holds which rows are there and the writes.
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
         QList<db::Connection::Together> lecturas{
             {QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"), {Codigo.trimmed()}}};
         if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo}});
-        const QList<std::optional<Fila>> leidas = leerFilas(principal, lecturas);
+        leerTitulos(sat);
+        const QString cuentaSat = estado().tituloClientes + Codigo.trimmed();
+        QList<Escritura::Fila> posibles{{QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuentaSat}, {}},
+                                        {QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuentaSat}, {}}};
+        if (!corto.isEmpty()) posibles.prepend({QStringLiteral("MA_Clientes"), QStringLiteral("codigo = ?"), {corto}, {}});
+        const QList<std::optional<Fila>> leidas = leerConExistencias(principal, lecturas, sat, e, posibles);
         const std::optional<Fila> vista = corto.isEmpty() ? std::nullopt : leidas.first();
         const std::optional<Fila>& cliente = leidas.last();
-        leerTitulos(sat);
         if (vista) {
             const Fila& v = *vista;
             const QString opcional = texto(v, "CODIGOOPCIONAL").trimmed();
@@ -402,10 +486,15 @@ bool AltaProveedor(const QString& Codigo, bool Hacer) {
         QList<db::Connection::Together> lecturas{
             {QStringLiteral("SELECT * FROM ma_proveedores WHERE codigo = ?"), {formaCodigo(Codigo, 6)}}};
         if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_proveedores WHERE codigo = ?"), {Codigo}});
-        const QList<std::optional<Fila>> leidas = leerFilas(principal, lecturas);
+        leerTitulos(sat);
+        const QString cuentaSat = estado().tituloProveedores + Codigo.trimmed();
+        QList<Escritura::Fila> posibles{{QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuentaSat}, {}},
+                                        {QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuentaSat}, {}}};
+        if (!corto.isEmpty())
+            posibles.prepend({QStringLiteral("MA_proveedores"), QStringLiteral("LTRIM(codigo) = ?"), {corto.trimmed()}, {}});
+        const QList<std::optional<Fila>> leidas = leerConExistencias(principal, lecturas, sat, e, posibles);
         const std::optional<Fila> vista = corto.isEmpty() ? std::nullopt : leidas.first();
         const std::optional<Fila>& proveedor = leidas.last();
-        leerTitulos(sat);
         if (vista) {
             const Fila& v = *vista;
             // The short code may be stored there with leading blanks: found either way.
