@@ -325,11 +325,13 @@ private slots:
     // check that runs at the commit): the program reconnects and reads it back before it tells
     // the clerk which; a save not written is saved by Retry, without its own earlier try taken
     // for another workstation's change.
+    // clang-format off
     void conexionPerdidaAlConfirmar_data() {
         QTest::addColumn<bool>("escrita");
         QTest::newRow("written before the link went") << true;
         QTest::newRow("not written") << false;
     }
+    // clang-format on
     void conexionPerdidaAlConfirmar() {
         QFETCH(bool, escrita);
         db::Connection adm;
@@ -523,8 +525,9 @@ private slots:
         company.exec("INSERT INTO V_TA_CPRA_VTA (IDCOND_CPRA_VTA, Descripcion, CantidadDias, HABILITADOPARA) VALUES "
                      "('   1', 'Contado', 0, '')");
         company.exec("INSERT INTO TA_CONFIGURACION (CLAVE, GRUPO, VALOR) VALUES ('UsaSucursalCliente', 'DATOS', 'SI')");
-        company.exec("INSERT INTO MA_CUENTASSUC (CODIGO, SUCURSAL, Razon_Social, CALLE, LOCALIDAD, PROVINCIA, PAIS, "
-                     "NUMERO_DOCUMENTO) VALUES ('110301000002', 1, 'Beta Norte', 'Salta', 'Lanus', '   1', '   1', '20301000023')");
+        company.exec(
+            "INSERT INTO MA_CUENTASSUC (CODIGO, SUCURSAL, Razon_Social, CALLE, LOCALIDAD, PROVINCIA, PAIS, "
+            "NUMERO_DOCUMENTO) VALUES ('110301000002', 1, 'Beta Norte', 'Salta', 'Lanus', '   1', '   1', '20301000023')");
         otra = std::make_unique<db::Connection>();
         QVERIFY(otra->open(company.connectionText()));
         instalarPropagacionFicha(std::make_unique<PropagacionFicha>());
@@ -645,11 +648,13 @@ private slots:
     // after this card checked the code (committed before this save begins, or while it waits
     // for the other's transaction). This save writes nothing over it and says the code is used;
     // under another code what was typed saves.
+    // clang-format off
     void dosAltasConElMismoCodigo_data() {
         QTest::addColumn<bool>("mientrasEspera");
         QTest::newRow("saved there before this save") << false;
         QTest::newRow("saved there while this save waits") << true;
     }
+    // clang-format on
     void dosAltasConElMismoCodigo() {
         QFETCH(bool, mientrasEspera);
         cn().commandTimeout = 20; // a save that never shows the banner fails the test, not the run
@@ -741,6 +746,51 @@ private slots:
         QCOMPARE(disparos(), 0);
     }
 
+    // A custom column added by another workstation between two opens of the card (which read
+    // the account's rows by "*" again and again): the second open shows it, without a failure.
+    void columnaNuevaEntreAperturas() {
+        ficha.abrirCuenta("110301000001");
+        QVERIFY(ficha->ModoModificacion);
+        ficha->LimpiarFicha(0);
+        ficha.abrirCuenta("110301000001");
+        // Added there, on the other workstation's session: this one's kept plans know nothing of it.
+        QVERIFY(otra->exec("ALTER TABLE MA_CUENTASADIC ADD P_FERIA varchar(20) NULL"));
+        QVERIFY(otra->exec("UPDATE MA_CUENTASADIC SET P_FERIA = 'Ferreteria' WHERE CODIGO = '110301000001'"));
+        struct Quitar {
+            std::function<void()> f;
+            ~Quitar() { f(); }
+        } quitar{[&] {
+            ficha.cerrar();
+            otra->exec("ALTER TABLE MA_CUENTASADIC DROP COLUMN P_FERIA");
+        }};
+        ficha->LimpiarFicha(0);
+        ficha.abrirCuenta("110301000001");
+        QVERIFY(ficha->ModoModificacion);
+        QVERIFY2(avisos.isEmpty(), qPrintable(avisos.isEmpty() ? QString() : avisos.first().prompt));
+        QTableWidget* g = ficha->MSFlexGrid5;
+        QStringList personalizados;
+        for (int r = 1; r < g->rowCount(); ++r)
+            personalizados << (g->item(r, 0) ? g->item(r, 0)->text().trimmed() : QString()) + '|' +
+                                  (g->item(r, 1) ? g->item(r, 1)->text().trimmed() : QString());
+        QVERIFY2(personalizados.contains("FERIA|Ferreteria"), qPrintable(personalizados.join(',')));
+        // The card holds the rows it read: a change saved there since is not written over.
+        QVERIFY(otra->exec("UPDATE MA_CUENTASADIC SET CALLE = 'Jujuy' WHERE CODIGO = '110301000001'"));
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY(ficha->ErrorValidacion);
+        QCOMPARE(leer("SELECT CALLE, P_FERIA FROM MA_CUENTASADIC WHERE CODIGO = '110301000001'"),
+                 QStringList{"Jujuy|Ferreteria"});
+        // Opened again, the clerk's change saves.
+        avisos.clear();
+        ficha->LimpiarFicha(0);
+        ficha.abrirCuenta("110301000001");
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(avisos.isEmpty() ? QString() : avisos.last().prompt));
+        QCOMPARE(leer("SELECT CALLE, P_FERIA FROM MA_CUENTASADIC WHERE CODIGO = '110301000001'"),
+                 QStringList{"Belgrano|Ferreteria"});
+    }
+
     // A typed value its column does not take (a custom number beyond its digits, a check of the
     // table) is told naming its box and what it takes, without a Retry that would only repeat
     // it; nothing is written, the card keeps what was typed, and the value mended saves.
@@ -824,7 +874,8 @@ private slots:
             } else {
                 cn().executeNative("PRAGMA max_page_count = 1073741823");
             }
-            QVERIFY2(cn().errors().isEmpty(), qPrintable(cn().errors().isEmpty() ? QString() : cn().errors().first().description));
+            QVERIFY2(cn().errors().isEmpty(),
+                     qPrintable(cn().errors().isEmpty() ? QString() : cn().errors().first().description));
         };
         ficha.abrirCuenta("110301000001");
         setTextoControl(ficha->caja("CALLE"), "Belgrano");

@@ -542,16 +542,21 @@ private slots:
         QTest::addColumn<QString>("corte");   // "fin", "copia" (the copy refused) or "replica" (the other companies)
         QTest::addColumn<int>("respuesta");   // the clerk's answer to the failure
         QTest::addColumn<bool>("enseguida");  // the copy made by the save itself
-        QTest::newRow("the program ended after the commit") << "fin" << 0 << false;
-        QTest::newRow("the copy failed, Ignore") << "copia" << int(vbIgnore) << false;
-        QTest::newRow("the copy failed, Abort") << "copia" << int(vbAbort) << false;
-        QTest::newRow("the other companies failed, Abort") << "replica" << int(vbAbort) << true;
+        QTest::addColumn<bool>("debida");     // a copy of the account owed already, by an earlier save
+        QTest::newRow("the program ended after the commit") << "fin" << 0 << false << false;
+        QTest::newRow("the copy failed, Ignore") << "copia" << int(vbIgnore) << false << false;
+        QTest::newRow("the copy failed, Abort") << "copia" << int(vbAbort) << false << false;
+        QTest::newRow("the other companies failed, Abort") << "replica" << int(vbAbort) << true << false;
+        QTest::newRow("owed already, the program ended: one row, this save's") << "fin" << 0 << false << true;
+        QTest::newRow("owed already, the copy failed: one row, this save's") << "copia" << int(vbIgnore) << false << true;
+        QTest::newRow("owed already, the copy made: none left") << "replica" << int(vbAbort) << true << true;
     }
     // clang-format on
     void copiaPendiente() {
         QFETCH(QString, corte);
         QFETCH(int, respuesta);
         QFETCH(bool, enseguida);
+        QFETCH(bool, debida);
         struct Fin {};
         // The program's propagation, its copy to the other companies failing when asked.
         class ReplicaQueFalla : public PropagacionCuentas {
@@ -565,6 +570,9 @@ private slots:
         ficha.abrir();
         QVERIFY(ficha->ConectadoSAT);
         escribirClienteNuevo(*ficha);
+        if (debida)
+            QVERIFY(company.exec(
+                "INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, MARCA) VALUES ('110301000050', 1, 'antes')"));
         if (corte == "fin") QObject::connect(ficha.get(), &FrmMaClientes::CuentaGrabada, ficha.get(), [] { throw Fin{}; });
         if (corte == "copia") negar("MA_Clientes", true);
         if (respuesta) msgbox::scriptAnswers({respuesta});
@@ -582,6 +590,8 @@ private slots:
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), enseguida ? copiada : QStringList());
         QCOMPARE(filas(principal(), "SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES"),
                  enseguida ? QStringList() : QStringList{"110301000050|1"});
+        // The row owed takes this save's mark: removed once this save's copy is made.
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES WHERE MARCA = 'antes'").isEmpty());
 
         // The next load of the card makes what is owed.
         ficha.cerrar();

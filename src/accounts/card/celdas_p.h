@@ -20,4 +20,7 @@ inline void ponerCelda(QTableWidget* g, int f, int c, const QString& t) {
     it->setText(t);
 }
 
+// The title row (row 0) in bold on the buttons' colour, no column narrower than its title.
+void fijarFilaTitulo(QTableWidget* g);
+
 } // namespace tv

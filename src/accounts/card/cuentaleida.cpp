@@ -87,7 +87,6 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
         // The lock writes nothing (a write would fire the tables' triggers and leave a new row
         // version on every save): PostgreSQL's FOR UPDATE reads the last committed row and holds
         // it until the transaction ends; SQLite's save holds the file's write lock from its BEGIN.
-        // Not kept: a column added to the table (the custom ones) would spoil a kept plan of "*".
         QList<QPair<QString, int>> clave{{col, 1}};
         if (k.columnaSucursal) clave.append({QLatin1String(k.columnaSucursal), 1});
         if (bloquear && cn.backend() == db::Backend::PostgreSQL)
@@ -103,11 +102,28 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
     // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
     // with them. SQLite runs them one by one (a transaction there would take the write lock).
     std::vector<std::unique_ptr<db::Recordset>> leidos;
+    // In a transaction of their own the reads keep their plans (an account is opened again and
+    // again): a plan of "*" over a table whose columns changed since fails once, is given up,
+    // and the reads go again. Inside another's transaction that failure would spoil it: planned
+    // afresh there.
+    const auto juntasSolas = [&] {
+        if (!cn.beginTransWithNext()) return false;
+        cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+        leidos = cn.executeBoundTogether(lecturas, true, true);
+        return true;
+    };
+    const auto columnasCambiaron = [&] {
+        for (const db::Error& e : cn.errors().items())
+            if (e.sqlState == QLatin1String("0A000")) return true;
+        return false;
+    };
     if (cn.transactionLevel() > 0) {
         leidos = cn.executeBoundTogether(lecturas, false, false);
-    } else if (cn.sendsTogether() && cn.beginTransWithNext()) {
-        cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
-        leidos = cn.executeBoundTogether(lecturas, false, true);
+    } else if (cn.sendsTogether() && juntasSolas()) {
+        if (columnasCambiaron() && cn.transactionLevel() == 0) {
+            cn.errors().clear();
+            if (!juntasSolas()) leidos.clear();
+        }
     } else {
         for (const db::Connection::Together& l : std::as_const(lecturas)) {
             leidos.push_back(l.native ? cn.executeSingle(l.sql, l.params, false) : cn.executeBound(l.sql, l.params));

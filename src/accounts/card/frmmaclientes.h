@@ -465,8 +465,14 @@ private:
     // ---- the second database ----
     // The copies into the second database owed by earlier saves (the program ended after the
     // save, the copy failed), made now in the order of their saves; each one made is no longer
-    // owed. Nothing without the second database connected.
-    void PonerAlDiaSAT();
+    // owed. Nothing without the second database connected. `hecha`: a copy just made, whose
+    // owed row goes first (as QuitarCopiaPendienteSAT), with the read of the others.
+    struct CopiaHecha {
+        QString codigo;
+        bool cliente = false;
+        QString marca;
+    };
+    void PonerAlDiaSAT(const CopiaHecha* hecha = nullptr);
     // The owed row of a copy just made, only while it is the one read before the copy (its
     // save's mark): a save of the account meanwhile owes a copy of its own.
     void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente, const QString& marca);

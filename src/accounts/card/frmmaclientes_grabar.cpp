@@ -587,15 +587,14 @@ bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
         g.marcaSat = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QDateTime ahora = QDateTime::currentDateTime();
         // An account owed already (the copy of an earlier save not made) takes this save's mark;
-        // otherwise its row is made. Two saves of the account never race here: both hold its rows.
-        long n = 0;
-        if (!g.ejecutar(
-                QStringLiteral("UPDATE TV_COPIAS_SAT_PENDIENTES SET FECHA = ?, MARCA = ? WHERE CODIGO = ? AND CLIENTE = ?"),
-                QVariantList{ahora, g.marcaSat} + clave, QString(), &n) ||
-            (n == 0 &&
-             !g.ejecutar(
-                 QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
-                 clave + QVariantList{ahora, g.marcaSat}, QString())))
+        // otherwise its row is made: its row made afresh either way (the row is its key and these
+        // two values), both statements in one round trip. Two saves of the account never race
+        // here: both hold its rows.
+        if (!g.ejecutarJuntas(
+                {{QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"), clave},
+                 {QStringLiteral("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, FECHA, MARCA) VALUES (?, ?, ?, ?)"),
+                  clave + QVariantList{ahora, g.marcaSat}}},
+                QString()))
             return false;
     }
     return true;
@@ -723,8 +722,8 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
     if (!ModoBaja && ConectadoSAT &&
         intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
                  QStringLiteral("La copia en la segunda base de datos"))) {
-        QuitarCopiaPendienteSAT(g.codigo, pClientes, g.marcaSat);
-        PonerAlDiaSAT();
+        const CopiaHecha hecha{g.codigo, pClientes, g.marcaSat};
+        PonerAlDiaSAT(&hecha);
     }
     if (!ModoBaja) grabarImagen(g.codigo);
 }

@@ -239,11 +239,13 @@ Fin reglaLimites(ContextoRegla& r) {
                                   "límite de crédito total informado!!!.\r\nCompruebe los valores y vuelva a intentarlo."));
 }
 
-// The optional code, unique among the accounts.
+// The optional code, unique among the accounts: one account that has it already is all the
+// message names, so one row with its code and name is all that is read.
 Fin reglaCodigoOpcional(ContextoRegla& r) {
     if (r.valor.isEmpty()) return Final;
     db::Recordset rs;
-    if (r.leer(QStringLiteral("SELECT * FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ? AND CODIGO <> ?"),
+    if (r.leer(QStringLiteral("SELECT TOP 1 CODIGO, DESCRIPCION FROM MA_CUENTAS  with(nolock) WHERE CODIGOOPCIONAL = ? AND "
+                              "CODIGO <> ?"),
                {sinBlancos(textoControl(r.f.caja(QStringLiteral("CODIGOOPCIONAL")))), sinBlancos(r.codigo)}, rs)) {
         const QString m = QStringLiteral("El Código Opcional ingresado se repite para la cuenta: ") + col(rs, "codigo") +
                           QStringLiteral(" ") + col(rs, "Descripcion") +

@@ -41,11 +41,16 @@ QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codi
 }
 
 void Columnas::poner(const QString& nombre, const QVariant& v) {
-    for (int i = 0; i < nombres.size(); ++i)
-        if (igualTexto(nombres[i], nombre)) {
-            valores[i] = v;
-            return;
-        }
+    if (indice.size() != nombres.size()) {
+        indice.clear();
+        for (int i = 0; i < nombres.size(); ++i) indice.insert(nombres[i].toCaseFolded(), i);
+    }
+    const QString clave = nombre.toCaseFolded();
+    if (const auto it = indice.constFind(clave); it != indice.cend()) {
+        valores[*it] = v;
+        return;
+    }
+    indice.insert(clave, int(nombres.size()));
     nombres << nombre;
     valores << v;
 }
@@ -67,13 +72,17 @@ Columnas Columnas::sin(const QStringList& quitar) const {
 
 Grabacion::Grabacion(FrmMaClientes& f) : ficha(f), cn(bdSesion().gCnn()) {}
 
-bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas,
-                         std::unique_ptr<db::Recordset>* filas) {
-    // The table a write names, so that what the save read of the others still stands after it.
+// The table a write names, so that what the save read of the others still stands after it.
+void Grabacion::anotarEscrita(const QString& sql) {
     static const QRegularExpression escritura(QStringLiteral(R"(^\s*(?:UPDATE|INSERT\s+INTO|DELETE\s+FROM)\s+(\w+))"),
                                               QRegularExpression::CaseInsensitiveOption);
     if (const auto m = escritura.match(sql); m.hasMatch() && !escritas.contains(m.captured(1).toUpper()))
         escritas << m.captured(1).toUpper();
+}
+
+bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas,
+                         std::unique_ptr<db::Recordset>* filas) {
+    anotarEscrita(sql);
     cn.errors().clear();
     long n = 0;
     auto rs = cn.executeBound(sql, params, &n);
@@ -83,6 +92,21 @@ bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const Q
     }
     if (afectadas) *afectadas = n;
     if (filas) *filas = std::move(rs);
+    return true;
+}
+
+bool Grabacion::ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo) {
+    QList<db::Connection::Together> juntas;
+    for (const auto& [sql, params] : sentencias) {
+        anotarEscrita(sql);
+        juntas.append({sql, params});
+    }
+    cn.errors().clear();
+    cn.executeBoundTogether(juntas, true, false);
+    if (!cn.errors().isEmpty()) {
+        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+        return false;
+    }
     return true;
 }
 
@@ -110,9 +134,17 @@ bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
 }
 
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
-    for (const db::ColumnInfo& c : columnas(tabla))
-        if (igualTexto(c.name, nombre)) return &c;
-    return nullptr;
+    const QList<db::ColumnInfo>& lista = columnas(tabla);
+    if (lista.isEmpty()) return nullptr;
+    IndiceColumnas& ix = m_indices[tabla.toUpper()];
+    if (ix.lista != lista.constData() || ix.posiciones.size() > lista.size()) {
+        ix.lista = lista.constData();
+        ix.posiciones.clear();
+        // The first of two names alike stands, as a walk through the list finds it.
+        for (int i = int(lista.size()) - 1; i >= 0; --i) ix.posiciones.insert(lista.at(i).name.toCaseFolded(), i);
+    }
+    const auto it = ix.posiciones.constFind(nombre.toCaseFolded());
+    return it == ix.posiciones.cend() ? nullptr : &lista.at(*it);
 }
 
 void Grabacion::propagacion(const QString& tabla, int operacion, const QStringList& claves) {

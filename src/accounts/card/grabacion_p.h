@@ -45,6 +45,9 @@ int estadoCheck(const QCheckBox* c);
 struct Columnas {
     QStringList nombres;
     QVariantList valores;
+    // Where each name is in nombres (by its case-folded form): a save puts a hundred columns or
+    // more, each looked for among those put before.
+    QHash<QString, int> indice;
     void poner(const QString& nombre, const QVariant& v);
     // The same without the columns named.
     Columnas sin(const QStringList& quitar) const;
@@ -75,6 +78,10 @@ public:
     // One statement with bound values; a failure stops the save naming the field being written.
     bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
                   std::unique_ptr<db::Recordset>* filas = nullptr);
+    // Statements whose outcome is all the save needs, in order: on a server in one round trip
+    // (inside the save's transaction, which a failure undoes whole). The first failure stops the
+    // save as ejecutar's does.
+    bool ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo);
     // The connection's own error when it has one.
     bool falloConexion(const QString& texto, const QString& campo);
     bool fallar(std::uint32_t numero, const QString& texto, const QString& campo);
@@ -102,7 +109,14 @@ protected:
     }
 
 private:
+    void anotarEscrita(const QString& sql);
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
+    // The columns of each table by their case-folded names, for the list they were found in.
+    struct IndiceColumnas {
+        const db::ColumnInfo* lista = nullptr;
+        QHash<QString, int> posiciones;
+    };
+    QHash<QString, IndiceColumnas> m_indices;
 };
 
 } // namespace grabacion

@@ -64,28 +64,126 @@ std::optional<Fila> leerFila(db::Connection& c, const QString& sql, const QVaria
     return f;
 }
 
-long ejecutar(db::Connection& c, const QString& sql, const QVariantList& valores) {
+// The first row of each read, or none; a failed read throws its description. On a server the
+// reads go in one round trip, in a transaction of their own (when none is open).
+QList<std::optional<Fila>> leerFilas(db::Connection& c, const QList<db::Connection::Together>& lecturas) {
+    QList<std::optional<Fila>> out;
+    if (lecturas.size() < 2 || c.transactionLevel() != 0) {
+        for (const auto& l : lecturas) out << leerFila(c, l.sql, l.params);
+        return out;
+    }
     c.errors().clear();
-    long filas = 0;
-    c.executeBound(sql, valores, &filas);
+    if (!c.beginTransWithNext()) throw Fallo{c.errors().isEmpty() ? QString() : c.errors().first().description};
+    c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    const auto leidas = c.executeBoundTogether(lecturas, true, true);
     if (!c.errors().isEmpty()) throw Fallo{c.errors().first().description};
-    return filas;
+    for (const auto& rs : leidas) {
+        if (!rs || !rs->isOpen() || rs->eof()) {
+            out << std::nullopt;
+            continue;
+        }
+        Fila f;
+        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
+        out << f;
+    }
+    return out;
 }
 
 using Columnas = QList<QPair<QString, QVariant>>;
 
+// What a copy writes in the second database: rows updated in place or added when their key finds
+// none, then statements of their own. Gathered first, so that the copy goes in two round trips
+// on a server: one asking which rows are there (with the BEGIN), one with the writes and the COMMIT.
+struct Escritura {
+    struct Fila {
+        QString tabla, condicion;
+        QVariantList clave;
+        Columnas columnas;
+    };
+    QList<Fila> filas;
+    QList<db::Connection::Together> despues;
+    // Whether a row is there, read before the rows were known (by existeClave()).
+    QHash<QString, bool> existe;
+};
+
+QString existeClave(const QString& tabla, const QString& condicion, const QVariantList& clave) {
+    QString k = tabla.toUpper() + QLatin1Char('\n') + condicion;
+    for (const QVariant& v : clave) k += QLatin1Char('\n') + v.toString();
+    return k;
+}
+
+// Which of the rows a copy may write are there, read in the transaction begun here on the second
+// database (its BEGIN with them).
+void leerExistencias(db::Connection& sat, Escritura& e, const QList<Escritura::Fila>& posibles) {
+    sat.errors().clear();
+    if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
+    sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    QList<db::Connection::Together> lecturas;
+    for (const Escritura::Fila& f : posibles)
+        lecturas.append({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(f.tabla, f.condicion), f.clave});
+    const auto leidas = sat.executeBoundTogether(lecturas, true, false);
+    if (!sat.errors().isEmpty()) throw Fallo{sat.errors().first().description};
+    for (size_t i = 0; i < leidas.size() && i < size_t(posibles.size()); ++i) {
+        const auto& rs = leidas[i];
+        const Escritura::Fila& f = posibles.at(qsizetype(i));
+        e.existe.insert(existeClave(f.tabla, f.condicion, f.clave),
+                        rs && rs->isOpen() && !rs->eof() && rs->value(0).toLongLong() > 0);
+    }
+}
+
+// The main database's reads of a copy and, meanwhile, which rows it may write are there in the
+// second database: on servers both go out before either answer is awaited.
+QList<std::optional<Fila>> leerConExistencias(db::Connection& principal, const QList<db::Connection::Together>& lecturas,
+                                              db::Connection& sat, Escritura& e, const QList<Escritura::Fila>& posibles) {
+    const bool juntas = lecturas.size() >= 2 && principal.transactionLevel() == 0 && principal.sendsTogether();
+    if (!juntas) {
+        QList<std::optional<Fila>> out = leerFilas(principal, lecturas);
+        leerExistencias(sat, e, posibles);
+        return out;
+    }
+    principal.errors().clear();
+    if (!principal.beginTransWithNext())
+        throw Fallo{principal.errors().isEmpty() ? QString() : principal.errors().first().description};
+    principal.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    principal.sendBoundTogether(lecturas, true, true);
+    try {
+        leerExistencias(sat, e, posibles);
+    } catch (...) {
+        principal.collectTogether();
+        throw;
+    }
+    const auto leidas = principal.collectTogether();
+    if (!principal.errors().isEmpty()) throw Fallo{principal.errors().first().description};
+    QList<std::optional<Fila>> out;
+    for (const auto& rs : leidas) {
+        if (!rs || !rs->isOpen() || rs->eof()) {
+            out << std::nullopt;
+            continue;
+        }
+        Fila f;
+        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
+        out << f;
+    }
+    return out;
+}
+
 // A row of the second database updated in place, or added when the key finds none. Texts are cut
 // to the width of the column they go to there (that database's layout is its installation's).
-void grabarFila(db::Connection& c, const QString& tabla, const QString& condicion, const QVariantList& clave, Columnas columnas) {
+void grabarFila(Escritura& e, const QString& tabla, const QString& condicion, const QVariantList& clave, Columnas columnas) {
+    e.filas.append({tabla, condicion, clave, std::move(columnas)});
+}
+
+// The statements of a row: its UPDATE when `existe`, else its INSERT.
+db::Connection::Together sentenciaFila(db::Connection& c, const Escritura::Fila& f, bool existe) {
     // The layout there is read once while it stays connected, not on every copy.
-    QHash<QString, int> anchos = estado().anchos.value(tabla.toUpper());
+    QHash<QString, int> anchos = estado().anchos.value(f.tabla.toUpper());
     if (anchos.isEmpty()) {
-        for (const db::ColumnInfo& ci : c.columns(tabla)) anchos.insert(ci.name.toUpper(), ci.definedSize);
-        if (!anchos.isEmpty()) estado().anchos.insert(tabla.toUpper(), anchos);
+        for (const db::ColumnInfo& ci : c.columns(f.tabla)) anchos.insert(ci.name.toUpper(), ci.definedSize);
+        if (!anchos.isEmpty()) estado().anchos.insert(f.tabla.toUpper(), anchos);
     }
     QStringList asignaciones, nombres, marcas;
     QVariantList valores;
-    for (auto& [nombre, valor] : columnas) {
+    for (auto [nombre, valor] : f.columnas) {
         // An empty text is a text there, not a missing value.
         if (valor.typeId() == QMetaType::QString && valor.toString().isNull()) valor = QString("");
         const int ancho = anchos.value(nombre.toUpper());
@@ -99,19 +197,56 @@ void grabarFila(db::Connection& c, const QString& tabla, const QString& condicio
         marcas << QStringLiteral("?");
         valores << valor;
     }
-    if (ejecutar(c, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, asignaciones.join(QStringLiteral(", ")), condicion),
-                 valores + clave) > 0)
+    if (existe)
+        return {QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(f.tabla, asignaciones.join(QStringLiteral(", ")), f.condicion),
+                valores + f.clave};
+    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(f.tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+            valores};
+}
+
+// The copy's writes inside the transaction open on `c`, which they end: which rows are there is
+// read under that transaction, then each row is updated or added and the transaction commits with
+// the last statement. Throws the first failure (the transaction is then undone).
+void escribirCopia(db::Connection& c, const Escritura& e) {
+    auto fallo = [&] { return Fallo{c.errors().isEmpty() ? QString() : c.errors().first().description}; };
+    QList<db::Connection::Together> lecturas;
+    QList<qsizetype> porLeer;
+    for (qsizetype i = 0; i < e.filas.size(); ++i) {
+        const Escritura::Fila& f = e.filas.at(i);
+        if (e.existe.contains(existeClave(f.tabla, f.condicion, f.clave))) continue;
+        lecturas.append({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(f.tabla, f.condicion), f.clave});
+        porLeer << i;
+    }
+    QList<bool> existe(e.filas.size(), false);
+    for (qsizetype i = 0; i < e.filas.size(); ++i) {
+        const Escritura::Fila& f = e.filas.at(i);
+        existe[i] = e.existe.value(existeClave(f.tabla, f.condicion, f.clave));
+    }
+    if (!lecturas.isEmpty()) {
+        c.errors().clear();
+        const auto leidas = c.executeBoundTogether(lecturas, true, false);
+        if (!c.errors().isEmpty()) throw fallo();
+        for (size_t k = 0; k < leidas.size() && k < size_t(porLeer.size()); ++k)
+            existe[porLeer.at(qsizetype(k))] = leidas[k] && leidas[k]->isOpen() && !leidas[k]->eof() &&
+                                               leidas[k]->value(0).toLongLong() > 0;
+    }
+    QList<db::Connection::Together> escrituras;
+    for (qsizetype i = 0; i < e.filas.size(); ++i) escrituras << sentenciaFila(c, e.filas.at(i), existe.at(i));
+    escrituras += e.despues;
+    c.errors().clear();
+    if (escrituras.isEmpty()) {
+        if (!c.commitTrans()) throw fallo();
         return;
-    ejecutar(c,
-             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                 .arg(tabla, nombres.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-             valores);
+    }
+    c.executeBoundTogether(escrituras, true, true);
+    if (!c.errors().isEmpty()) throw fallo();
 }
 
 // The account's row in the second database's chart, from the customer or supplier table: an
 // ordinary account (no title, no adjustment) in the sales or the purchase VAT book.
-void grabarCuenta(db::Connection& sat, const QString& cuenta, const Fila& f, bool cliente) {
-    grabarFila(sat, QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuenta},
+void grabarCuenta(Escritura& e, const QString& cuenta, const Fila& f, bool cliente) {
+    grabarFila(e, QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuenta},
                {{QStringLiteral("codigo"), cuenta},
                 {QStringLiteral("Descripcion"), texto(f, "razon_social")},
                 {QStringLiteral("Titulo"), 0},
@@ -178,26 +313,35 @@ void alcanzable() {
 }
 
 // The copy as one transaction on the second database; false (with the cause in the error log)
-// when any of it failed, and then none of it is there.
-bool copiar(const QString& rutina, const std::function<void(db::Connection&)>& escribir) {
+// when any of it failed, and then none of it is there. `armar` reads what the copy writes (the
+// main database's rows, the titles there) and gathers its writes, before the transaction.
+bool copiar(const QString& rutina, const std::function<void(db::Connection&, Escritura&)>& armar) {
     if (!ConectadoSAT()) return true;
     db::Connection& sat = session().gDBSAT->gCnn();
     try {
         alcanzable();
-        sat.errors().clear();
-        // On a server the BEGIN goes with the first write; any failure undoes the copy whole (below),
-        // so no write needs a savepoint of its own.
-        if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
-        sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+        Escritura e;
         try {
-            escribir(sat);
+            // The reads may begin the transaction there (asking which rows are there).
+            armar(sat, e);
+            if (e.filas.isEmpty() && e.despues.isEmpty()) {
+                if (sat.transactionLevel() > 0) sat.rollbackTrans();
+                return true;
+            }
+            if (sat.transactionLevel() == 0) {
+                sat.errors().clear();
+                // On a server the BEGIN goes with the first statement; any failure undoes the copy
+                // whole (below), so no write needs a savepoint of its own and the writes go together.
+                if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
+                sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+            }
+            escribirCopia(sat, e);
         } catch (...) {
             const auto errores = sat.errors();
-            sat.rollbackTrans();
+            if (sat.transactionLevel() > 0) sat.rollbackTrans();
             sat.errors() = errores;
             throw;
         }
-        if (!sat.commitTrans()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
         return true;
     } catch (const Fallo& f) {
         errorlog::escribirLinea(rutina, QStringLiteral("La copia en la Base de Datos S.A.T. no se hizo: ") + f.descripcion);
@@ -263,20 +407,26 @@ bool ConectarSAT() {
 bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
     if (!ConectadoSAT()) return true;
     db::Connection& principal = session().gDB->gCnn();
-    return copiar(QStringLiteral("AltaCliente"), [&](db::Connection& sat) {
-        // Everything is read first: the transaction there holds only the writes.
+    return copiar(QStringLiteral("AltaCliente"), [&](db::Connection& sat, Escritura& e) {
+        // Everything is read first: the transaction there holds which rows are there and the writes.
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
-        std::optional<Fila> vista;
-        if (!corto.isEmpty()) vista = leerFila(principal, QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo});
-        const auto cliente = leerFila(principal, QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"),
-                                      {Codigo.trimmed()});
+        QList<db::Connection::Together> lecturas{
+            {QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"), {Codigo.trimmed()}}};
+        if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo}});
         leerTitulos(sat);
+        const QString cuentaSat = estado().tituloClientes + Codigo.trimmed();
+        QList<Escritura::Fila> posibles{{QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuentaSat}, {}},
+                                        {QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuentaSat}, {}}};
+        if (!corto.isEmpty()) posibles.prepend({QStringLiteral("MA_Clientes"), QStringLiteral("codigo = ?"), {corto}, {}});
+        const QList<std::optional<Fila>> leidas = leerConExistencias(principal, lecturas, sat, e, posibles);
+        const std::optional<Fila> vista = corto.isEmpty() ? std::nullopt : leidas.first();
+        const std::optional<Fila>& cliente = leidas.last();
         if (vista) {
             const Fila& v = *vista;
             const QString opcional = texto(v, "CODIGOOPCIONAL").trimmed();
             const QString domicilio = texto(v, "Calle") + ' ' + texto(v, "Numero") + ' ' + texto(v, "piso") + ' ' +
                                       texto(v, "Departamento");
-            grabarFila(sat, QStringLiteral("MA_Clientes"), QStringLiteral("codigo = ?"), {corto},
+            grabarFila(e, QStringLiteral("MA_Clientes"), QStringLiteral("codigo = ?"), {corto},
                        {{QStringLiteral("codigo"), corto},
                         {QStringLiteral("razon_social"), texto(v, "razon_social")},
                         {QStringLiteral("inactivo"), bit(v.value(QStringLiteral("DADA_DE_BAJA")))},
@@ -303,8 +453,8 @@ bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
         if (!cliente) return;
         const Fila& c = *cliente;
         const QString cuenta = estado().tituloClientes + Codigo.trimmed();
-        grabarCuenta(sat, cuenta, c, true);
-        grabarFila(sat, QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuenta},
+        grabarCuenta(e, cuenta, c, true);
+        grabarFila(e, QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuenta},
                    {{QStringLiteral("codigo"), cuenta},
                     {QStringLiteral("Calle"), texto(c, "Domicilio")},
                     {QStringLiteral("Localidad"), texto(c, "Localidad")},
@@ -323,26 +473,32 @@ bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
                     {QStringLiteral("IdCategoria"), texto(c, "Tipo_Cliente")},
                     {QStringLiteral("Zona"), texto(c, "Ruteo")},
                     {QStringLiteral("Clave"), Clave}});
-        ejecutar(sat, QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET unegocio = ? WHERE CUENTA = ?"),
-                 {texto(c, "UNegocio"), cuenta});
+        e.despues.append(
+            {QStringLiteral("UPDATE MA_CUENTAS_AUTOCPTES SET unegocio = ? WHERE CUENTA = ?"), {texto(c, "UNegocio"), cuenta}});
     });
 }
 
 bool AltaProveedor(const QString& Codigo, bool Hacer) {
     if (!ConectadoSAT()) return true;
     db::Connection& principal = session().gDB->gCnn();
-    return copiar(QStringLiteral("AltaProveedor"), [&](db::Connection& sat) {
+    return copiar(QStringLiteral("AltaProveedor"), [&](db::Connection& sat, Escritura& e) {
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
-        std::optional<Fila> vista;
-        if (!corto.isEmpty())
-            vista = leerFila(principal, QStringLiteral("SELECT * FROM Vt_proveedores WHERE codigo = ?"), {Codigo});
-        const auto proveedor = leerFila(principal, QStringLiteral("SELECT * FROM ma_proveedores WHERE codigo = ?"),
-                                        {formaCodigo(Codigo, 6)});
+        QList<db::Connection::Together> lecturas{
+            {QStringLiteral("SELECT * FROM ma_proveedores WHERE codigo = ?"), {formaCodigo(Codigo, 6)}}};
+        if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_proveedores WHERE codigo = ?"), {Codigo}});
         leerTitulos(sat);
+        const QString cuentaSat = estado().tituloProveedores + Codigo.trimmed();
+        QList<Escritura::Fila> posibles{{QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuentaSat}, {}},
+                                        {QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuentaSat}, {}}};
+        if (!corto.isEmpty())
+            posibles.prepend({QStringLiteral("MA_proveedores"), QStringLiteral("LTRIM(codigo) = ?"), {corto.trimmed()}, {}});
+        const QList<std::optional<Fila>> leidas = leerConExistencias(principal, lecturas, sat, e, posibles);
+        const std::optional<Fila> vista = corto.isEmpty() ? std::nullopt : leidas.first();
+        const std::optional<Fila>& proveedor = leidas.last();
         if (vista) {
             const Fila& v = *vista;
             // The short code may be stored there with leading blanks: found either way.
-            grabarFila(sat, QStringLiteral("MA_proveedores"), QStringLiteral("LTRIM(codigo) = ?"), {corto.trimmed()},
+            grabarFila(e, QStringLiteral("MA_proveedores"), QStringLiteral("LTRIM(codigo) = ?"), {corto.trimmed()},
                        {{QStringLiteral("codigo"), formaCodigo(corto, 6)},
                         {QStringLiteral("razon_social"), texto(v, "razon_social")},
                         {QStringLiteral("Domicilio"), texto(v, "Calle").trimmed() + ' ' + texto(v, "Numero") + ' ' +
@@ -359,8 +515,8 @@ bool AltaProveedor(const QString& Codigo, bool Hacer) {
         if (!proveedor) return;
         const Fila& p = *proveedor;
         const QString cuenta = estado().tituloProveedores + Codigo.trimmed();
-        grabarCuenta(sat, cuenta, p, false);
-        grabarFila(sat, QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuenta},
+        grabarCuenta(e, cuenta, p, false);
+        grabarFila(e, QStringLiteral("MA_CuentasAdic"), QStringLiteral("codigo = ?"), {cuenta},
                    {{QStringLiteral("codigo"), cuenta},
                     {QStringLiteral("Calle"), texto(p, "Domicilio")},
                     {QStringLiteral("Localidad"), texto(p, "Localidad")},

@@ -506,6 +506,19 @@ private:
     QHash<QString, QImage> mScaledCache;
     QHash<QString, bool> mFileExistsCache;
     QHash<QString, QSize> mImageSizeCache;
+    // Text measures in pixels by font, device resolution and text: an item is drawn again on
+    // every change of its state, and measuring shapes the text anew each time.
+    struct ClaveMedida {
+        QString fuente, texto;
+        double tamano = 0;
+        int estilo = 0, dpi = 0; // bold, italic, underline and height asked: one bit each
+        bool operator==(const ClaveMedida&) const = default;
+    };
+    friend size_t qHash(const ClaveMedida& k, size_t seed) noexcept {
+        return qHashMulti(seed, k.fuente, k.texto, k.tamano, k.estilo, k.dpi);
+    }
+    mutable QHash<ClaveMedida, double> mMedidas;
+    double MedidaTexto(const Etiqueta& e, const QString& text, bool alto) const;
     // Stored properties.
     bool m_ShowCaptions = true, m_SoloTitulo = false, m_Horizontal = false, m_AutoOrientacion = true;
     double m_ItemHeight = 520, m_ItemGap = 0, m_TopOffset = 10, m_HorizontalStartPad = 120, m_HorizontalGap = 120, m_GroupGap = 0,

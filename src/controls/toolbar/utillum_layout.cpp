@@ -132,15 +132,22 @@ double UtilLum::AnchoInterno() const { return width() * TwipsPorPixel(); }
 
 double UtilLum::AltoInterno() const { return height() * TwipsPorPixel(); }
 
-double UtilLum::AnchoTexto(const Etiqueta& e, const QString& text) const {
+double UtilLum::MedidaTexto(const Etiqueta& e, const QString& text, bool alto) const {
+    // The font's size in pixels follows the device's vertical resolution.
+    const ClaveMedida clave{e.FontName, alto ? QString() : text, e.FontSize,
+                            int(e.Bold) | int(e.Italic) << 1 | int(e.Underline) << 2 | int(alto) << 3, logicalDpiY()};
+    if (const auto it = mMedidas.constFind(clave); it != mMedidas.cend()) return *it;
     const QFontMetricsF fm(fuente(e.FontName, e.FontSize, e.Bold, e.Italic, e.Underline), const_cast<UtilLum*>(this));
-    return fm.horizontalAdvance(text) * TwipsPorPixel();
+    const double px = alto ? fm.height() : fm.horizontalAdvance(text);
+    // Captions are few; texts cut to fit add a few each. Kept small all the same.
+    if (mMedidas.size() >= 1024) mMedidas.clear();
+    mMedidas.insert(clave, px);
+    return px;
 }
 
-double UtilLum::AltoTexto(const Etiqueta& e, const QString&) const {
-    const QFontMetricsF fm(fuente(e.FontName, e.FontSize, e.Bold, e.Italic, e.Underline), const_cast<UtilLum*>(this));
-    return fm.height() * TwipsPorPixel();
-}
+double UtilLum::AnchoTexto(const Etiqueta& e, const QString& text) const { return MedidaTexto(e, text, false) * TwipsPorPixel(); }
+
+double UtilLum::AltoTexto(const Etiqueta& e, const QString&) const { return MedidaTexto(e, QString(), true) * TwipsPorPixel(); }
 
 // --- Layout --------------------------------------------------------------------------------------
 
@@ -663,6 +670,8 @@ void UtilLum::resizeEvent(QResizeEvent* event) {
 }
 
 bool UtilLum::event(QEvent* event) {
+    // Fonts installed or changed since measure texts otherwise.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) mMedidas.clear();
     if (event->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(event);
         Arreglo a;

@@ -1,0 +1,103 @@
+// The card's flex grids: the suppliers' discounts per purchase condition, the custom columns, and
+// the title row every grid of the card shows.
+#include "accounts/card/celdas_p.h"
+#include "accounts/card/frmmaclientes.h"
+#include "data/session.h"
+#include "platform/db/recordset.h"
+#include "platform/variant.h"
+#include "common/text/comparar.h"
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <QTableWidget>
+
+namespace tv {
+
+namespace {
+
+// The card's flex grids keep their header in row 0, like the grids they stand for.
+int anchoTitulo(const QFont& f, const QString& texto) {
+    static QHash<std::pair<QFont, QString>, int> anchos;
+    static qreal dpi = 0;
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    if (const qreal ahora = pantalla ? pantalla->logicalDotsPerInchY() : 0.0; ahora != dpi) {
+        anchos.clear();
+        dpi = ahora;
+    }
+    const auto clave = std::make_pair(f, texto);
+    if (const auto it = anchos.constFind(clave); it != anchos.cend()) return *it;
+    if (anchos.size() >= 256) anchos.clear();
+    return *anchos.insert(clave, QFontMetrics(f).horizontalAdvance(texto));
+}
+
+} // namespace
+
+void fijarFilaTitulo(QTableWidget* g) {
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (auto* it = g->item(0, c)) {
+            QFont f = it->font();
+            f.setBold(true);
+            it->setFont(f);
+            it->setBackground(g->palette().button());
+            // A column is never narrower than its title in bold (the few titles measured once
+            // for each font and resolution: the grids are made again on every clearing).
+            const int titulo = anchoTitulo(f, it->text()) + 10;
+            if (g->columnWidth(c) < titulo) g->setColumnWidth(c, titulo);
+        }
+}
+
+// ---- grids ---------------------------------------------------------------------------------------
+
+void FrmMaClientes::InicializaGrids() {
+    QTableWidget* g = MSFlexGrid1;
+    g->clearContents();
+    g->setColumnCount(8);
+    g->setRowCount(2);
+    const char* titulos[] = {"Código", "Descripción", "Dias", "% 1", "% 2", "% 3", "% 4", "% 5"};
+    const int letras[] = {5, 20, 5, 4, 4, 4, 4, 4};
+    const int x = g->fontMetrics().horizontalAdvance(QLatin1Char('X'));
+    for (int c = 0; c < 8; ++c) {
+        ponerCelda(g, 0, c, QString::fromUtf8(titulos[c]));
+        g->setColumnWidth(c, letras[c] * x + 8);
+    }
+    fijarFilaTitulo(g);
+    const auto& filas = session().gCache->tabla(
+        QStringLiteral("SELECT * FROM V_TA_CPRA_VTA  with(nolock) where (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                       "CHARINDEX('C',HABILITADOPARA,1)>0) ORDER BY CANTIDADDIAS"));
+    for (int i = 0; i < filas.size(); ++i) {
+        if (i > 0) g->setRowCount(g->rowCount() + 1);
+        const int r = g->rowCount() - 1;
+        ponerCelda(g, r, 0, utilSesion().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
+        ponerCelda(g, r, 1, utilSesion().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
+        ponerCelda(g, r, 2, utilSesion().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
+    }
+}
+
+void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& LRCS, bool ConValores) {
+    grilla->clearContents();
+    grilla->setColumnCount(2);
+    grilla->setRowCount(1);
+    ponerCelda(grilla, 0, 0, QStringLiteral("Campo"));
+    ponerCelda(grilla, 0, 1, QStringLiteral("Valor"));
+    const bool enFila = LRCS.isOpen() && !LRCS.bof() && !LRCS.eof();
+    for (int i = 0; i < LRCS.fieldCount(); ++i) {
+        const QString nombre = LRCS.columns().at(i).name;
+        if (nombre.left(2).compare(QLatin1String("P_"), Qt::CaseInsensitive) != 0) continue;
+        const int r = grilla->rowCount();
+        grilla->setRowCount(r + 1);
+        ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
+        if (ConValores && enFila) {
+            const QString v = utilSesion().textOf(LRCS.value(i)).trimmed();
+            ponerCelda(grilla, r, 1,
+                       igualTextoRecortado(v, "Verdadero") ? QStringLiteral("1")
+                       : igualTextoRecortado(v, "Falso")   ? QStringLiteral("0")
+                                                           : v);
+        }
+    }
+    grilla->setColumnWidth(0, 2000 / 15);
+    grilla->setColumnWidth(1, 4000 / 15);
+    fijarFilaTitulo(grilla);
+}
+
+} // namespace tv
