@@ -65,6 +65,11 @@ struct ConnectionTarget {
     static QString badDatabaseName(const QString& database);
 };
 
+// Loads the PostgreSQL client library now (otherwise the first PostgreSQL connection loads it).
+// Safe from any thread: a program that knows its session is on PostgreSQL has a thread load it
+// while its own start goes on.
+void precargarClientePostgres();
+
 // What the wait watcher hears about a statement of the application's thread that waits: the
 // wait began (after a moment: quick statements say nothing), it goes on (about every tenth of a
 // second; the answer false cancels it), it is over.
