@@ -67,6 +67,19 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     db.gCnn().commandTimeout = s.gTimeOut;
 }
 
+// Whether the main connection, on PostgreSQL, finds no database of that name on its server
+// (the statistics database lives on the same one). A connection attempt to a missing database
+// costs the server a whole session's start before it answers no; this costs one short read.
+// False when it cannot tell: the attempt is made as always.
+bool baseAusenteEnElServidor(DB_Dll& db, const QString& base) {
+    if (!db.gOpenFlag || db.gCnn().backend() != db::Backend::PostgreSQL) return false;
+    db::Connection& c = db.gCnn();
+    auto rs = c.executeSingle(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = $1"), {base}, false);
+    const bool ausente = rs && rs->isOpen() && !rs->eof() && c.errors().isEmpty() && rs->value(0).toLongLong() == 0;
+    c.errors().clear();
+    return ausente;
+}
+
 } // namespace
 
 QString lineaDeComandos() {
@@ -87,7 +100,8 @@ void VerificaConexionTV() {
     tv.gUsuario = login.usuario;
     tv.gUserPassWord = login.password;
     // A statistics database that is not there simply fails to open (it is never made here).
-    tv.OpenServerADODB(false, 3, QString(), true, false);
+    if (baseAusenteEnElServidor(db, tv.gDBName)) tv.gOpenFlag = false;
+    else tv.OpenServerADODB(false, 3, QString(), true, false);
     if (tv.gOpenFlag) {
         tv.gCnn().defaultDatabase = tv.gDBName;
         s.gTimeOut = int(texto::ValEntero(CfgTV(QStringLiteral("TimeOut"))));
