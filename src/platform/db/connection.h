@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tv::db {
@@ -165,6 +166,14 @@ public:
     // closed with this connection, and this connection's cancel request stops its statements.
     Connection* companion() const { return m_companion.get(); }
     void setCompanion(std::unique_ptr<Connection> c);
+
+    // PostgreSQL: one statement (the backend's own text, no parameters) read on a session of its
+    // own beside this one (same login and database), in a thread, so that the server works on it
+    // while this connection goes on. takeSideRead with the same text waits for it and gives its
+    // first row's texts (a null text for a null), once; nothing when it failed, found no row or
+    // was not started for that text (the caller then reads it itself). Other backends: nothing.
+    void startSideRead(const QString& sql);
+    std::optional<QStringList> takeSideRead(const QString& sql);
 
     // Columns ("TABLE", "COLUMN") this session's statements may not read until set again (an
     // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. A column "*"
@@ -324,6 +333,8 @@ private:
     std::unique_ptr<TogetherSent> m_together; // sent by sendBoundTogether, not yet collected
     std::unique_ptr<Driver> m_driver;
     std::unique_ptr<Connection> m_companion;
+    struct SideRead;
+    std::unique_ptr<SideRead> m_sideRead;
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;
