@@ -246,7 +246,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             c.connectionTimeout = 3;
             if (c.state() != 0) c.close(); // opening again: the open connection is closed first
             failed = !c.open(gConnString);
-            if (!failed && gAnticiparMarca) db::anticiparMarcaEsquema(c);
+            if (!failed && gLecturasAparte) {
+                db::anticiparMarcaEsquema(c);
+                c.readCatalogueAside();
+            }
         } else {
             if (!ValidaAdmin) {
                 gEsAdmin = true;

@@ -71,8 +71,9 @@ public:
     // ---- state ----
     bool gOpenFlag = false;
     // Set by a start-up that checks the suite's schema right after OpenServerADODB: the schema's
-    // mark is read beside the opening's own reads (anticiparMarcaEsquema).
-    bool gAnticiparMarca = false;
+    // mark and the catalogue are read on sessions of their own beside the opening's own reads
+    // (anticiparMarcaEsquema, Connection::readCatalogueAside).
+    bool gLecturasAparte = false;
     // The connection was opened since OpenServerADODB last named its database. A database the
     // session never reached (the statistics database of a company that has none) is not a lost
     // connection: its errors are ordinary ones, never the reconnection question.

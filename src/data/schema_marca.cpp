@@ -69,9 +69,9 @@ QString lecturaMarcaPg() {
 // opening began it there (anticiparMarcaEsquema).
 qint64 marcaPg(Connection& conn, qint64* guardada) {
     const QString sql = lecturaMarcaPg();
-    if (const auto fila = conn.takeSideRead(sql); fila && fila->size() == 2) {
-        if (guardada) *guardada = fila->at(1).toLongLong();
-        return marcaDe(fila->at(0).toLatin1(), false);
+    if (const auto filas = conn.takeSideRead(sql); filas && filas->size() == 1 && filas->first().size() == 2) {
+        if (guardada) *guardada = filas->first().at(1).toLongLong();
+        return marcaDe(filas->first().at(0).toLatin1(), false);
     }
     auto rs = conn.executeNative(sql);
     if (!rs || !rs->isOpen() || rs->eof() || !conn.errors().isEmpty()) {

@@ -51,9 +51,9 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     db.gDBName = base;
     db.gServidor = ObtieneIP(servidor);
     mostrarCartel(QStringLiteral("Conectando Base de Datos"), base, QStringLiteral("Espere por favor"));
-    db.gAnticiparMarca = true;
+    db.gLecturasAparte = true;
     db.OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), lCursor, ConnString, true, true);
-    db.gAnticiparMarca = false;
+    db.gLecturasAparte = false;
     if (!db.gOpenFlag) terminar(kFinSinConexion);
     // Administrator rights belong to the user validated below, not to the name the session
     // text (or the dialog) brought.

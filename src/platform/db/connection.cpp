@@ -303,7 +303,7 @@ void Connection::close() {
     m_openFailure.clear();
     m_together.reset();
     m_companion.reset();
-    m_sideRead.reset();
+    m_sideReads.reset();
     if (m_driver) m_driver->close();
     m_driver.reset();
     leaveLevels(0);

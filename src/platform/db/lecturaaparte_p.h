@@ -1,13 +1,17 @@
 #pragma once
-// A read begun on a session beside a connection (Connection::startSideRead) and its answer.
+// The reads begun on sessions beside a connection (Connection::startSideRead) and their answers.
 #include "platform/db/connection.h"
 #include <future>
+#include <list>
 
 namespace tv::db {
 
-struct Connection::SideRead {
-    QString sql;
-    std::future<std::optional<QStringList>> fila;
+struct Connection::SideReads {
+    struct Lectura {
+        QString sql;
+        std::future<std::optional<QList<QStringList>>> filas;
+    };
+    std::list<Lectura> lecturas;
 };
 
 } // namespace tv::db
