@@ -226,6 +226,14 @@ bool DB_Dll::runLoginDialog() {
     return true;
 }
 
+void DB_Dll::NoEstaEnElServidor() {
+    if (gCnn().state() != 0) gCnn().close();
+    gOpenFlag = false;
+    m_abiertaEnLaSesion = false;
+    if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
+    gConnString = textoConexion();
+}
+
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError) {
     Q_UNUSED(lCursor);             // our recordsets are always client-side

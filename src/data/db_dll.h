@@ -107,6 +107,9 @@ public:
 
     // ---- opening ----
     void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin, bool MuestraError);
+    // What OpenServerADODB without its messages leaves when the database named is not on the
+    // server, for a caller that asked the server so instead of trying: closed, never reached.
+    void NoEstaEnElServidor();
     // The connection text OpenServerADODB builds from the fields (SQL Server, or Oracle when the
     // server holds "#").
     QString textoConexion() const;

@@ -102,7 +102,7 @@ void VerificaConexionTV() {
     tv.gUsuario = login.usuario;
     tv.gUserPassWord = login.password;
     // A statistics database that is not there simply fails to open (it is never made here).
-    if (baseAusenteEnElServidor(db, tv.gDBName)) tv.gOpenFlag = false;
+    if (baseAusenteEnElServidor(db, tv.gDBName)) tv.NoEstaEnElServidor();
     else tv.OpenServerADODB(false, 3, QString(), true, false);
     if (tv.gOpenFlag) {
         tv.gCnn().defaultDatabase = tv.gDBName;
