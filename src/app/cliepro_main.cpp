@@ -1,5 +1,6 @@
 #include "app/cliepro_main.h"
 #include "data/session.h"
+#include "startup/accesslog.h"
 #include "startup/verificaconexion.h"
 #include "ui/theme/aplicarestilo.h"
 #include "accounts/card/frmmaclientes.h"
@@ -63,7 +64,12 @@ void Main(const QString& textoSesion) {
     instalarContactos();
     // The suite's web modules from the menu, and the contracts' access link.
     instalarModulosWeb();
-    // 1. The session; when it cannot be established the program ends inside.
+    // 1. The session; when it cannot be established the program ends inside. Its access row is
+    // written once the first window is on screen, however this start ends.
+    struct IngresoAlFinal {
+        ~IngresoAlFinal() { EscribirIngresoTrasPrimerPintado(); }
+    } ingreso;
+    RetenerIngresoTarea();
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);
 

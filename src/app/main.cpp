@@ -1,5 +1,7 @@
 #include "app/cliepro_main.h"
 #include "app/traduccionesqt.h"
+#include "data/sessiontext.h"
+#include "platform/db/connection.h"
 #include "platform/process.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -58,6 +60,11 @@ int main(int argc, char** argv) {
     // session. The rest of the command line stays for those who read it later.
     const QString textoSesion = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     tv::borrarClaveDeArgumentos(argc, argv);
+    // A session on PostgreSQL needs the client library (and the dozen libraries it brings) at its
+    // first statement: a thread loads it beside the window's own start. After the toolkit's start,
+    // whose platform plugin would otherwise wait for it.
+    if (tv::leerTextoSesion(textoSesion).servidor.trimmed().startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
+        std::thread([] { tv::db::precargarClientePostgres(); }).detach();
     QApplication::setApplicationName(QStringLiteral("cliepro"));
     tv::CliePro::instalarIdiomaQt(app);
     if (qEnvironmentVariableIsSet("TV_MARCA_PRIMER_PINTADO")) {

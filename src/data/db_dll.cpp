@@ -226,6 +226,14 @@ bool DB_Dll::runLoginDialog() {
     return true;
 }
 
+void DB_Dll::NoEstaEnElServidor() {
+    if (gCnn().state() != 0) gCnn().close();
+    gOpenFlag = false;
+    m_abiertaEnLaSesion = false;
+    if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
+    gConnString = textoConexion();
+}
+
 void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin,
                              bool MuestraError) {
     Q_UNUSED(lCursor);             // our recordsets are always client-side
@@ -246,6 +254,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             c.connectionTimeout = 3;
             if (c.state() != 0) c.close(); // opening again: the open connection is closed first
             failed = !c.open(gConnString);
+            if (!failed && gLecturasAparte) {
+                db::anticiparMarcaEsquema(c);
+                c.readCatalogueAside();
+            }
         } else {
             if (!ValidaAdmin) {
                 gEsAdmin = true;

@@ -70,6 +70,10 @@ public:
 
     // ---- state ----
     bool gOpenFlag = false;
+    // Set by a start-up that checks the suite's schema right after OpenServerADODB: the schema's
+    // mark and the catalogue are read on sessions of their own beside the opening's own reads
+    // (anticiparMarcaEsquema, Connection::readCatalogueAside).
+    bool gLecturasAparte = false;
     // The connection was opened since OpenServerADODB last named its database. A database the
     // session never reached (the statistics database of a company that has none) is not a lost
     // connection: its errors are ordinary ones, never the reconnection question.
@@ -103,6 +107,9 @@ public:
 
     // ---- opening ----
     void OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString& ConnString, bool ValidaAdmin, bool MuestraError);
+    // What OpenServerADODB without its messages leaves when the database named is not on the
+    // server, for a caller that asked the server so instead of trying: closed, never reached.
+    void NoEstaEnElServidor();
     // The connection text OpenServerADODB builds from the fields (SQL Server, or Oracle when the
     // server holds "#").
     QString textoConexion() const;

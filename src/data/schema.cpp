@@ -235,6 +235,26 @@ bool isTextDefinition(const QString& definition, int* width) {
     return true;
 }
 
+namespace {
+
+// The scripts' objects whose batch names the table, in the scripts' order: the rest are not
+// described. The search tables' columns come from here at every start (the schema's
+// fingerprint), where describing every batch of the scripts took a few milliseconds.
+QList<SchemaObject> objetosQueNombran(const QString& tabla) {
+    QList<SchemaObject> out;
+    for (const QString& f : scriptFiles()) {
+        QFile file(QStringLiteral(":/db/") + f);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString script = QString::fromUtf8(file.readAll());
+        if (!script.contains(tabla, Qt::CaseInsensitive)) continue;
+        for (const QString& batch : splitGoBatches(script))
+            if (batch.contains(tabla, Qt::CaseInsensitive)) out.append(describe(batch, f));
+    }
+    return out;
+}
+
+} // namespace
+
 // The text columns of an account table a search of the list may look into: every one the scripts
 // give it (the later scripts' additions too) wider than a code, but those another search index
 // holds. The codes four wide (a vendor, a zone, a price list) are left out: clerks assign them to
@@ -243,7 +263,8 @@ bool isTextDefinition(const QString& definition, int* width) {
 // look-up, not by a part of it.
 QStringList columnasDeTexto(const QString& tabla, const QStringList& salvo) {
     QStringList out;
-    for (const SchemaObject& o : suiteSchema()) {
+    // A batch that makes the table or adds to it names it.
+    for (const SchemaObject& o : objetosQueNombran(tabla)) {
         const bool propia = (o.kind == SchemaObject::Table && o.name.compare(tabla, Qt::CaseInsensitive) == 0) ||
                             (o.kind == SchemaObject::Columns && o.table.compare(tabla, Qt::CaseInsensitive) == 0);
         if (!propia) continue;

@@ -48,6 +48,10 @@ void registerSuiteProcedures();
 // database. All of it runs as one transaction; on failure nothing is left half done and
 // *error (when given) tells what failed.
 bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
+// PostgreSQL: a connection just opened that ensureSuiteSchema checks next has the schema's mark
+// read on a session of its own meanwhile (summing the schema up is the server's longest read of
+// a start); ensureSuiteSchema takes it from there. Other backends: nothing.
+void anticiparMarcaEsquema(Connection& conn);
 
 // The accounts' search indexes (data/busquedacuentas.h): each over text columns of one table (as
 // the scripts name them), together every text column of MA_CUENTAS and MA_CUENTASADIC wider than

@@ -58,11 +58,22 @@ QString resumenPg() {
         "UNION ALL SELECT e.oid, 0, concat_ws(' ', 'e', e.extname, e.extversion) FROM pg_extension e) s");
 }
 
-// The database's mark as its schema stands now, and (in `guardada`, 0 when none) the one kept;
-// -1 when the schema cannot be summed up or no mark can be read.
-qint64 marcaPg(Connection& conn, qint64* guardada) {
+// The schema summed up and the mark kept, in one statement.
+QString lecturaMarcaPg() {
     const QString tabla = QLatin1Char('"') + QLatin1String(kTablaMarca) + QLatin1Char('"');
-    auto rs = conn.executeNative(QStringLiteral("SELECT (%1), (SELECT max(\"MARCA\") FROM %2)").arg(resumenPg(), tabla));
+    return QStringLiteral("SELECT (%1), (SELECT max(\"MARCA\") FROM %2)").arg(resumenPg(), tabla);
+}
+
+// The database's mark as its schema stands now, and (in `guardada`, 0 when none) the one kept;
+// -1 when the schema cannot be summed up or no mark can be read. Read on the side when the
+// opening began it there (anticiparMarcaEsquema).
+qint64 marcaPg(Connection& conn, qint64* guardada) {
+    const QString sql = lecturaMarcaPg();
+    if (const auto filas = conn.takeSideRead(sql); filas && filas->size() == 1 && filas->first().size() == 2) {
+        if (guardada) *guardada = filas->first().at(1).toLongLong();
+        return marcaDe(filas->first().at(0).toLatin1(), false);
+    }
+    auto rs = conn.executeNative(sql);
     if (!rs || !rs->isOpen() || rs->eof() || !conn.errors().isEmpty()) {
         conn.errors().clear();
         return -1;
@@ -72,6 +83,10 @@ qint64 marcaPg(Connection& conn, qint64* guardada) {
 }
 
 } // namespace
+
+void anticiparMarcaEsquema(Connection& conn) {
+    if (conn.backend() == Backend::PostgreSQL) conn.startSideRead(lecturaMarcaPg());
+}
 
 bool esquemaMarcadoAlDia(Connection& conn) {
     qint64 guardada = 0, marca = -1;

@@ -51,7 +51,9 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     db.gDBName = base;
     db.gServidor = ObtieneIP(servidor);
     mostrarCartel(QStringLiteral("Conectando Base de Datos"), base, QStringLiteral("Espere por favor"));
+    db.gLecturasAparte = true;
     db.OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), lCursor, ConnString, true, true);
+    db.gLecturasAparte = false;
     if (!db.gOpenFlag) terminar(kFinSinConexion);
     // Administrator rights belong to the user validated below, not to the name the session
     // text (or the dialog) brought.
@@ -65,6 +67,19 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
 
     VerificaConexionTV();
     db.gCnn().commandTimeout = s.gTimeOut;
+}
+
+// Whether the main connection, on PostgreSQL, finds no database of that name on its server
+// (the statistics database lives on the same one). A connection attempt to a missing database
+// costs the server a whole session's start before it answers no; this costs one short read.
+// False when it cannot tell: the attempt is made as always.
+bool baseAusenteEnElServidor(DB_Dll& db, const QString& base) {
+    if (!db.gOpenFlag || db.gCnn().backend() != db::Backend::PostgreSQL) return false;
+    db::Connection& c = db.gCnn();
+    auto rs = c.executeSingle(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = $1"), {base}, false);
+    const bool ausente = rs && rs->isOpen() && !rs->eof() && c.errors().isEmpty() && rs->value(0).toLongLong() == 0;
+    c.errors().clear();
+    return ausente;
 }
 
 } // namespace
@@ -87,7 +102,8 @@ void VerificaConexionTV() {
     tv.gUsuario = login.usuario;
     tv.gUserPassWord = login.password;
     // A statistics database that is not there simply fails to open (it is never made here).
-    tv.OpenServerADODB(false, 3, QString(), true, false);
+    if (baseAusenteEnElServidor(db, tv.gDBName)) tv.NoEstaEnElServidor();
+    else tv.OpenServerADODB(false, 3, QString(), true, false);
     if (tv.gOpenFlag) {
         tv.gCnn().defaultDatabase = tv.gDBName;
         s.gTimeOut = int(texto::ValEntero(CfgTV(QStringLiteral("TimeOut"))));

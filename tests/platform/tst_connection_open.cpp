@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <ctime>
 #include <grp.h>
@@ -146,12 +147,14 @@ private slots:
 
     // A replica's connection, kept for the session to take a few rows per save, reads the file's
     // pages into its cache; any other maps the file (a list reads its pages in place).
+    // clang-format off
     void fewRowsAtATimeLeavesTheFileUnmapped_data() {
         QTest::addColumn<bool>("pocasFilas");
         QTest::addColumn<qint64>("mapa");
         QTest::newRow("main connection") << false << qint64(1073741824);
         QTest::newRow("replica") << true << qint64(0);
     }
+    // clang-format on
     void fewRowsAtATimeLeavesTheFileUnmapped() {
         if (tvtest::backend() != Backend::SQLite) QSKIP("a server's files are its own");
         QFETCH(bool, pocasFilas);
@@ -371,6 +374,53 @@ private slots:
         QVERIFY2(native == nativeerr::Timeout || native == nativeerr::LockTimeout, qPrintable(firstError(a)));
         QVERIFY(b.rollbackTrans());
         QVERIFY(a.exec("UPDATE L SET A = 3"));
+    }
+
+    // A start reads the catalogue on a session beside its own (PostgreSQL): the rewrite gets the
+    // same types, lengths, NOT NULLs and views as from a read of its own, and a read aside is
+    // taken once, by its own text only.
+    void catalogueReadAsideIsTheSame() {
+        tvtest::TestDatabase db;
+        Connection hechura;
+        QVERIFY2(hechura.open(db.connectionText()), qPrintable(firstError(hechura)));
+        QVERIFY(hechura.exec("CREATE TABLE T (C varchar(20) NOT NULL, N decimal(9,2), F datetime NULL, X text)"));
+        QVERIFY(hechura.exec("CREATE VIEW V AS SELECT C, N FROM T"));
+        hechura.close();
+
+        Connection propia, aparte;
+        QVERIFY(propia.open(db.connectionText()));
+        QVERIFY(aparte.open(db.connectionText()));
+        aparte.readCatalogueAside();
+        const dialect::ColumnTypes esperado = propia.columnTypes(), leido = aparte.columnTypes();
+        QVERIFY(esperado.contains("T.C") && esperado.contains("V.N"));
+        QCOMPARE(esperado.value("T.C").length, 20);
+        QVERIFY(esperado.value("T.C").notNull);
+        QCOMPARE(QSet<QString>(leido.keyBegin(), leido.keyEnd()), QSet<QString>(esperado.keyBegin(), esperado.keyEnd()));
+        for (auto it = esperado.cbegin(); it != esperado.cend(); ++it) {
+            const dialect::ColumnType& a = it.value();
+            const dialect::ColumnType b = leido.value(it.key());
+            QVERIFY2(a.adType == b.adType && a.scale == b.scale && a.notNull == b.notNull && a.precision == b.precision &&
+                         a.length == b.length,
+                     qPrintable(it.key()));
+        }
+        // The view's columns, resolved when a statement names it, come out alike too.
+        auto vista = aparte.execute("SELECT C + 'x' FROM V");
+        QVERIFY2(vista && vista->isOpen(), qPrintable(firstError(aparte)));
+
+        const QString sql = "SELECT 1, NULL, true";
+        aparte.startSideRead(sql);
+        QVERIFY(!aparte.takeSideRead("SELECT 2"));
+        const auto filas = aparte.takeSideRead(sql);
+        if (tvtest::backend() != Backend::PostgreSQL) {
+            QVERIFY(!filas);
+            return;
+        }
+        QVERIFY(filas);
+        QCOMPARE(*filas, (QList<QStringList>{{"1", QString(), "t"}}));
+        QVERIFY(filas->first().at(1).isNull());
+        QVERIFY(!aparte.takeSideRead(sql));
+        aparte.startSideRead("SELECT * FROM NO_EXISTE");
+        QVERIFY(!aparte.takeSideRead("SELECT * FROM NO_EXISTE"));
     }
 
     // The zone is the session's, set per connection: the process environment stays as it was,

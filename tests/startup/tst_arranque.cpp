@@ -225,7 +225,8 @@ void TstArranque::buenIngreso() {
         if (codigo == "C00123") QCOMPARE(card.texto(1), QString("ACME SA"));
     }
 
-    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), filasAcceso);
+    // The start's own row is written once its first window has painted.
+    QTRY_COMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), filasAcceso);
     const QString programa = tv::nombreEjecutable().toUpper();
     QCOMPARE(contar(*m_db, QString("SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'ANA' AND NombreUsuario = 'ANA' "
                                    "AND Formulario = '%1' AND Maquina = '%2' AND Ingreso IS NOT NULL")
@@ -241,7 +242,7 @@ void TstArranque::marcaTomaLaClaveGuardada() {
     QCOMPARE(m_dialogos, 0);
     QCOMPARE(tv::session().gPasswordUsuario, QString("* *"));
     QVERIFY(tv::frmPrincipalCliNew().isVisible());
-    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 1);
+    QTRY_COMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso"), 1);
 }
 
 void TstArranque::tresIntentosFallidos() {
@@ -272,7 +273,7 @@ void TstArranque::dialogoCorrigeLaClave() {
     QCOMPARE(mensajes().size(), 2);
     QCOMPARE(mensajes().last(), QString("Usuario o Clave incorrecta"));
     QVERIFY(tv::frmPrincipalCliNew().isVisible());
-    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE NombreUsuario = 'ana' AND Usuario = 'ANA'"), 1);
+    QTRY_COMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE NombreUsuario = 'ana' AND Usuario = 'ANA'"), 1);
     // With no registered connections yet, "Conectar" registered the one in use.
     QList<tv::RegistroBase> r;
     QVERIFY(tv::leerArchivoBases(tv::rutaBases(), &r));
@@ -304,7 +305,7 @@ void TstArranque::administradorEsElUsuarioValidado() {
     QCOMPARE(arrancar(texto("mala", "1")), kSinFin);
     QCOMPARE(tv::session().gUsuarioLogeado, QString("BETO"));
     QVERIFY(!tv::session().gDB->gEsAdmin);
-    QCOMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'BETO'"), 1);
+    QTRY_COMPARE(contar(*m_db, "SELECT COUNT(*) FROM Control_Acceso WHERE Usuario = 'BETO'"), 1);
 }
 
 void TstArranque::otraBaseNoReiniciaLosIntentos() {

@@ -2,6 +2,7 @@
 // statements (rewritten for the backend) and procedures, and transactions. What it reads of the
 // catalogue is in connection_schema.cpp.
 #include "platform/db/connection.h"
+#include "platform/db/lecturaaparte_p.h"
 #include <algorithm>
 #include <utility>
 #include "platform/db/batchobserver.h"
@@ -302,6 +303,7 @@ void Connection::close() {
     m_openFailure.clear();
     m_together.reset();
     m_companion.reset();
+    m_sideReads.reset();
     if (m_driver) m_driver->close();
     m_driver.reset();
     leaveLevels(0);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace tv::db {
@@ -64,6 +65,11 @@ struct ConnectionTarget {
     // file elsewhere), or empty when it can.
     static QString badDatabaseName(const QString& database);
 };
+
+// Loads the PostgreSQL client library now (otherwise the first PostgreSQL connection loads it).
+// Safe from any thread: a program that knows its session is on PostgreSQL has a thread load it
+// while its own start goes on.
+void precargarClientePostgres();
 
 // What the wait watcher hears about a statement of the application's thread that waits: the
 // wait began (after a moment: quick statements say nothing), it goes on (about every tenth of a
@@ -160,6 +166,20 @@ public:
     // closed with this connection, and this connection's cancel request stops its statements.
     Connection* companion() const { return m_companion.get(); }
     void setCompanion(std::unique_ptr<Connection> c);
+
+    // PostgreSQL: one statement (the backend's own text, no parameters) read on a session of its
+    // own beside this one (same login and database), in a thread, so that the server works on it
+    // while this connection goes on; several may run at once. takeSideRead with the same text
+    // waits for it and gives its rows' texts (a null text for a null, "t" / "f" for a truth
+    // value), once; nothing when it failed or was not started for that text (the caller then
+    // reads it itself). Other backends: nothing.
+    void startSideRead(const QString& sql);
+    std::optional<QList<QStringList>> takeSideRead(const QString& sql);
+    // PostgreSQL, for a start that rewrites statements right after opening: the catalogue the
+    // rewrite reads (columnTypes) is read on a session of its own while this one loads the
+    // collation the suite's text columns compare with (a session's first comparison loads it,
+    // which took as long as the catalogue). Other backends: nothing.
+    void readCatalogueAside();
 
     // Columns ("TABLE", "COLUMN") this session's statements may not read until set again (an
     // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. A column "*"
@@ -319,6 +339,8 @@ private:
     std::unique_ptr<TogetherSent> m_together; // sent by sendBoundTogether, not yet collected
     std::unique_ptr<Driver> m_driver;
     std::unique_ptr<Connection> m_companion;
+    struct SideReads;
+    std::unique_ptr<SideReads> m_sideReads;
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;

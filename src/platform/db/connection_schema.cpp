@@ -46,6 +46,28 @@ int limiteDeTexto(const QString& check) {
 
 } // namespace
 
+// PostgreSQL: table, column, declared type, NOT NULL, the column's "tvlen_" check, whether the
+// relation is a view.
+const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                                // the stored form of the usual check, printed back only when it is another
+                                "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' THEN k.conbin::text "
+                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v' FROM pg_attribute a "
+                                "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                // a text column's length is its "tvlen_" check (the column itself is unbounded)
+                                "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
+                                "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
+                                "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
+                                "AND NOT a.attisdropped";
+
+void Connection::readCatalogueAside() {
+    if (m_columnTypesLoaded || !isOpen() || backend() != Backend::PostgreSQL) return;
+    startSideRead(QString::fromLatin1(kCatalogoPg));
+    // Any comparison under the suite's collation loads it; one that fails (a database the
+    // suite's set-up has not reached yet) costs nothing later.
+    Error err;
+    m_driver->run(QStringLiteral("SELECT 1 WHERE 'a' = 'A' COLLATE tvci"), nullptr, &err);
+}
+
 const dialect::ColumnTypes& Connection::columnTypes() {
     if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
     m_columnTypes.clear();
@@ -53,43 +75,48 @@ const dialect::ColumnTypes& Connection::columnTypes() {
     Error err;
     // table, column, declared type, NOT NULL; then each view's SELECT
     const bool sqlite = backend() == Backend::SQLite;
-    rs = m_driver->run(sqlite
-                           ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                             "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
-                           : "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                             // the stored form of the usual check, printed back only when it is another
-                             "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' THEN k.conbin::text "
-                             "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v' FROM pg_attribute a "
-                             "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                             // a text column's length is its "tvlen_" check (the column itself is unbounded)
-                             "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
-                             "  AND lower(k.conname) = lower('tvlen_' || a.attname) "
-                             "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
-                             "AND NOT a.attisdropped",
-                       nullptr, &err);
+    // On PostgreSQL the rows may have been read aside (readCatalogueAside), as texts.
+    const auto aparte = sqlite ? std::nullopt : takeSideRead(QString::fromLatin1(kCatalogoPg));
+    if (!aparte)
+        rs = m_driver->run(
+            sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                     "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
+                   : kCatalogoPg,
+            nullptr, &err);
+    const qsizetype filas = aparte ? aparte->size() : rs ? rs->rowCount : 0;
+    const auto fila = [&](qsizetype r) {
+        if (!aparte) return rs->row(r);
+        const QStringList& t = aparte->at(r);
+        if (t.size() < 6) return QVariantList{QString(), QString(), QString(), false, QVariant(), false};
+        return QVariantList{t.at(0),
+                            t.at(1),
+                            t.at(2),
+                            t.at(3) == QLatin1String("t"),
+                            t.at(4).isNull() ? QVariant() : QVariant(t.at(4)),
+                            t.at(5) == QLatin1String("t")};
+    };
     // A schema declares its columns with a few dozen types: each is read once.
     QHash<QString, dialect::ColumnType> porDeclarado;
-    if (rs)
-        for (qsizetype r = 0; r < rs->rowCount; ++r) {
-            const QVariantList row = rs->row(r);
-            const QString declarado = row.at(2).toString();
-            auto conocido = porDeclarado.constFind(declarado);
-            if (conocido == porDeclarado.constEnd())
-                conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
-            dialect::ColumnType type = *conocido;
-            type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
-            if (!sqlite)
-                if (const int limite = limiteDeTexto(row.at(4).toString()); limite >= 0) type.length = limite;
-            // The key is built at its own size: a name read from a result shares the result's text
-            // block, and appending to it directly would give every key the capacity of the block up
-            // to that name (tens of kilobytes each, hundreds of names).
-            const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
-            QString clave;
-            clave.reserve(tabla.size() + 1 + columna.size());
-            clave.append(tabla).append(QLatin1Char('.')).append(columna);
-            m_columnTypes.insert(clave, type);
-            if (!sqlite && row.at(5).toBool()) m_pendingViews.insert(tabla, row.at(0).toString());
-        }
+    for (qsizetype r = 0; r < filas; ++r) {
+        const QVariantList row = fila(r);
+        const QString declarado = row.at(2).toString();
+        auto conocido = porDeclarado.constFind(declarado);
+        if (conocido == porDeclarado.constEnd())
+            conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
+        dialect::ColumnType type = *conocido;
+        type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
+        if (!sqlite)
+            if (const int limite = limiteDeTexto(row.at(4).toString()); limite >= 0) type.length = limite;
+        // The key is built at its own size: a name read from a result shares the result's text
+        // block, and appending to it directly would give every key the capacity of the block up
+        // to that name (tens of kilobytes each, hundreds of names).
+        const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
+        QString clave;
+        clave.reserve(tabla.size() + 1 + columna.size());
+        clave.append(tabla).append(QLatin1Char('.')).append(columna);
+        m_columnTypes.insert(clave, type);
+        if (!sqlite && row.at(5).toBool()) m_pendingViews.insert(tabla, row.at(0).toString());
+    }
     m_columnTypesLoaded = true;
     // PostgreSQL prints each view's query back from its stored form, reading every relation it
     // names: all of them took a good part of a start. A view's columns are resolved when a text

@@ -111,6 +111,8 @@ private:
 
 std::unique_ptr<Driver> makeSqliteDriver();
 std::unique_ptr<Driver> makePostgresDriver();
+// The libpq connection text of a PostgreSQL target.
+QByteArray pgConnectionInfo(const ConnectionTarget& t, int connectTimeout);
 
 // ADO type and size from a declared SQL type name ("VARCHAR(50)", "MONEY", "DATETIME" ...).
 int adTypeFromDeclared(const QString& declared, int* size = nullptr);

@@ -3,6 +3,7 @@
 // and relocation cost a start on a SQLite company tens of milliseconds for nothing. The program
 // calls the library's functions by their usual names; these definitions find each one in the
 // library once and pass the call on.
+#include "platform/db/connection.h"
 #include <libpq-fe.h>
 #include <dlfcn.h>
 #include <atomic>
@@ -34,6 +35,10 @@ F funcion(std::atomic<void*>& cache, const char* nombre) {
 [[noreturn]] void sinBiblioteca() { std::abort(); }
 
 } // namespace
+
+namespace tv::db {
+void precargarClientePostgres() { biblioteca(); }
+} // namespace tv::db
 
 #define TV_PQ(tipo, nombre, params, args)                 \
     extern "C" tipo nombre params {                       \

@@ -91,6 +91,20 @@ QString quoteConnValue(const QString& v) {
     return "'" + q + "'";
 }
 
+} // namespace
+
+QByteArray pgConnectionInfo(const ConnectionTarget& t, int connectTimeout) {
+    QString cs = QString("host=%1 dbname=%2 connect_timeout=%3 client_encoding=UTF8 application_name=cliepro")
+                     .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host), quoteConnValue(t.database),
+                          QString::number(qMax(2, connectTimeout)));
+    if (t.port > 0) cs += QString(" port=%1").arg(t.port);
+    if (!t.user.isEmpty()) cs += " user=" + quoteConnValue(t.user);
+    if (!t.password.isEmpty()) cs += " password=" + quoteConnValue(t.password);
+    return cs.toUtf8();
+}
+
+namespace {
+
 // The first object number PostgreSQL gives an object made in a database (below it, its own).
 constexpr Oid kPrimerObjetoPropio = 16384;
 
@@ -109,13 +123,7 @@ public:
 
     bool open(const ConnectionTarget& t, int connectTimeout, Error* err) override {
         close();
-        QString cs = QString("host=%1 dbname=%2 connect_timeout=%3 client_encoding=UTF8 application_name=cliepro")
-                         .arg(quoteConnValue(t.host.isEmpty() ? QStringLiteral("localhost") : t.host), quoteConnValue(t.database),
-                              QString::number(qMax(2, connectTimeout)));
-        if (t.port > 0) cs += QString(" port=%1").arg(t.port);
-        if (!t.user.isEmpty()) cs += " user=" + quoteConnValue(t.user);
-        if (!t.password.isEmpty()) cs += " password=" + quoteConnValue(t.password);
-        m_conn = PQconnectdb(cs.toUtf8().constData());
+        m_conn = PQconnectdb(pgConnectionInfo(t, connectTimeout).constData());
         if (PQstatus(m_conn) != CONNECTION_OK) {
             const QString msg = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
             *err = mapState(msg.contains("does not exist") && msg.contains("database") ? "3D000" : "08001", msg, {});
