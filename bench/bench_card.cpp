@@ -465,6 +465,14 @@ void conSegunda(const char* motor, tv::FrmMaClientes& sin, tv::FrmMaClientes& co
         if (!valida || f.ErrorValidacion) ++fallos;
         return ms;
     };
+    // The card without the second database notes each save's copy as owed there (the company has
+    // one); the card with it would make those copies too, after its own, and be timed for two
+    // copies a save. The owed rows go, untimed, as soon as they are written.
+    auto sinDeudas = [&] {
+        s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES"));
+        s.gDB->gCnn().errors().clear();
+    };
+    sinDeudas();
     benchveredicto::Rondas r;
     for (int i = 0; i < g_vueltas; ++i) {
         const bool validaSin = preparar(sin, i), validaCon = preparar(con, i);
@@ -473,8 +481,10 @@ void conSegunda(const char* motor, tv::FrmMaClientes& sin, tv::FrmMaClientes& co
         if (i % 2 == 0) {
             a = grabar(con, validaCon, sentCon);
             b = grabar(sin, validaSin, sentSin);
+            sinDeudas();
         } else {
             b = grabar(sin, validaSin, sentSin);
+            sinDeudas();
             a = grabar(con, validaCon, sentCon);
         }
         sentSat += sat() - antesSat;
