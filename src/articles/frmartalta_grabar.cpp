@@ -33,19 +33,95 @@ namespace tv {
 
 namespace {
 
+// A save's writes whose answer nothing waits for before the commit go out together, in order,
+// when the save next needs an answer from the server and before it commits: on a server in one
+// round trip instead of one each (SQLite runs them one by one, as they were written). A write may
+// leave a follow-up for the rows it wrote (a row made when the update found none), itself sent
+// in turn. Only inside the save's transaction, which any failure undoes whole.
+class Tanda {
+public:
+    using Despues = std::function<void(long afectadas)>;
+    // The write's number, to tell which one failed.
+    int agregar(const QString& sql, const QVariantList& valores, Despues despues = {}) {
+        m_sentencias.append({sql, valores});
+        m_despues.push_back(std::move(despues));
+        return m_hechas + int(m_despues.size()) - 1;
+    }
+    // Sends what waits (nothing when nothing does); a failure raises with the server's text and
+    // fallida() is the failed write's number.
+    void enviar() {
+        while (!m_sentencias.isEmpty()) {
+            const QList<db::Connection::Together> sentencias = std::exchange(m_sentencias, {});
+            const std::vector<Despues> despues = std::exchange(m_despues, {});
+            const int primera = std::exchange(m_hechas, m_hechas + int(despues.size()));
+            db::Connection& c = cnnSesion();
+            int fallo = -1;
+            const auto rs = c.executeBoundTogether(sentencias, true, false, &fallo);
+            if (!c.errors().isEmpty()) {
+                m_fallida = fallo < 0 ? -1 : primera + fallo;
+                throw errorDeConexion(c);
+            }
+            for (size_t i = 0; i < despues.size(); ++i)
+                if (despues[i]) despues[i](i < rs.size() && rs[i] ? rs[i]->recordsAffected() : -1);
+        }
+    }
+    int fallida() const { return m_fallida; }
+
+private:
+    QList<db::Connection::Together> m_sentencias;
+    std::vector<Despues> m_despues;
+    int m_hechas = 0, m_fallida = -1;
+};
+
+// The open save's writes waiting to go (none outside a save's transaction).
+Tanda* g_tanda = nullptr;
+
+// What waits goes before any statement that reads an answer: the statements run in the order the
+// save wrote them.
+void enviarPendientes() {
+    if (g_tanda) g_tanda->enviar();
+}
+
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
 // The save sends the same few statements save after save: the backend keeps their plans.
 std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}, long* afectadas = nullptr) {
+    enviarPendientes();
     auto rs = sentenciaLigada(sql, valores);
     if (afectadas) *afectadas = rs ? rs->recordsAffected() : -1;
     return rs;
+}
+
+// A write whose answer the save does not wait for: with the save's others when a save is open,
+// at once otherwise. `despues` gets the rows it wrote.
+void diferir(const QString& sql, const QVariantList& valores, Tanda::Despues despues = {}) {
+    if (g_tanda) {
+        g_tanda->agregar(sql, valores, std::move(despues));
+        return;
+    }
+    long n = 0;
+    ejecutar(sql, valores, &n);
+    if (despues) despues(n);
+}
+
+// The first column of the first row (primerValorLigado), read after what the save wrote before it.
+QVariant leerUno(const QString& sql, const QVariantList& valores) {
+    enviarPendientes();
+    return primerValorLigado(sql, valores);
+}
+
+// The stored row, read after what the save wrote before it.
+std::optional<FilaLeida> leerFilaAlDia(db::Connection& cn, const QString& tabla, const QStringList& claves,
+                                       const QVariantList& valores, bool bloquear) {
+    enviarPendientes();
+    return leerFila(cn, tabla, claves, valores, bloquear);
 }
 
 // The transaction's last statement, carrying its commit: on a server both go in one round trip.
 // On failure (the statement's or the commit's) the transaction is already rolled back when this
 // raises.
 void ejecutarConfirmando(const QString& sql, const QVariantList& valores) {
+    enviarPendientes();
     db::Connection& c = cnnSesion();
     c.executeBoundCommit(sql, valores, true);
     if (!c.errors().isEmpty()) throw errorDeConexion(c);
@@ -94,19 +170,21 @@ struct Pares {
         columnas.removeFirst();
         marcas.removeFirst();
     }
+    QString insercion(const QString& tabla) const {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(','));
+    }
     // `ultima`: the transaction's last statement, which commits it too.
     void insertar(const QString& tabla, bool ultima = false) const {
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(','));
-        if (ultima) ejecutarConfirmando(sql, valores);
-        else ejecutar(sql, valores);
+        if (ultima) ejecutarConfirmando(insercion(tabla), valores);
+        else ejecutar(insercion(tabla), valores);
     }
-    // The rows it wrote.
-    long actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves) const {
+    // With the save's other writes (diferir); `despues` gets the rows it wrote.
+    void actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves,
+                    Tanda::Despues despues = {}) const {
         QStringList sets;
         for (qsizetype i = 0; i < columnas.size(); ++i) sets << columnas[i] + QStringLiteral(" = ") + marcas[i];
-        long n = 0;
-        ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves, &n);
-        return n;
+        diferir(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves,
+                std::move(despues));
     }
 };
 
@@ -298,10 +376,9 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         const QString tabla = QLatin1String(t.tabla), clave = QLatin1String(t.clave);
         // The window shows the table's descriptions from the session's cache: a row the save
         // made, a description it changed or one found changed has the rows read again at their
-        // next use.
-        CacheSesion& cache = *session().gCache;
-        const QString cacheada = sentenciaTablaCodigos(tabla);
-        const auto olvidar = [&](const QString& actual, bool existe) {
+        // next use. (Also after a write that waited to go: the copies the follow-ups keep.)
+        const auto olvidar = [cacheada = sentenciaTablaCodigos(tabla), clave, codigo](const QString& actual, bool existe) {
+            CacheSesion& cache = *session().gCache;
             if (cacheada.isEmpty() || !cache.tiene(cacheada)) return;
             const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
             if (fila.isEmpty() != !existe || utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != actual)
@@ -309,21 +386,21 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         };
         if (desc.isEmpty() || !t.descCambiada || t.porDescripcion) {
             // The row made only when missing, with the description shown (if any).
-            long n = 0;
-            ejecutar(sentencias.insertarSiFalta, {codigo, textoONulo(desc), codigo}, &n);
-            if (n > 0) olvidar(desc, true);
+            diferir(sentencias.insertarSiFalta, {codigo, textoONulo(desc), codigo}, [olvidar, desc](long n) {
+                if (n > 0) olvidar(desc, true);
+            });
             continue;
         }
         const auto leida = descLeidas.constFind(QString::fromLatin1(t.campo).toLower());
         if (leida == descLeidas.constEnd() || leida->codigo != codigo.trimmed()) {
             // A description typed for a code the window never showed one of: written as typed.
-            long n = 0;
-            ejecutar(sentencias.actualizar, {desc, codigo}, &n);
-            if (n == 0) ejecutar(sentencias.insertar, {codigo, desc});
-            olvidar(desc, true);
+            diferir(sentencias.actualizar, {desc, codigo}, [olvidar, desc, codigo, &sentencias](long n) {
+                if (n == 0) diferir(sentencias.insertar, {codigo, desc});
+                olvidar(desc, true);
+            });
             continue;
         }
-        std::optional<FilaLeida> actual = leerFila(cn, tabla, {clave}, {codigo}, true);
+        std::optional<FilaLeida> actual = leerFilaAlDia(cn, tabla, {clave}, {codigo}, true);
         if (!actual) throw errorDeConexion(cn);
         const QString guardada = actual->existe
                                      ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed()
@@ -333,8 +410,8 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
             rechazarCambioAjeno(QStringLiteral("la descripción ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
                                 codigo.trimmed() + QStringLiteral(" (ahora \"") + guardada + QStringLiteral("\")"));
         }
-        if (!actual->existe) ejecutar(sentencias.insertar, {codigo, desc});
-        else if (guardada != desc) ejecutar(sentencias.actualizar, {desc, codigo});
+        if (!actual->existe) diferir(sentencias.insertar, {codigo, desc});
+        else if (guardada != desc) diferir(sentencias.actualizar, {desc, codigo});
         if (escritas) escritas->insert(QString::fromLatin1(t.campo).toLower(), {codigo.trimmed(), desc});
         olvidar(desc, true);
     }
@@ -479,8 +556,8 @@ public:
     void comprobarArticulo(const QString& codigo25) const {
         if (!m_leido || articulo.columnas.isEmpty()) return;
         db::Connection& cn = cnnSesion();
-        const std::optional<FilaLeida> actual = leerFila(cn, QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")},
-                                                         {codigo25}, true);
+        const std::optional<FilaLeida> actual = leerFilaAlDia(cn, QStringLiteral("V_MA_ARTICULOS"),
+                                                              {QStringLiteral("IDARTICULO")}, {codigo25}, true);
         if (!actual) throw errorDeConexion(cn);
         if (!actual->existe) rechazarBorrado();
         const FilaLeida leida = m_leido->fila();
@@ -512,7 +589,7 @@ public:
         bool existe = true;
         if (m_leido) {
             db::Connection& cn = cnnSesion();
-            const std::optional<FilaLeida> actual = leerFila(
+            const std::optional<FilaLeida> actual = leerFilaAlDia(
                 cn, QStringLiteral("V_MA_PRECIOS"),
                 {QStringLiteral("IdArticulo"), QStringLiteral("IDLISTA"), QStringLiteral("TIPOLISTA")}, clave, true);
             if (!actual) throw errorDeConexion(cn);
@@ -521,21 +598,29 @@ public:
             if (m_leido->lista == lista && tipoLista == QLatin1String("V") && !mismoValorLeido(m_leido->precioLista, ahora))
                 rechazarCambioAjeno(QStringLiteral("el precio del artículo en la lista ") + lista.trimmed());
         }
-        if (existe && pr.actualizar(QStringLiteral("V_MA_PRECIOS"), donde, clave) > 0) return;
-        Pares nueva;
-        nueva.add(QStringLiteral("IDLISTA"), lista);
-        nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
-        nueva.add(QStringLiteral("IDARTICULO"), codigo25);
-        nueva.add(QStringLiteral("COSTO"), m_v.costo);
-        nueva.add(QStringLiteral("PRECIO") + m_v.n, m_v.precio);
-        nueva.add(QStringLiteral("UTILIDAD"), m_v.utilidad);
-        nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
-        nueva.add(QStringLiteral("DESDETRIGGER"), 0);
-        nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
-        nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(m_v.descripcion));
-        nueva.add(QStringLiteral("RUBRO"), textoONulo(m_v.rubro));
-        nueva.add(QStringLiteral("Idunidad"), textoONulo(m_v.unidad));
-        nueva.insertar(QStringLiteral("V_MA_PRECIOS"));
+        // (The row to make is put together only when the update found none; the save's values
+        // are copied for it, since the update's answer may come after this object is gone.)
+        const auto hacerFila = [v = m_v, codigo25, lista, tipoLista] {
+            Pares nueva;
+            nueva.add(QStringLiteral("IDLISTA"), lista);
+            nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
+            nueva.add(QStringLiteral("IDARTICULO"), codigo25);
+            nueva.add(QStringLiteral("COSTO"), v.costo);
+            nueva.add(QStringLiteral("PRECIO") + v.n, v.precio);
+            nueva.add(QStringLiteral("UTILIDAD"), v.utilidad);
+            nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
+            nueva.add(QStringLiteral("DESDETRIGGER"), 0);
+            nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
+            nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
+            nueva.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+            nueva.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+            diferir(nueva.insercion(QStringLiteral("V_MA_PRECIOS")), nueva.valores);
+        };
+        if (!existe) hacerFila();
+        else
+            pr.actualizar(QStringLiteral("V_MA_PRECIOS"), donde, clave, [hacerFila](long n) {
+                if (n <= 0) hacerFila();
+            });
     }
 
 private:
@@ -567,8 +652,14 @@ void enTransaccion(F&& trabajo) {
     if (!(junto ? c.beginTransWithNext() : nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans()))
         throw errorDeConexion(c);
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    Tanda tanda;
+    struct Abierta {
+        Tanda* antes;
+        ~Abierta() { g_tanda = antes; }
+    } abierta{std::exchange(g_tanda, &tanda)};
     try {
         trabajo();
+        tanda.enviar();
         // A work whose last statement carried the commit has ended its transaction already.
         if (c.transactionLevel() > nivel && !c.commitTrans()) throw errorDeConexion(c);
     } catch (...) {
@@ -706,10 +797,13 @@ void FrmArtAlta::grabarArticulo() {
                 codigosDeTablas(*this, v, nullptr, m_descLeidas);
                 barraDePesable(*this, v, codigo25);
                 const Pares p = filaNueva(v, codigo25);
+                // The row goes with the code tables' writes; only its own duplicate key means
+                // the code was taken.
+                const int insercion = g_tanda->agregar(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
                 try {
-                    p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+                    g_tanda->enviar();
                 } catch (const RuntimeError& e) {
-                    tomado = duplicada(e);
+                    tomado = duplicada(e) && g_tanda->fallida() == insercion;
                     throw;
                 }
                 caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
@@ -753,8 +847,8 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             rutaAntes = rutaGuardada
                             ? *rutaGuardada
                             : utilSesion()
-                                  .textOf(primerValorLigado(
-                                      QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"), {codigo25}))
+                                  .textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                                  {codigo25}))
                                   .trimmed();
             rutaCambio = rutaAntes != v.ruta;
         }
@@ -763,8 +857,8 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             cambios.comprobarArticulo(codigo25);
             if (!cambios.articulo.columnas.isEmpty()) {
                 cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
-                grabada = leerFila(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
-                                   false);
+                grabada = leerFilaAlDia(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
+                                        false);
                 if (!grabada) throw errorDeConexion(cnnSesion());
             }
         } else if (Modificando) {
@@ -774,7 +868,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             p.columnas.prepend(QStringLiteral("IdArticulo"));
             p.marcas.prepend(QStringLiteral("?"));
             p.valores.prepend(codigo25);
-            p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+            diferir(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
         }
 
         bool precioEscrito = false;
@@ -797,11 +891,11 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             QList<QVariantList> filas;
             for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
             for (const QVariantList& e : std::as_const(filas)) {
-                ejecutar(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
-                         {codigo25, e[0], e[1]});
-                ejecutar(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
-                                        "VALUES (?, ?, ?, ?, 1)"),
-                         {codigo25, e[0], e[1], e[2]});
+                diferir(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
+                        {codigo25, e[0], e[1]});
+                diferir(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
+                                       "VALUES (?, ?, ?, ?, 1)"),
+                        {codigo25, e[0], e[1], e[2]});
             }
             if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
         }
