@@ -165,6 +165,11 @@ struct Pares {
         marcas << marca;
         valores << v;
     }
+    void reservar(qsizetype n) {
+        columnas.reserve(n);
+        marcas.reserve(n);
+        valores.reserve(n);
+    }
     void quitarPrimera() {
         valores = valores.mid(marcas.first().count(QLatin1Char('?')));
         columnas.removeFirst();
@@ -179,12 +184,23 @@ struct Pares {
         else ejecutar(insercion(tabla), valores);
     }
     // With the save's other writes (diferir); `despues` gets the rows it wrote.
+    // (The text is put together in one buffer: a save writes two such statements.)
     void actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves,
                     Tanda::Despues despues = {}) const {
-        QStringList sets;
-        for (qsizetype i = 0; i < columnas.size(); ++i) sets << columnas[i] + QStringLiteral(" = ") + marcas[i];
-        diferir(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves,
-                std::move(despues));
+        qsizetype largo = tabla.size() + condicion.size() + 20;
+        for (qsizetype i = 0; i < columnas.size(); ++i) largo += columnas[i].size() + marcas[i].size() + 4;
+        QString sql;
+        sql.reserve(largo);
+        sql += QLatin1String("UPDATE ") + tabla + QLatin1String(" SET ");
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            if (i > 0) sql += QLatin1Char(',');
+            sql += columnas[i] + QLatin1String(" = ") + marcas[i];
+        }
+        sql += QLatin1String(" WHERE ") + condicion;
+        QVariantList todos;
+        todos.reserve(valores.size() + claves.size());
+        todos << valores << claves;
+        diferir(sql, todos, std::move(despues));
     }
 };
 
@@ -531,6 +547,8 @@ public:
             {marcaCambiada(f, leido, QStringLiteral("Exento")), QStringLiteral("Exento"), v.exento},
             {marcaCambiada(f, leido, QStringLiteral("Pesable")), QStringLiteral("Pesable"), v.pesable},
         };
+        m_comparadas.reserve(qsizetype(std::size(columnas)));
+        articulo.reservar(qsizetype(std::size(columnas)) + 1);
         for (const Columna& c : columnas) {
             if (c.nombre.isEmpty()) continue;
             m_comparadas << c.nombre;
@@ -724,11 +742,15 @@ void FrmArtAlta::grabarArticulo() {
     // (The lowest code of several; its stored picture tells the update whether the picture changed.)
     QVariant existente;
     QString rutaGuardada;
-    auto buscar = [&](const QString& condicion, const QString& valor) {
-        auto rs = ejecutar(QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? "
-                                          "ORDER BY IDARTICULO")
-                               .arg(condicion),
-                           {valor});
+    // (Each look-up's text made once: the layer finds it again without putting it together.)
+    static const auto consulta = [](const char* condicion) {
+        return QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? ORDER BY IDARTICULO")
+            .arg(QLatin1String(condicion));
+    };
+    static const QString kPorCodigo = consulta("IDARTICULO"), kPorBarra = consulta("LTRIM(RTRIM(CodigoBarra))"),
+                         kPorDescripcion = consulta("LTRIM(RTRIM(DESCRIPCION))");
+    auto buscar = [&](const QString& sql, const QString& valor) {
+        auto rs = ejecutar(sql, {valor});
         if (!rs || !rs->isOpen() || rs->eof()) return;
         existente = rs->value(0);
         rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
@@ -736,12 +758,12 @@ void FrmArtAlta::grabarArticulo() {
     if (m_leido && !v.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"))) {
         // The article the window read, under the barcode it showed: found by its code, and gone
         // when another workstation deleted it meanwhile.
-        buscar(QStringLiteral("IDARTICULO"), utilSesion().fitTo(m_leido->codigo, 25));
+        buscar(kPorCodigo, utilSesion().fitTo(m_leido->codigo, 25));
         if (!existente.isValid()) rechazarBorrado();
     } else if (!v.barra.isEmpty()) {
-        buscar(QStringLiteral("LTRIM(RTRIM(CodigoBarra))"), v.barra);
+        buscar(kPorBarra, v.barra);
     } else if (!v.descripcion.isEmpty()) {
-        buscar(QStringLiteral("LTRIM(RTRIM(DESCRIPCION))"), v.descripcion);
+        buscar(kPorDescripcion, v.descripcion);
     }
     if (existente.isValid()) {
         EsNuevo = false;
