@@ -92,10 +92,11 @@ std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& 
     return rs;
 }
 
-// A write whose answer the save does not wait for: with the save's others when a save is open,
-// at once otherwise. `despues` gets the rows it wrote.
+// A write whose answer the save does not wait for: with the save's others when a save is open on
+// a connection that sends statements together, at once otherwise (SQLite runs them one by one
+// all the same: waiting would only cost the keeping). `despues` gets the rows it wrote.
 void diferir(const QString& sql, const QVariantList& valores, Tanda::Despues despues = {}) {
-    if (g_tanda) {
+    if (g_tanda && cnnSesion().sendsTogether()) {
         g_tanda->agregar(sql, valores, std::move(despues));
         return;
     }
