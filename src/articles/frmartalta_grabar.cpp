@@ -33,30 +33,99 @@ namespace tv {
 
 namespace {
 
+// A save's writes whose answer nothing waits for before the commit go out together, in order,
+// when the save next needs an answer from the server and before it commits: on a server in one
+// round trip instead of one each (SQLite runs them one by one, as they were written). A write may
+// leave a follow-up for the rows it wrote (a row made when the update found none), itself sent
+// in turn. Only inside the save's transaction, which any failure undoes whole.
+class Tanda {
+public:
+    using Despues = std::function<void(long afectadas)>;
+    // The write's number, to tell which one failed.
+    int agregar(const QString& sql, const QVariantList& valores, Despues despues = {}) {
+        m_sentencias.append({sql, valores});
+        m_despues.push_back(std::move(despues));
+        return m_hechas + int(m_despues.size()) - 1;
+    }
+    // Sends what waits (nothing when nothing does); a failure raises with the server's text and
+    // fallida() is the failed write's number.
+    void enviar() {
+        while (!m_sentencias.isEmpty()) {
+            const QList<db::Connection::Together> sentencias = std::exchange(m_sentencias, {});
+            const std::vector<Despues> despues = std::exchange(m_despues, {});
+            const int primera = std::exchange(m_hechas, m_hechas + int(despues.size()));
+            db::Connection& c = cnnSesion();
+            int fallo = -1;
+            const auto rs = c.executeBoundTogether(sentencias, true, false, &fallo);
+            if (!c.errors().isEmpty()) {
+                m_fallida = fallo < 0 ? -1 : primera + fallo;
+                throw errorDeConexion(c);
+            }
+            for (size_t i = 0; i < despues.size(); ++i)
+                if (despues[i]) despues[i](i < rs.size() && rs[i] ? rs[i]->recordsAffected() : -1);
+        }
+    }
+    int fallida() const { return m_fallida; }
+
+private:
+    QList<db::Connection::Together> m_sentencias;
+    std::vector<Despues> m_despues;
+    int m_hechas = 0, m_fallida = -1;
+};
+
+// The open save's writes waiting to go (none outside a save's transaction).
+Tanda* g_tanda = nullptr;
+
+// What waits goes before any statement that reads an answer: the statements run in the order the
+// save wrote them.
+void enviarPendientes() {
+    if (g_tanda) g_tanda->enviar();
+}
+
 // One statement with its values bound; a failure raises with the server's text. afectadas gets
 // the rows it wrote.
 // The save sends the same few statements save after save: the backend keeps their plans.
 std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& valores = {}, long* afectadas = nullptr) {
+    enviarPendientes();
     auto rs = sentenciaLigada(sql, valores);
     if (afectadas) *afectadas = rs ? rs->recordsAffected() : -1;
     return rs;
+}
+
+// A write whose answer the save does not wait for: with the save's others when a save is open on
+// a connection that sends statements together, at once otherwise (SQLite runs them one by one
+// all the same: waiting would only cost the keeping). `despues` gets the rows it wrote.
+void diferir(const QString& sql, const QVariantList& valores, Tanda::Despues despues = {}) {
+    if (g_tanda && cnnSesion().sendsTogether()) {
+        g_tanda->agregar(sql, valores, std::move(despues));
+        return;
+    }
+    long n = 0;
+    ejecutar(sql, valores, &n);
+    if (despues) despues(n);
+}
+
+// The first column of the first row (primerValorLigado), read after what the save wrote before it.
+QVariant leerUno(const QString& sql, const QVariantList& valores) {
+    enviarPendientes();
+    return primerValorLigado(sql, valores);
+}
+
+// The stored row, read after what the save wrote before it.
+std::optional<FilaLeida> leerFilaAlDia(db::Connection& cn, const QString& tabla, const QStringList& claves,
+                                       const QVariantList& valores, bool bloquear) {
+    enviarPendientes();
+    return leerFila(cn, tabla, claves, valores, bloquear);
 }
 
 // The transaction's last statement, carrying its commit: on a server both go in one round trip.
 // On failure (the statement's or the commit's) the transaction is already rolled back when this
 // raises.
 void ejecutarConfirmando(const QString& sql, const QVariantList& valores) {
+    enviarPendientes();
     db::Connection& c = cnnSesion();
     c.executeBoundCommit(sql, valores, true);
     if (!c.errors().isEmpty()) throw errorDeConexion(c);
-}
-
-// The first column of the first row, invalid when there is none or it is null.
-QVariant leerUno(const QString& sql, const QVariantList& valores = {}) {
-    auto rs = ejecutar(sql, valores);
-    if (!rs || !rs->isOpen() || rs->eof()) return QVariant();
-    const QVariant v = rs->value(0);
-    return isNullValue(v) ? QVariant() : v;
 }
 
 // A blank code is stored as Null: it names no row of its table (no unit, brand, rubro, supplier),
@@ -97,50 +166,47 @@ struct Pares {
         marcas << marca;
         valores << v;
     }
+    void reservar(qsizetype n) {
+        columnas.reserve(n);
+        marcas.reserve(n);
+        valores.reserve(n);
+    }
     void quitarPrimera() {
         valores = valores.mid(marcas.first().count(QLatin1Char('?')));
         columnas.removeFirst();
         marcas.removeFirst();
     }
+    QString insercion(const QString& tabla) const {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(','));
+    }
     // `ultima`: the transaction's last statement, which commits it too.
     void insertar(const QString& tabla, bool ultima = false) const {
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabla, columnas.join(','), marcas.join(','));
-        if (ultima) ejecutarConfirmando(sql, valores);
-        else ejecutar(sql, valores);
+        if (ultima) ejecutarConfirmando(insercion(tabla), valores);
+        else ejecutar(insercion(tabla), valores);
     }
-    // The rows it wrote.
-    long actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves) const {
-        QStringList sets;
-        for (qsizetype i = 0; i < columnas.size(); ++i) sets << columnas[i] + QStringLiteral(" = ") + marcas[i];
-        long n = 0;
-        ejecutar(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabla, sets.join(','), condicion), valores + claves, &n);
-        return n;
+    // With the save's other writes (diferir); `despues` gets the rows it wrote.
+    // (The text is put together in one buffer: a save writes two such statements.)
+    void actualizar(const QString& tabla, const QString& condicion, const QVariantList& claves,
+                    Tanda::Despues despues = {}) const {
+        qsizetype largo = tabla.size() + condicion.size() + 20;
+        for (qsizetype i = 0; i < columnas.size(); ++i) largo += columnas[i].size() + marcas[i].size() + 4;
+        QString sql;
+        sql.reserve(largo);
+        sql += QLatin1String("UPDATE ") + tabla + QLatin1String(" SET ");
+        for (qsizetype i = 0; i < columnas.size(); ++i) {
+            if (i > 0) sql += QLatin1Char(',');
+            sql += columnas[i] + QLatin1String(" = ") + marcas[i];
+        }
+        sql += QLatin1String(" WHERE ") + condicion;
+        QVariantList todos;
+        todos.reserve(valores.size() + claves.size());
+        todos << valores << claves;
+        diferir(sql, todos, std::move(despues));
     }
 };
 
 // The name of a price list, read by the statement that writes it.
 const char* const kNombreLista = "(SELECT MAX(Nombre) FROM V_MA_PRECIOSCAB WHERE IdLista = ?)";
-
-// The automatic code numbers: blank-first codes without the letter "e".
-const char* const kContados = "SUBSTRING(IDARTICULO,1,1) = ' ' AND CHARINDEX('e',IDARTICULO,1) = 0";
-// A code that is a number: digits only once trimmed, few enough to count.
-const char* const kNumerico = "LTRIM(RTRIM(IDARTICULO)) NOT LIKE '%[^0-9]%' AND LEN(LTRIM(RTRIM(IDARTICULO))) BETWEEN 1 AND 18";
-
-bool codigoOcupado(const QString& codigo) {
-    return leerUno(QStringLiteral("SELECT COUNT(*) FROM V_MA_ARTICULOS WHERE LTRIM(RTRIM(IDARTICULO)) = ?"), {codigo.trimmed()})
-               .toLongLong() > 0;
-}
-
-// The number after a stored code, zero-filled to the code's own width ("00123" gives "00124").
-QString siguiente(const QString& maximo) {
-    const QString m = maximo.trimmed();
-    // A code of up to 15 digits (every numbered code but the longest) is counted here: the number
-    // reading gives the same, a good deal slower.
-    const bool digitos = !m.isEmpty() && m.size() <= 15 &&
-                         std::all_of(m.cbegin(), m.cend(), [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-    const QString c = QString::number((digitos ? m.toLongLong() : qint64(std::llround(utilSesion().numberOf(m)))) + 1);
-    return c.size() < m.size() ? c.rightJustified(m.size(), QLatin1Char('0')) : c;
-}
 
 } // namespace
 
@@ -327,10 +393,9 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         const QString tabla = QLatin1String(t.tabla), clave = QLatin1String(t.clave);
         // The window shows the table's descriptions from the session's cache: a row the save
         // made, a description it changed or one found changed has the rows read again at their
-        // next use.
-        CacheSesion& cache = *session().gCache;
-        const QString cacheada = sentenciaTablaCodigos(tabla);
-        const auto olvidar = [&](const QString& actual, bool existe) {
+        // next use. (Also after a write that waited to go: the copies the follow-ups keep.)
+        const auto olvidar = [cacheada = sentenciaTablaCodigos(tabla), clave, codigo](const QString& actual, bool existe) {
+            CacheSesion& cache = *session().gCache;
             if (cacheada.isEmpty() || !cache.tiene(cacheada)) return;
             const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
             if (fila.isEmpty() != !existe || utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != actual)
@@ -338,21 +403,21 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
         };
         if (desc.isEmpty() || !t.descCambiada || t.porDescripcion) {
             // The row made only when missing, with the description shown (if any).
-            long n = 0;
-            ejecutar(sentencias.insertarSiFalta, {codigo, textoONulo(desc), codigo}, &n);
-            if (n > 0) olvidar(desc, true);
+            diferir(sentencias.insertarSiFalta, {codigo, textoONulo(desc), codigo}, [olvidar, desc](long n) {
+                if (n > 0) olvidar(desc, true);
+            });
             continue;
         }
         const auto leida = descLeidas.constFind(QString::fromLatin1(t.campo).toLower());
         if (leida == descLeidas.constEnd() || leida->codigo != codigo.trimmed()) {
             // A description typed for a code the window never showed one of: written as typed.
-            long n = 0;
-            ejecutar(sentencias.actualizar, {desc, codigo}, &n);
-            if (n == 0) ejecutar(sentencias.insertar, {codigo, desc});
-            olvidar(desc, true);
+            diferir(sentencias.actualizar, {desc, codigo}, [olvidar, desc, codigo, &sentencias](long n) {
+                if (n == 0) diferir(sentencias.insertar, {codigo, desc});
+                olvidar(desc, true);
+            });
             continue;
         }
-        std::optional<FilaLeida> actual = leerFila(cn, tabla, {clave}, {codigo}, true);
+        std::optional<FilaLeida> actual = leerFilaAlDia(cn, tabla, {clave}, {codigo}, true);
         if (!actual) throw errorDeConexion(cn);
         const QString guardada = actual->existe
                                      ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed()
@@ -362,8 +427,8 @@ void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* lei
             rechazarCambioAjeno(QStringLiteral("la descripción ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
                                 codigo.trimmed() + QStringLiteral(" (ahora \"") + guardada + QStringLiteral("\")"));
         }
-        if (!actual->existe) ejecutar(sentencias.insertar, {codigo, desc});
-        else if (guardada != desc) ejecutar(sentencias.actualizar, {desc, codigo});
+        if (!actual->existe) diferir(sentencias.insertar, {codigo, desc});
+        else if (guardada != desc) diferir(sentencias.actualizar, {desc, codigo});
         if (escritas) escritas->insert(QString::fromLatin1(t.campo).toLower(), {codigo.trimmed(), desc});
         olvidar(desc, true);
     }
@@ -483,6 +548,8 @@ public:
             {marcaCambiada(f, leido, QStringLiteral("Exento")), QStringLiteral("Exento"), v.exento},
             {marcaCambiada(f, leido, QStringLiteral("Pesable")), QStringLiteral("Pesable"), v.pesable},
         };
+        m_comparadas.reserve(qsizetype(std::size(columnas)));
+        articulo.reservar(qsizetype(std::size(columnas)) + 1);
         for (const Columna& c : columnas) {
             if (c.nombre.isEmpty()) continue;
             m_comparadas << c.nombre;
@@ -508,8 +575,8 @@ public:
     void comprobarArticulo(const QString& codigo25) const {
         if (!m_leido || articulo.columnas.isEmpty()) return;
         db::Connection& cn = cnnSesion();
-        const std::optional<FilaLeida> actual = leerFila(cn, QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")},
-                                                         {codigo25}, true);
+        const std::optional<FilaLeida> actual = leerFilaAlDia(cn, QStringLiteral("V_MA_ARTICULOS"),
+                                                              {QStringLiteral("IDARTICULO")}, {codigo25}, true);
         if (!actual) throw errorDeConexion(cn);
         if (!actual->existe) rechazarBorrado();
         const FilaLeida leida = m_leido->fila();
@@ -541,7 +608,7 @@ public:
         bool existe = true;
         if (m_leido) {
             db::Connection& cn = cnnSesion();
-            const std::optional<FilaLeida> actual = leerFila(
+            const std::optional<FilaLeida> actual = leerFilaAlDia(
                 cn, QStringLiteral("V_MA_PRECIOS"),
                 {QStringLiteral("IdArticulo"), QStringLiteral("IDLISTA"), QStringLiteral("TIPOLISTA")}, clave, true);
             if (!actual) throw errorDeConexion(cn);
@@ -550,21 +617,29 @@ public:
             if (m_leido->lista == lista && tipoLista == QLatin1String("V") && !mismoValorLeido(m_leido->precioLista, ahora))
                 rechazarCambioAjeno(QStringLiteral("el precio del artículo en la lista ") + lista.trimmed());
         }
-        if (existe && pr.actualizar(QStringLiteral("V_MA_PRECIOS"), donde, clave) > 0) return;
-        Pares nueva;
-        nueva.add(QStringLiteral("IDLISTA"), lista);
-        nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
-        nueva.add(QStringLiteral("IDARTICULO"), codigo25);
-        nueva.add(QStringLiteral("COSTO"), m_v.costo);
-        nueva.add(QStringLiteral("PRECIO") + m_v.n, m_v.precio);
-        nueva.add(QStringLiteral("UTILIDAD"), m_v.utilidad);
-        nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
-        nueva.add(QStringLiteral("DESDETRIGGER"), 0);
-        nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
-        nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(m_v.descripcion));
-        nueva.add(QStringLiteral("RUBRO"), textoONulo(m_v.rubro));
-        nueva.add(QStringLiteral("Idunidad"), textoONulo(m_v.unidad));
-        nueva.insertar(QStringLiteral("V_MA_PRECIOS"));
+        // (The row to make is put together only when the update found none; the save's values
+        // are copied for it, since the update's answer may come after this object is gone.)
+        const auto hacerFila = [v = m_v, codigo25, lista, tipoLista] {
+            Pares nueva;
+            nueva.add(QStringLiteral("IDLISTA"), lista);
+            nueva.expresion(QStringLiteral("NOMBRE"), QLatin1String(kNombreLista), {lista});
+            nueva.add(QStringLiteral("IDARTICULO"), codigo25);
+            nueva.add(QStringLiteral("COSTO"), v.costo);
+            nueva.add(QStringLiteral("PRECIO") + v.n, v.precio);
+            nueva.add(QStringLiteral("UTILIDAD"), v.utilidad);
+            nueva.add(QStringLiteral("IDMONEDA"), QStringLiteral("   1"));
+            nueva.add(QStringLiteral("DESDETRIGGER"), 0);
+            nueva.add(QStringLiteral("TIPOLISTA"), tipoLista);
+            nueva.add(QStringLiteral("DESCRIPCIONARTICULO"), textoGuardado(v.descripcion));
+            nueva.add(QStringLiteral("RUBRO"), textoONulo(v.rubro));
+            nueva.add(QStringLiteral("Idunidad"), textoONulo(v.unidad));
+            diferir(nueva.insercion(QStringLiteral("V_MA_PRECIOS")), nueva.valores);
+        };
+        if (!existe) hacerFila();
+        else
+            pr.actualizar(QStringLiteral("V_MA_PRECIOS"), donde, clave, [hacerFila](long n) {
+                if (n <= 0) hacerFila();
+            });
     }
 
 private:
@@ -577,160 +652,6 @@ private:
 } // namespace
 
 QLineEdit* FrmArtAlta::descDe(const QString& campo) const { return m_descPorCampo.value(campo.toLower()); }
-
-// ---- allocation ------------------------------------------------------------------------------
-
-namespace {
-
-// The article look-up's answer for a plain number, as one condition: some article has the code
-// `ajustado` (SQL of the code fitted to 25) as its code or as one of its barcodes.
-QString respondeComoNumero(const QString& ajustado) {
-    QStringList existe;
-    for (const char* columna :
-         {"IDARTICULO", "CODIGOBARRA", "CODIGOBARRADUN", "CODIGOBARRA1", "CODIGOBARRA2", "CODIGOBARRA3", "CODIGOBARRA4"})
-        existe << QStringLiteral("EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE o.%1 = %2)").arg(QLatin1String(columna), ajustado);
-    return existe.join(QStringLiteral(" OR "));
-}
-
-// Whether only the article look-up itself can tell if an article answers to the number: a number
-// a scale label could be read from (as typed or fitted), or the sales program, which may refuse
-// an article of another business unit.
-bool decideLaBusqueda(const QString& numero) {
-    if (rolPrograma() == RolPrograma::Ventas) return true;
-    double cantidad = 0;
-    Moneda importe = 0;
-    int signo = 1;
-    for (QString etiqueta : {numero.trimmed(), utilSesion().fitTo(numero.trimmed(), 25)})
-        if (DecodificarCodigoBalanza(etiqueta, true, cantidad, importe, signo)) return true;
-    return false;
-}
-
-} // namespace
-
-// The first free number after the lowest blank-first code above 1, or the highest plus 1; codigo
-// stays when there is none. A number some article answers to (as code or barcode) gives way to the
-// highest code of the table plus 1.
-//
-// The walk over the numbered codes happens on the server, in one statement that follows the index
-// holding only them and stops at the first code not followed by its successor. Codes with anything
-// but digits are passed by, as are numbers too long to count. The same statement tells whether an
-// article answers to the number and reads the highest code, so that a search is one round trip.
-//
-// How each code meets the next one differs by engine, for the same answer. PostgreSQL pairs them
-// with a window over the one ordered read: a seek per code costs it a sub-plan each, which at a
-// million articles outlasted the statement time limit. SQLite gathers a window's whole partition
-// before it gives a row, so the window would read every numbered code; its seeks are cheap, so
-// there each code finds the next by a seek of its own, and the index gives the rows in the order
-// asked. PostgreSQL hands the window's rows on in the window's order, so there the first row that
-// passes is the lowest gap without an ORDER BY (the walk's tests hold the order).
-void FrmArtAlta::BuscarCodigoLibre(QString& codigo) {
-    // The condition is the index's own, word for word (an engine uses a partial index only for a
-    // query that states its condition); the range keeps the walk to the blank-first codes above 1.
-    static const QString kNumeradoA =
-        QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
-    static const QString kNumeradoB =
-        QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("b.IDARTICULO"));
-    // The number as a code is looked up: trimmed, and right-aligned as a typed code is.
-    static const QString kNumero = QStringLiteral("CAST(n + 1 AS VARCHAR(20))");
-    static const QString kAjustado = QStringLiteral("CAST(RIGHT(REPLICATE(' ', 25) + %1, 25) AS CHAR(25))").arg(kNumero);
-    static const QString kResponde =
-        QStringLiteral(
-            "CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) OR %2 THEN 1 ELSE 0 END")
-            .arg(kNumero, respondeComoNumero(kAjustado));
-    static const QString kProximoVentana = QStringLiteral(
-        "LEAD(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT)) OVER (ORDER BY a.IDARTICULO)");
-    static const QString kProximoBuscado =
-        QStringLiteral(
-            "(SELECT TOP 1 CAST(LTRIM(RTRIM(b.IDARTICULO)) AS BIGINT) FROM V_MA_ARTICULOS b WHERE b.IDARTICULO > a.IDARTICULO "
-            "AND b.IDARTICULO < '!' AND SUBSTRING(b.IDARTICULO,1,1) = ' ' AND %1 ORDER BY b.IDARTICULO)")
-            .arg(kNumeradoB);
-    static const QString kLibre =
-        QStringLiteral(
-            "SELECT TOP 1 n + 1, %2, (SELECT MAX(m.IDARTICULO) FROM V_MA_ARTICULOS m) "
-            "FROM (SELECT a.IDARTICULO, CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) AS n, %3 AS proximo "
-            "FROM V_MA_ARTICULOS a WHERE a.IDARTICULO > ? AND a.IDARTICULO < '!' AND SUBSTRING(a.IDARTICULO,1,1) = ' ' AND %1) "
-            "pares WHERE COALESCE(proximo, 0) <> n + 1")
-            .arg(kNumeradoA, kResponde);
-    static const QString kLibreVentana = QString(kLibre).replace(QLatin1String("%3"), kProximoVentana);
-    static const QString kLibreBuscado = QString(kLibre).replace(QLatin1String("%3"), kProximoBuscado) +
-                                         QStringLiteral(" ORDER BY IDARTICULO");
-    const QString& sql = cnnSesion().backend() == db::Backend::PostgreSQL ? kLibreVentana : kLibreBuscado;
-    auto rs = ejecutar(sql, {utilSesion().fitTo(QStringLiteral("1"), 25)});
-    if (!rs || !rs->isOpen() || rs->eof() || isNullValue(rs->value(0))) return;
-    QString r = QString::number(rs->value(0).toLongLong());
-    bool responde = rs->value(1).toLongLong() != 0;
-    if (decideLaBusqueda(r)) responde = codigoOcupado(r) || articuloPorCodigo(r);
-    if (responde) r = QString::number(qint64(std::llround(utilSesion().numberOf(utilSesion().textOf(rs->value(2))))) + 1);
-    codigo = r;
-}
-
-// Whether some article answers to a new code. The article look-up asks for it in seven reads, one
-// a column; for a plain number the same answer comes in one.
-bool FrmArtAlta::respondeCodigoNuevo(const QString& codigo) {
-    if (decideLaBusqueda(codigo)) return articuloPorCodigo(codigo);
-    static const QString kResponde =
-        QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END").arg(respondeComoNumero(QStringLiteral("?")));
-    const QString c = utilSesion().fitTo(codigo.trimmed(), 25);
-    return leerUno(kResponde, QVariantList(7, c)).toLongLong() != 0;
-}
-
-// Whether some article answers to the code: as its code, or one of its barcodes (the code first).
-bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
-    QString c = utilSesion().fitTo(codigo.trimmed(), 25);
-    std::unique_ptr<db::Recordset> rs;
-    bool primero = false;
-    QString desc, unidad, lote;
-    double cantidad = 0;
-    Moneda importe = 0;
-    int aviso = 0;
-    return BuscarArticuloCodigo(c, rs, true, primero, desc, QString(), unidad, QString(), cantidad, importe, lote, QString(),
-                                aviso);
-}
-
-// The next automatic code: the highest counted code plus 1, or a free one when that is taken;
-// never empty, never a code an article already has.
-QString FrmArtAlta::codigoNuevo() {
-    // The highest counted code that is a number: a code typed with letters numbers nothing. The
-    // article table has an index of exactly those codes (under this condition, word for word), so
-    // the read is a seek to its last entry. The same read makes the next number and tells whether
-    // some code, trimmed, is that number already. (A zero-filled code, "00123", gives a next
-    // number the server does not make; that one is checked here.)
-    static const QString kMas1 = QStringLiteral("CAST(CAST(LTRIM(RTRIM(a.IDARTICULO)) AS BIGINT) + 1 AS VARCHAR(20))");
-    // (A code of digits holds no "e": the counted codes' letter test is left out.)
-    static const QString kNumerado =
-        QStringLiteral("SUBSTRING(a.IDARTICULO,1,1) = ' ' AND ") +
-        QString(QLatin1String(kNumerico)).replace(QLatin1String("IDARTICULO"), QLatin1String("a.IDARTICULO"));
-    static const QString kAlto = QStringLiteral("SELECT TOP 1 a.IDARTICULO, %1, CASE WHEN EXISTS (SELECT 1 FROM V_MA_ARTICULOS o "
-                                                "WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) THEN 1 ELSE 0 END "
-                                                "FROM V_MA_ARTICULOS a WHERE %2 ORDER BY a.IDARTICULO DESC")
-                                     .arg(kMas1, kNumerado);
-    auto rs = ejecutar(kAlto);
-    QString candidato = QStringLiteral("1");
-    bool ocupado = false, sabido = false;
-    if (rs && rs->isOpen() && !rs->eof()) {
-        candidato = siguiente(utilSesion().textOf(rs->value(0)));
-        // The server's next number is the one checked; otherwise it is checked here.
-        sabido = utilSesion().textOf(rs->value(1)).trimmed() == candidato;
-        ocupado = rs->value(2).toLongLong() > 0;
-    }
-    candidato = utilSesion().fitTo(candidato.trimmed(), 25);
-    if (!sabido) ocupado = codigoOcupado(candidato);
-    if (ocupado) {
-        BuscarCodigoLibre(candidato);
-        candidato = utilSesion().fitTo(candidato.trimmed(), 25);
-        ocupado = codigoOcupado(candidato);
-    }
-    while (ocupado) {
-        const QVariant m = leerUno(QStringLiteral("SELECT MAX(IDARTICULO) FROM V_MA_ARTICULOS WHERE IDARTICULO > ? AND ") +
-                                       QLatin1String(kContados),
-                                   {candidato});
-        // Nothing counted above a taken code: the next number up is tried.
-        candidato = utilSesion().fitTo(siguiente(m.isValid() ? utilSesion().textOf(m) : candidato), 25);
-        LblProceso->setText(QStringLiteral("Buscando Codigo ") + candidato);
-        ocupado = codigoOcupado(candidato);
-    }
-    return candidato;
-}
 
 // ---- the save --------------------------------------------------------------------------------
 
@@ -750,8 +671,14 @@ void enTransaccion(F&& trabajo) {
     if (!(junto ? c.beginTransWithNext() : nivel == 0 ? session().gDB->IniciarTransaccion() : c.beginTrans()))
         throw errorDeConexion(c);
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    Tanda tanda;
+    struct Abierta {
+        Tanda* antes;
+        ~Abierta() { g_tanda = antes; }
+    } abierta{std::exchange(g_tanda, &tanda)};
     try {
         trabajo();
+        tanda.enviar();
         // A work whose last statement carried the commit has ended its transaction already.
         if (c.transactionLevel() > nivel && !c.commitTrans()) throw errorDeConexion(c);
     } catch (...) {
@@ -816,11 +743,15 @@ void FrmArtAlta::grabarArticulo() {
     // (The lowest code of several; its stored picture tells the update whether the picture changed.)
     QVariant existente;
     QString rutaGuardada;
-    auto buscar = [&](const QString& condicion, const QString& valor) {
-        auto rs = ejecutar(QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? "
-                                          "ORDER BY IDARTICULO")
-                               .arg(condicion),
-                           {valor});
+    // (Each look-up's text made once: the layer finds it again without putting it together.)
+    static const auto consulta = [](const char* condicion) {
+        return QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? ORDER BY IDARTICULO")
+            .arg(QLatin1String(condicion));
+    };
+    static const QString kPorCodigo = consulta("IDARTICULO"), kPorBarra = consulta("LTRIM(RTRIM(CodigoBarra))"),
+                         kPorDescripcion = consulta("LTRIM(RTRIM(DESCRIPCION))");
+    auto buscar = [&](const QString& sql, const QString& valor) {
+        auto rs = ejecutar(sql, {valor});
         if (!rs || !rs->isOpen() || rs->eof()) return;
         existente = rs->value(0);
         rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
@@ -828,12 +759,12 @@ void FrmArtAlta::grabarArticulo() {
     if (m_leido && !v.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"))) {
         // The article the window read, under the barcode it showed: found by its code, and gone
         // when another workstation deleted it meanwhile.
-        buscar(QStringLiteral("IDARTICULO"), utilSesion().fitTo(m_leido->codigo, 25));
+        buscar(kPorCodigo, utilSesion().fitTo(m_leido->codigo, 25));
         if (!existente.isValid()) rechazarBorrado();
     } else if (!v.barra.isEmpty()) {
-        buscar(QStringLiteral("LTRIM(RTRIM(CodigoBarra))"), v.barra);
+        buscar(kPorBarra, v.barra);
     } else if (!v.descripcion.isEmpty()) {
-        buscar(QStringLiteral("LTRIM(RTRIM(DESCRIPCION))"), v.descripcion);
+        buscar(kPorDescripcion, v.descripcion);
     }
     if (existente.isValid()) {
         EsNuevo = false;
@@ -889,10 +820,13 @@ void FrmArtAlta::grabarArticulo() {
                 codigosDeTablas(*this, v, nullptr, m_descLeidas);
                 barraDePesable(*this, v, codigo25);
                 const Pares p = filaNueva(v, codigo25);
+                // The row goes with the code tables' writes; only its own duplicate key means
+                // the code was taken.
+                const int insercion = g_tanda->agregar(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
                 try {
-                    p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+                    g_tanda->enviar();
                 } catch (const RuntimeError& e) {
-                    tomado = duplicada(e);
+                    tomado = duplicada(e) && g_tanda->fallida() == insercion;
                     throw;
                 }
                 caja(QStringLiteral("IdArticulo"))->setText(codigo25.trimmed());
@@ -946,8 +880,8 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             cambios.comprobarArticulo(codigo25);
             if (!cambios.articulo.columnas.isEmpty()) {
                 cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
-                grabada = leerFila(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
-                                   false);
+                grabada = leerFilaAlDia(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
+                                        false);
                 if (!grabada) throw errorDeConexion(cnnSesion());
             }
         } else if (Modificando) {
@@ -957,7 +891,7 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             p.columnas.prepend(QStringLiteral("IdArticulo"));
             p.marcas.prepend(QStringLiteral("?"));
             p.valores.prepend(codigo25);
-            p.insertar(QStringLiteral("V_MA_ARTICULOS"));
+            diferir(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
         }
 
         bool precioEscrito = false;
@@ -980,11 +914,11 @@ void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGu
             QList<QVariantList> filas;
             for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
             for (const QVariantList& e : std::as_const(filas)) {
-                ejecutar(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
-                         {codigo25, e[0], e[1]});
-                ejecutar(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
-                                        "VALUES (?, ?, ?, ?, 1)"),
-                         {codigo25, e[0], e[1], e[2]});
+                diferir(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
+                        {codigo25, e[0], e[1]});
+                diferir(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
+                                       "VALUES (?, ?, ?, ?, 1)"),
+                        {codigo25, e[0], e[1], e[2]});
             }
             if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
         }

@@ -17,6 +17,12 @@ namespace tv {
 // A setting the form reads as a name, a folder or an address: blanks on either side dropped.
 inline QString cfgRecortado(const char* clave) { return Cfg(QLatin1String(clave)).trimmed(); }
 
+// A statement the window sends again and again (sentenciaLigada): the first column of its first
+// row, invalid when there is none or it is null.
+QVariant primerValorLigado(const QString& sql, const QVariantList& valores = {});
+// Whether some article's code, trimmed, is this one.
+bool codigoOcupado(const QString& codigo);
+
 // What the window showed of the article its last load read: the save writes only what the clerk
 // changed since, and compares the stored rows with this copy before it writes.
 struct ArticuloLeido {

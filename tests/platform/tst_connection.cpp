@@ -203,6 +203,33 @@ private slots:
         QCOMPARE(last, expected(399) + " fin");
     }
 
+    // Amounts bound as values are stored exactly as given (a server gets them as text): whole
+    // ones, zero, fractions, numbers past those written plainly.
+    // clang-format off
+    void amountsBoundKeepTheirValue_data() {
+        QTest::addColumn<double>("valor");
+        QTest::newRow("whole") << 200.0;
+        QTest::newRow("negative whole") << -21.0;
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative zero") << -0.0;
+        QTest::newRow("fraction") << 0.1;
+        QTest::newRow("cents") << 1234.56;
+        QTest::newRow("largest whole written plainly") << 999999999999999.0;
+        QTest::newRow("whole past it") << 1e15;
+        QTest::newRow("whole past exact integers") << 1e300;
+    }
+    // clang-format on
+    void amountsBoundKeepTheirValue() {
+        QFETCH(double, valor);
+        QVERIFY(cn.exec("CREATE TABLE MONTOS (V float NULL)"));
+        cn.executeBound("INSERT INTO MONTOS (V) VALUES (?)", {valor});
+        QVERIFY2(cn.errors().isEmpty(), qPrintable(cn.errors().isEmpty() ? QString() : cn.errors().first().description));
+        auto rs = cn.execute("SELECT V FROM MONTOS");
+        QVERIFY(rs->isOpen() && !rs->eof());
+        const double leido = rs->value(0).toDouble();
+        QVERIFY2(leido == valor, qPrintable(QString::number(leido, 'g', 17)));
+    }
+
     // Stored bytes come back as QString::fromUtf8 reads them, whatever they are: letters of one
     // to four bytes, a byte order mark, bytes that are no UTF-8 at all (SQLite keeps what it is
     // given; only the backend's own SQL can store them).

@@ -185,9 +185,14 @@ QStringList CfgVarias(const QStringList& Campos) {
         hecho = QStringList(Campos.size(), una).join(QLatin1String(" UNION ALL "));
     }
     const QString texto = hecho; // shares the kept text's buffer
+    QStringList recortadas;
     QVariantList claves;
+    recortadas.reserve(Campos.size());
     claves.reserve(Campos.size());
-    for (const QString& c : Campos) claves << c.trimmed();
+    for (const QString& c : Campos) {
+        recortadas << c.trimmed();
+        claves << recortadas.constLast();
+    }
     DB_Dll& db = *s.gDB;
     db::Connection& cnn = db.gCnn();
     cnn.errors().clear();
@@ -204,7 +209,7 @@ QStringList CfgVarias(const QStringList& Campos) {
     for (; !rs.eof(); rs.moveNext()) {
         const QString clave = u.textOf(rs.value(0)).trimmed();
         for (qsizetype i = 0; i < Campos.size(); ++i)
-            if (!hallado[i] && clave.compare(Campos[i].trimmed(), Qt::CaseInsensitive) == 0) {
+            if (!hallado[i] && clave.compare(recortadas.at(i), Qt::CaseInsensitive) == 0) {
                 valores[i] = u.textOf(rs.value(1));
                 hallado[i] = true;
             }

@@ -483,7 +483,10 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
         s.sql = sql;
         steps.append(s);
     }
-    if (single && (steps.size() != 1 || steps.first().kind != dialect::Step::Exec)) {
+    // (Read through a const view: the list shares the rewrite cache's, and a non-const first()
+    // would copy it on every statement.)
+    const QList<dialect::Step>& pasos = steps;
+    if (single && (pasos.size() != 1 || pasos.first().kind != dialect::Step::Exec)) {
         m_errors.add(Error{adoerr::CommandText, "42000", nativeerr::Syntax, QStringLiteral("El texto tiene más de una sentencia"),
                            "cliepro"});
         return nullptr;
@@ -493,10 +496,10 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
     // A single statement takes the parameters; a batch has none. A user's statement always goes
     // with a list of them, even empty: that is what holds the backend to one statement.
     const QVariantList* stepParams = (params && steps.size() == 1) ? params : nullptr;
-    if (steps.size() == 1 && steps.first().kind == dialect::Step::Exec && !steps.first().ddl) {
+    if (pasos.size() == 1 && pasos.first().kind == dialect::Step::Exec && !pasos.first().ddl) {
         // The common case, one plain statement, without the walk below.
-        m_commitArmed = commitHere && steps.first().before.isEmpty() && steps.first().after.isEmpty();
-        auto rs = runStep(steps.first(), stepParams);
+        m_commitArmed = commitHere && pasos.first().before.isEmpty() && pasos.first().after.isEmpty();
+        auto rs = runStep(pasos.first(), stepParams);
         m_commitArmed = false;
         if (rs && recordsAffected) *recordsAffected = rs->recordsAffected;
         return rs;

@@ -2,6 +2,7 @@
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace tv::db {
 
@@ -124,7 +125,13 @@ QString parameterText(const QVariant& v) {
     case QMetaType::QTime: return v.toTime().toString("HH:mm:ss");
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:
-    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 17);
+    case QMetaType::Float: {
+        // A whole amount (most prices, costs and rates) is its digits, as 'g' with 17 digits writes
+        // it, without the slow way that format takes for some values (negative zero keeps its sign).
+        const double d = v.toDouble();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d))) return QString::number(qint64(d));
+        return QString::number(d, 'g', 17);
+    }
     default: return v.toString();
     }
 }
