@@ -26,8 +26,10 @@ QString sinComasExtremas(QString c) {
 // ---------------------------------------------------------------------------------------------
 // List query of the filtered grid
 
-QString ArmarConsultaGrilla(QString& Vista, QString& Clave) {
-    const int n = LimiteConsultas();
+QString ArmarConsultaGrilla(QString& Vista, QString& Clave) { return ArmarConsultaGrilla(Vista, Clave, LimiteConsultas()); }
+
+QString ArmarConsultaGrilla(QString& Vista, QString& Clave, int Limite) {
+    const int n = Limite;
     const QString ruta = gConsulta().gRutaMascaraConsultas;
     if (!QFile::exists(ruta)) return Vista;
     RegistroConsulta reg;

@@ -8,6 +8,8 @@ namespace tv {
 // The SELECT with which the filtered grid opens its general list of Vista; Vista itself when the
 // mask file does not exist.
 QString ArmarConsultaGrilla(QString& Vista, QString& Clave);
+// The same with the consults' row limit (LimiteConsultas) already read by the caller.
+QString ArmarConsultaGrilla(QString& Vista, QString& Clave, int Limite);
 
 // Code look-up by table name: fills the description, key and extra column names from the table's
 // rules and, when asked, lets the user pick a row (the key and extra arguments then bring back the

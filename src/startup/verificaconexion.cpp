@@ -120,7 +120,6 @@ void VerificaConexion() {
 void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lCursor) {
     Session& s = session();
     DB_Dll& db = *s.gDB;
-    const Util& u = *s.gUtil;
     frmAcceso::instalarEnDB_Dll();
     FrmReconectar::instalarEnDB_Dll();
     instalarEsperaEnBanner();
@@ -187,16 +186,12 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
         // 14. The marker "* *": the password stored for the user. Stored passwords are one-way
         // hashes, so it is not read back: the login below takes the stored one as given when the
         // user's row holds a password in a form this program reads; otherwise the marker matches
-        // no password.
+        // no password. The login reads that row itself (the name is the table's key), so the
+        // row is not read here first. A name handed over with blanks in front names no row (codes
+        // keep leading blanks) while the login looks the name up trimmed: that one stays refused.
         if (s.gPasswordUsuario.compare(marcaPasswordGuardada(), Qt::CaseInsensitive) == 0) {
-            db::Recordset rs;
-            db.AbrirRecordset(QStringLiteral("Select * from ta_usuarios  with(nolock)  where Nombre = ") +
-                                  db.SQLValue(s.gUsuarioLogeado),
-                              rs, nullptr, 0, 1, -1, true);
-            if (rs.isOpen() && !rs.eof() &&
-                formaClaveGuardada(u.textOf(rs.value(QStringLiteral("Password")))) != ClaveGuardada::Ilegible)
-                claveDelAlmacen = true;
-            db.CierraRecordset(rs);
+            const QString& nombre = s.gUsuarioLogeado;
+            claveDelAlmacen = nombre.trimmed().isEmpty() || !nombre.front().isSpace();
         }
         // 15. Login.
         mostrarCartel(QStringLiteral("Validando Usuario"), s.gUsuarioLogeado, QStringLiteral("Espere por favor"));

@@ -239,6 +239,21 @@ private slots:
         QCOMPARE(tv::session().gCondIvaEmpresaTexto, QString("4"));
     }
 
+    void unitWithAllItsOwnSettings() {
+        // Each of the unit's settings lands in its own place, and another unit's are not taken.
+        unit("   3", "30-71234567-1");
+        put("INICIO_ACTIVIDADES_UN_3", "01/04/2016");
+        put("INGRESOS_BRUTOS_UN_3", "902-000003-1");
+        put("CONDICIONIVA_UN_3", "4");
+        put("DOMICILIO_UN_3", " San Martin 45 ");
+        put("DOMICILIO_UN_33", "Otra calle 1");
+        const Out o = run("3");
+        QCOMPARE(o.inicio, QString("01/04/2016"));
+        QCOMPARE(o.ingresos, QString("902-000003-1"));
+        QCOMPARE(o.condicion, QString("4"));
+        QCOMPARE(o.domicilio, QString("San Martin 45"));
+    }
+
     void unitWithoutCuit() {
         unit("   2", "");
         put("CONDICIONIVA_UN_2", "6");

@@ -52,6 +52,7 @@ private slots:
     void otraBaseNoReiniciaLosIntentos();
     void sinServidorPideLaConexion();
     void claveGuardadaNoSeMuestra();
+    void marcaConBlancosDelanteNoEntra();
     void claveAnteriorSeAceptaUnaVezYSeReescribe_data();
     void claveAnteriorSeAceptaUnaVezYSeReescribe();
     void claveDeOtraEstacionNoEntra();
@@ -343,6 +344,26 @@ void TstArranque::claveGuardadaNoSeMuestra() {
     QCOMPARE(arrancar(texto(m_db->name(), "1", "OTRO")), tv::kFinAccesoCancelado);
     QCOMPARE(m_dialogos, 1);
     QCOMPARE(enCaja, QString());
+}
+
+void TstArranque::marcaConBlancosDelanteNoEntra() {
+    // ANA's password here is the marker's own text; the dialog names " ANA" and another company,
+    // where the login goes again with that text. Codes keep leading blanks: " ANA" has no
+    // stored password there to take, although the login finds ANA's row by the trimmed name.
+    tvtest::TestDatabase otra;
+    crearBase(otra, "otra");
+    {
+        tv::db::Connection c;
+        QVERIFY(c.open(m_db->connectionText()));
+        c.executeBound("UPDATE TA_USUARIOS SET Password = ? WHERE NOMBRE = 'ANA'", {tv::Util::hashPassword("* *")});
+        QVERIFY(c.errors().isEmpty());
+    }
+    responder({{false, " ANA", "* *", otra.name(), otra.server()}, {true}});
+    QCOMPARE(arrancar(texto("mala", "1")), tv::kFinAccesoCancelado);
+    QCOMPARE(m_dialogos, 2);
+    QCOMPARE(tv::session().gDB->gDBName, otra.name());
+    QCOMPARE(contar(otra, "SELECT COUNT(*) FROM Control_Acceso"), 0);
+    tv::installSession();
 }
 
 // clang-format off

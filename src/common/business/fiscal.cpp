@@ -45,10 +45,14 @@ bool DatosEmpresaUnidad(const QString& Unidad, QString& RazonSocial, QString& Cu
             Cuit = u.textOf(fila.value(QStringLiteral("Cuit")));
             const QString un = Unidad.trimmed();
             if (!Cuit.isEmpty()) {
-                InicioActividades = Cfg(QStringLiteral("INICIO_ACTIVIDADES_UN_") + un).trimmed();
-                IngresosBrutos = Cfg(QStringLiteral("INGRESOS_BRUTOS_UN_") + un).trimmed();
-                CondicionIva = Cfg(QStringLiteral("CONDICIONIVA_UN_") + un).trimmed();
-                Domicilio = Cfg(QStringLiteral("DOMICILIO_UN_") + un).trimmed();
+                // The unit's four settings in one read.
+                const QStringList v = CfgVarias({QStringLiteral("INICIO_ACTIVIDADES_UN_") + un,
+                                                 QStringLiteral("INGRESOS_BRUTOS_UN_") + un,
+                                                 QStringLiteral("CONDICIONIVA_UN_") + un, QStringLiteral("DOMICILIO_UN_") + un});
+                InicioActividades = v.value(0).trimmed();
+                IngresosBrutos = v.value(1).trimmed();
+                CondicionIva = v.value(2).trimmed();
+                Domicilio = v.value(3).trimmed();
             } else {
                 RazonSocial.clear();
                 InicioActividades.clear();

@@ -218,7 +218,7 @@ private:
     void configurarBarra(UtilLum* b);
     void colorTema();
     void buscar();
-    void quitarTop(QString& q) const;
+    void quitarTop(QString& q, int limite) const;
     void CrearVistaFacturacionAutCli();
     // Runs a handler; an error it did not trap is reported and the program goes on.
     void protegido(const char* rutina, const std::function<void()>& f);

@@ -137,8 +137,8 @@ void TvDbGridCFiltros::ProcesaFiltros() {
     tv::gCartel().CartelCerrar();
 }
 
-void TvDbGridCFiltros::quitarTop(QString& q) const {
-    int L = tv::LimiteConsultas();
+void TvDbGridCFiltros::quitarTop(QString& q, int limite) const {
+    int L = limite;
     if (L <= 0) L = 1000;
     q.remove(QRegularExpression(QStringLiteral("TOP ") + QString::number(L) + QStringLiteral("(?!\\d)"),
                                 QRegularExpression::CaseInsensitiveOption));
@@ -154,9 +154,11 @@ void TvDbGridCFiltros::CargarDatos() {
         cartel.CartelMostrar(cancelado, QStringLiteral("Cargando Datos"), QStringLiteral("Vista: ") + m_cboVista->currentText());
         const QString vista = m_cboVista->currentText().trimmed();
         QString Q;
-        auto general = [](const char* tabla) {
+        // The limit the list query is built with is the one its TOP is taken off by: one read.
+        const int limite = tv::LimiteConsultas();
+        auto general = [limite](const char* tabla) {
             QString v = QString::fromLatin1(tabla), clave = QStringLiteral("CtaCodigo");
-            QString q = tv::ArmarConsultaGrilla(v, clave);
+            QString q = tv::ArmarConsultaGrilla(v, clave, limite);
             // Without a look-up mask file the builder gives the bare view: its whole list.
             if (!q.contains(QLatin1String("SELECT"), Qt::CaseInsensitive)) q = QStringLiteral("SELECT * FROM ") + q;
             return q;
@@ -181,7 +183,7 @@ void TvDbGridCFiltros::CargarDatos() {
         } else {
             Q = tv::vistas::VTP_Sql(vista, Proceso, {}, QString(), false, m_engine->PrimaryKey).sql;
         }
-        quitarTop(Q);
+        quitarTop(Q, limite);
         m_engine->runner().setSoloLectura(false);
         m_engine->sql = Q;
         m_engine->PageSize = 2000;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <cmath>
+#include <optional>
 
 static void initUiResource() { Q_INIT_RESOURCE(ui); }
 
@@ -112,6 +113,9 @@ void CargarBarraEstado(BarraEstado& barra, const QString& mensaje) {
     // 9. The register's row, added when it is missing. The insert checks again itself, so two
     // stations starting together with the same new register do not both add it.
     const QString caja = s.gCaja.trimmed();
+    // For an administrator the register's table and its view are the same rows: the description
+    // read here is the one shown, unless it was missing and the row has just been added.
+    std::optional<QString> leida;
     if (db.gOpenFlag) {
         const QString desc = db.DatosTabla(QStringLiteral("@Admin_V_TA_Cajas"), caja, QStringLiteral("Descripcion"),
                                            QStringLiteral("IdCajas"), 8, QString(), true, true)
@@ -124,13 +128,16 @@ void CargarBarraEstado(BarraEstado& barra, const QString& mensaje) {
                                     " WHERE NOT EXISTS (SELECT 1 FROM @Admin_V_TA_Cajas WHERE LTRIM(RTRIM(IDCAJAS)) = ") +
                                 DB_Dll::SQLValue(caja) + QStringLiteral(")");
             db.EjecutaConsultaSQL(sql);
+        } else if (db.gEsAdmin) {
+            leida = desc;
         }
     }
     // 10.
-    const QString desc = db.gOpenFlag ? db.DatosTabla(QStringLiteral("V_TA_Cajas"), caja, QStringLiteral("Descripcion"),
-                                                      QStringLiteral("IdCajas"), 8, QString(), true, true)
-                                            .toString()
-                                      : QString();
+    const QString desc = leida          ? *leida
+                         : db.gOpenFlag ? db.DatosTabla(QStringLiteral("V_TA_Cajas"), caja, QStringLiteral("Descripcion"),
+                                                        QStringLiteral("IdCajas"), 8, QString(), true, true)
+                                              .toString()
+                                        : QString();
     texto(barra, "CAJA", s.gCaja + QLatin1Char(' ') + desc);
     // 11-12.
     texto(barra, "VERSION", versionPrograma());
