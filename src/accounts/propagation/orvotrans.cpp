@@ -64,6 +64,22 @@ std::optional<Fila> leerFila(db::Connection& c, const QString& sql, const QVaria
     return f;
 }
 
+// The first row of each result, or none.
+template <typename Resultados>
+QList<std::optional<Fila>> primerasFilas(const Resultados& leidas) {
+    QList<std::optional<Fila>> out;
+    for (const auto& rs : leidas) {
+        if (!rs || !rs->isOpen() || rs->eof()) {
+            out << std::nullopt;
+            continue;
+        }
+        Fila f;
+        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
+        out << f;
+    }
+    return out;
+}
+
 // The first row of each read, or none; a failed read throws its description. On a server the
 // reads go in one round trip, in a transaction of their own (when none is open).
 QList<std::optional<Fila>> leerFilas(db::Connection& c, const QList<db::Connection::Together>& lecturas) {
@@ -77,16 +93,7 @@ QList<std::optional<Fila>> leerFilas(db::Connection& c, const QList<db::Connecti
     c.setOnFailure(db::Connection::OnFailure::UndoTransaction);
     const auto leidas = c.executeBoundTogether(lecturas, true, true);
     if (!c.errors().isEmpty()) throw Fallo{c.errors().first().description};
-    for (const auto& rs : leidas) {
-        if (!rs || !rs->isOpen() || rs->eof()) {
-            out << std::nullopt;
-            continue;
-        }
-        Fila f;
-        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
-        out << f;
-    }
-    return out;
+    return primerasFilas(leidas);
 }
 
 using Columnas = QList<QPair<QString, QVariant>>;
@@ -154,17 +161,7 @@ QList<std::optional<Fila>> leerConExistencias(db::Connection& principal, const Q
     }
     const auto leidas = principal.collectTogether();
     if (!principal.errors().isEmpty()) throw Fallo{principal.errors().first().description};
-    QList<std::optional<Fila>> out;
-    for (const auto& rs : leidas) {
-        if (!rs || !rs->isOpen() || rs->eof()) {
-            out << std::nullopt;
-            continue;
-        }
-        Fila f;
-        for (int i = 0; i < rs->fieldCount(); ++i) f.insert(rs->field(i).name().toUpper(), rs->value(i));
-        out << f;
-    }
-    return out;
+    return primerasFilas(leidas);
 }
 
 // A row of the second database updated in place, or added when the key finds none. Texts are cut
