@@ -56,7 +56,6 @@ int tabla(const QList<Token>& t, int i, QString& nombreTabla, QString& alias, in
 }
 
 } // namespace vistaunida
-using namespace vistaunida;
 
 QString leftJoinKeyRange(const QString& selectText, const QString& keyTable, const QString& keyColumn, const QString& range) {
     const QList<Token> t = tokenize(selectText);
@@ -83,14 +82,14 @@ QString leftJoinKeyRange(const QString& selectText, const QString& keyTable, con
     QString t1, a1, t2, a2;
     int fin1 = 0, fin2 = 0;
     const int inicio1 = i;
-    if ((i = tabla(t, i, t1, a1, fin1)) < 0) return {};
+    if ((i = vistaunida::tabla(t, i, t1, a1, fin1)) < 0) return {};
     if (i < n && t[i].is("LEFT")) ++i;
     else return {};
     if (i < n && t[i].is("OUTER")) ++i;
     if (i < n && t[i].is("JOIN")) ++i;
     else return {};
     const int inicio2 = i;
-    if ((i = tabla(t, i, t2, a2, fin2)) < 0 || i >= n || !t[i].is("ON")) return {};
+    if ((i = vistaunida::tabla(t, i, t2, a2, fin2)) < 0 || i >= n || !t[i].is("ON")) return {};
     ++i;
     // The condition: x.c = y.c, in any number of brackets, up to the brackets the FROM opened.
     int desde = i, hasta = i;
@@ -114,7 +113,7 @@ QString leftJoinKeyRange(const QString& selectText, const QString& keyTable, con
                          t[k + 2].kind == Tk::Quoted ? t[k + 2].text : t[k + 2].up};
     };
     for (int k : {desde, desde + 2, desde + 4, desde + 6})
-        if (!nombre(t[k])) return {};
+        if (!vistaunida::nombre(t[k])) return {};
     auto izquierda = parte(desde), derecha = parte(desde + 4);
     const auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
     if (igual(izquierda.first, a1)) std::swap(izquierda, derecha);
@@ -129,11 +128,11 @@ QString leftJoinKeyRange(const QString& selectText, const QString& keyTable, con
             for (const char* w :
                  {"GROUP", "HAVING", "ORDER", "LIMIT", "OFFSET", "FETCH", "UNION", "EXCEPT", "INTERSECT", "WINDOW", "FOR"})
                 if (t[k].is(w)) return {};
-        if (!escribir(t, i + 1, n, where)) return {};
+        if (!vistaunida::escribir(t, i + 1, n, where)) return {};
     }
     QString lista, nombre1, nombre2, condicion;
-    if (!escribir(t, 1, finLista, lista) || !escribir(t, inicio1, fin1, nombre1) || !escribir(t, inicio2, fin2, nombre2) ||
-        !escribir(t, desde, hasta, condicion))
+    if (!vistaunida::escribir(t, 1, finLista, lista) || !vistaunida::escribir(t, inicio1, fin1, nombre1) ||
+        !vistaunida::escribir(t, inicio2, fin2, nombre2) || !vistaunida::escribir(t, desde, hasta, condicion))
         return {};
     // The other table's column equals the key on every row the join finds: the same range holds
     // for it, and gives the backend a place to enter its index.
