@@ -122,8 +122,15 @@ bool Grabacion::fallar(std::uint32_t numero, const QString& texto, const QString
 }
 
 const QList<db::ColumnInfo>& Grabacion::columnas(const QString& tabla) {
-    auto it = m_columnas.find(tabla.toUpper());
-    if (it == m_columnas.end() || it->isEmpty()) it = m_columnas.insert(tabla.toUpper(), cn.columns(tabla));
+    const QString clave = tabla.toUpper();
+    auto it = m_columnas.find(clave);
+    if (it == m_columnas.end() || it->isEmpty()) {
+        it = m_columnas.insert(clave, cn.columns(tabla));
+        QHash<QString, int>& posiciones = m_indices[clave];
+        posiciones.clear();
+        // The first of two names alike stands, as a walk through the list finds it.
+        for (int i = int(it->size()) - 1; i >= 0; --i) posiciones.insert(it->at(i).name.toCaseFolded(), i);
+    }
     return *it;
 }
 
@@ -136,15 +143,9 @@ bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
     const QList<db::ColumnInfo>& lista = columnas(tabla);
     if (lista.isEmpty()) return nullptr;
-    IndiceColumnas& ix = m_indices[tabla.toUpper()];
-    if (ix.lista != lista.constData() || ix.posiciones.size() > lista.size()) {
-        ix.lista = lista.constData();
-        ix.posiciones.clear();
-        // The first of two names alike stands, as a walk through the list finds it.
-        for (int i = int(lista.size()) - 1; i >= 0; --i) ix.posiciones.insert(lista.at(i).name.toCaseFolded(), i);
-    }
-    const auto it = ix.posiciones.constFind(nombre.toCaseFolded());
-    return it == ix.posiciones.cend() ? nullptr : &lista.at(*it);
+    const QHash<QString, int>& posiciones = m_indices[tabla.toUpper()];
+    const auto it = posiciones.constFind(nombre.toCaseFolded());
+    return it == posiciones.cend() ? nullptr : &lista.at(*it);
 }
 
 void Grabacion::propagacion(const QString& tabla, int operacion, const QStringList& claves) {

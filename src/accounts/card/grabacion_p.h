@@ -111,12 +111,8 @@ protected:
 private:
     void anotarEscrita(const QString& sql);
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
-    // The columns of each table by their case-folded names, for the list they were found in.
-    struct IndiceColumnas {
-        const db::ColumnInfo* lista = nullptr;
-        QHash<QString, int> posiciones;
-    };
-    QHash<QString, IndiceColumnas> m_indices;
+    // Each table's columns by their case-folded names (their place in m_columnas), made with it.
+    QHash<QString, QHash<QString, int>> m_indices;
 };
 
 } // namespace grabacion
