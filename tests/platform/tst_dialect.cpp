@@ -820,6 +820,10 @@ private slots:
             {"CODIGO LIKE ' 9%'", " 9"},
             {"CODIGO LIKE '9%'", ""},
             {"CODIGO LIKE '1%'", "1;10"},
+            // no letter in the pattern: nothing for case to change
+            {"CODIGO LIKE '%0'", "10"},
+            {"NOMBRE LIKE '%0%'", " 9"},
+            {"NOMBRE NOT LIKE '%0%'", "1;10;2;3;4;5;6;7"},
             // both sides lower-cased (as the type-ahead writes it for the trigram indexes)
             {"lower(NOMBRE) LIKE lower('%LVAR%')", "1;2"},
             {"lower(NOMBRE) NOT LIKE lower('%LVAR%')", " 9;10;3;4;5;6;7"},

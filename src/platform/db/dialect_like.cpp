@@ -82,7 +82,10 @@ int Rewriter::emitLike(int likeAt, bool negated, QString& out) {
     // lower(x) LIKE lower(y) has folded the case already: a plain LIKE gives the same answer
     // without ILIKE folding both texts again for every row it tests (the type-ahead's walk
     // over the names), and still reaches the trigram indexes built on lower(x).
-    out += t[likeAt].ws + (bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
+    // So has a pattern written in the statement with no letter in it (a code's digits): ILIKE
+    // would fold every row's text for nothing, and its planning costs as much again.
+    const bool sinCaso = p.at == r && t[r].kind == Tk::String && p.escape.isNull() && caselessPattern(literalContent(t[r].text));
+    out += t[likeAt].ws + (sinCaso || bothLowered(likeAt) ? QStringLiteral("LIKE") : QStringLiteral("ILIKE"));
     if (p.at < 0 || !t[p.at].punct(u'?')) {
         const bool single = r < size() && t[r].kind == Tk::String && !punctAt(r + 1, u'+');
         // Before anything the statement queued at the same place (TOP's LIMIT at its end).
@@ -121,6 +124,19 @@ Rewriter::Pattern Rewriter::patternAt(int r) const {
     p.at = at;
     p.next = end;
     return p;
+}
+
+// A pattern of '%' and characters no case folding reaches (ASCII other than letters) matches
+// the same texts with LIKE as with ILIKE: ILIKE lower-cases the row's text first, and no
+// character lower-cases into one of these. '_' is left to ILIKE: a character that lower-cases
+// into two ("İ") is one character to LIKE and two to ILIKE.
+bool Rewriter::caselessPattern(const QString& pattern) {
+    for (const QChar ch : pattern) {
+        const char16_t c = ch.unicode();
+        const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        if (c >= 0x80 || letter || c == u'_' || c == u'[' || c == u'\\') return false;
+    }
+    return true;
 }
 
 // Whether both sides of the LIKE at likeAt are whole calls of lower().

@@ -141,6 +141,7 @@ private:
     };
     Pattern patternAt(int r) const;
     bool bothLowered(int likeAt) const;
+    static bool caselessPattern(const QString& pattern);
     void addPrefixRange(int likeAt, QString& out);
 
     // -------------------------------------------------------------- expressions: dialect_types.cpp
