@@ -144,11 +144,12 @@ int medir(const char* etiqueta, const QString& texto) {
         c, QStringLiteral("SELECT idContacto, email FROM MA_CONTACTOS WHERE email = ?"), {direccion});
     benchdb::Desnudo desnudo(c);
     const benchdb::Desnudo::Sentencia porDireccion = desnudo.preparar(bare.front().sql);
-    // Each read the routine sends, run again through the data layer, against the bare select, in
-    // alternating rounds; and the whole check (boxes and colours included).
+    // Each read the routine sends, run again through the data layer as the routine sends it (its
+    // plan kept), against the bare select, in alternating rounds; and the whole check (boxes and
+    // colours included).
     bool ok = true;
     const benchveredicto::Rondas rPara = benchveredicto::alternar(
-        301, [&] { return c.executeBound(sqlSalir, valoresSalir) != nullptr && c.errors().isEmpty(); },
+        301, [&] { return c.executeBoundKept(sqlSalir, valoresSalir) != nullptr && c.errors().isEmpty(); },
         [&] { return desnudo.correr(porDireccion, bare.front()); }, &ok);
     if (!ok) {
         std::fprintf(stderr, "%s leaving Para: %s %s\n", etiqueta, qPrintable(desnudo.error),

@@ -44,14 +44,15 @@ std::unique_ptr<db::Recordset> leerVista(const QString& a, const QString& b) {
 
 // The contact behind one address, as the e-mail view has it: the contact with the lowest number
 // (the one a save updates), else the account whose own address it is. Read table by table, each
-// through its address index, so that leaving the Para box costs two small reads at most.
+// through its address index, so that leaving the Para box costs two small reads at most. Both
+// are sent each time the clerk leaves the box: their plans are kept.
 std::unique_ptr<db::Recordset> leerContacto(const QString& direccion) {
     db::Connection& c = session().gDB->gCnn();
-    auto rs = c.executeBound(QStringLiteral("SELECT TOP 1 Nombre_y_Apellido, Cargo, COALESCE(NULLIF(Celular, ''), Telefono) "
+    auto rs = c.executeBoundKept(QStringLiteral("SELECT TOP 1 Nombre_y_Apellido, Cargo, COALESCE(NULLIF(Celular, ''), Telefono) "
                                             "FROM MA_CONTACTOS WHERE email = ? ORDER BY idContacto"),
                              {direccion});
     if (rs && rs->isOpen() && !rs->eof()) return rs;
-    return c.executeBound(QStringLiteral("SELECT TOP 1 CONTACTO, NULL, TELEFONO FROM MA_CUENTASADIC WHERE MAIL = ?"),
+    return c.executeBoundKept(QStringLiteral("SELECT TOP 1 CONTACTO, NULL, TELEFONO FROM MA_CUENTASADIC WHERE MAIL = ?"),
                           {direccion});
 }
 
