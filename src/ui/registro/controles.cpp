@@ -334,6 +334,7 @@ QString nombreControl(const QObject* w) {
 
 QList<QWidget*> ArregloControles::elementos() const {
     QList<QWidget*> out;
+    out.reserve(m_elementos.size());
     for (const auto& p : m_elementos)
         if (p) out << p.data();
     return out;
