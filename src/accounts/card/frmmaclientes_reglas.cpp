@@ -15,6 +15,7 @@
 #include "ui/fields/dll_texto.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -380,10 +381,21 @@ const Regla kReglas[] = {
 
 int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje) {
     try {
+        // Asked for every box on each check of the whole card: the rules indexed once by their
+        // column as compared by name (letter case and blanks on both ends ignored).
+        using Aplicar = Fin (*)(ContextoRegla&);
+        static const QHash<QString, Aplicar> porCampo = [] {
+            QHash<QString, Aplicar> h;
+            for (const Regla& regla : kReglas) {
+                const QString clave = QString::fromLatin1(regla.campo).trimmed().toCaseFolded();
+                if (!h.contains(clave)) h.insert(clave, regla.aplicar);
+            }
+            return h;
+        }();
+        const Aplicar aplicar = porCampo.value(campo.trimmed().toCaseFolded());
+        if (!aplicar) return Final;
         ContextoRegla r{*this, texto, campo, valor, mensaje, textoControl(caja(QStringLiteral("CODIGO")))};
-        for (const Regla& regla : kReglas)
-            if (igualTextoRecortado(campo, regla.campo)) return regla.aplicar(r);
-        return Final;
+        return aplicar(r);
     } catch (const RuntimeError& e) {
         const int r = MostrarError(ErrorInfo::make(e.number, e.description), QVariant(), QStringLiteral("Campo_valida"));
         (void)r;
@@ -393,8 +405,14 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
 
 bool FrmMaClientes::ValidaLimitesVendedores() {
     const ArregloControles cajas = txtFields();
-    const int desde = gTextos().ClsID(QStringLiteral("limite_credito1"), cajas);
-    const int hasta = gTextos().ClsID(QStringLiteral("limite_credito5"), cajas);
+    // Run for each of the six limit boxes on a check of the whole card: the boxes found by the
+    // card's index of its columns, the walk through the array only for one it does not have.
+    const auto indice = [&](const QString& campo) -> int {
+        if (QWidget* w = caja(campo); w && cajas.elemento(indiceControl(w)) == w) return indiceControl(w);
+        return gTextos().ClsID(campo, cajas);
+    };
+    const int desde = indice(QStringLiteral("limite_credito1"));
+    const int hasta = indice(QStringLiteral("limite_credito5"));
     qint64 suma = 0;
     for (int i = desde; i <= hasta; ++i)
         if (QWidget* w = cajas.elemento(i)) suma += diezmilesimos(textoControl(w));
