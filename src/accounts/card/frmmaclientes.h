@@ -364,7 +364,10 @@ private:
     void BusquedaCodigo1_CodigoSeleccionado(const QString& codigo);
     // Without `avisar` a missing code only leaves "..." beside its box: no message, no refusal
     // (the account just read is shown as it is stored).
-    void MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar = true);
+    // `etiquetas`, when given, are the description labels that can answer the box (the others
+    // would do nothing for it), in their array's order; otherwise every one is looked at.
+    void MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar = true,
+                            const QList<QWidget*>* etiquetas = nullptr);
     // The description beside every coded box of the account just shown.
     void MostrarDescripciones();
     void BuscarCampo();

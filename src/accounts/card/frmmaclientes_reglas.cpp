@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -471,24 +472,42 @@ static bool tagDeDescripcion(const QString& tag) {
 
 void FrmMaClientes::MostrarDescripciones() {
     QString sinMensaje;
+    // The description labels by their tag, read once for the whole card: a box's description
+    // looks at the labels of its own table alone (and a principal account's at the suppliers'),
+    // each label at its place in the array, not at every label again for each box.
+    const QList<QWidget*> todas = lblDetalle().elementos();
+    QHash<QString, QList<qsizetype>> porTag;
+    for (qsizetype i = 0; i < todas.size(); ++i) porTag[tagControl(todas[i]).trimmed().toCaseFolded()] << i;
+    const QList<qsizetype> deProveedores = porTag.value(QStringLiteral("vt_proveedores"));
     for (QWidget* box : txtFields().elementos()) {
         if (!box || tagControl(box).trimmed().isEmpty() || textoControl(box).trimmed().isEmpty()) continue;
         // A box tagged otherwise (a date's, say) would walk every label for nothing.
         const QString campo = dataField(box);
         const QWidget* propia = caja(campo);
-        if (!igualTextoRecortado(campo, "CuentaPrincipal") && propia && !tagDeDescripcion(tagControl(propia))) continue;
-        MostrarDescripcion(campo, sinMensaje, false);
+        const bool principal = igualTextoRecortado(campo, "CuentaPrincipal");
+        if (!principal && propia && !tagDeDescripcion(tagControl(propia))) continue;
+        if (!propia) continue; // no box of its own: nothing to describe
+        QList<qsizetype> posiciones = porTag.value(tagControl(propia).trimmed().toCaseFolded());
+        if (principal) {
+            posiciones += deProveedores;
+            std::sort(posiciones.begin(), posiciones.end());
+            posiciones.erase(std::unique(posiciones.begin(), posiciones.end()), posiciones.end());
+        }
+        QList<QWidget*> etiquetas;
+        etiquetas.reserve(posiciones.size());
+        for (qsizetype i : std::as_const(posiciones)) etiquetas << todas[i];
+        MostrarDescripcion(campo, sinMensaje, false, &etiquetas);
     }
 }
 
-void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar) {
+void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar, const QList<QWidget*>* etiquetas) {
     if (unoDe(Campo, {"CodigoImputacion", "Sucursal"})) return;
     QWidget* box = caja(Campo);
     if (!box) return;
     const QString valor = textoControl(box).trimmed();
     QString tabla;
     try {
-        for (QWidget* w : lblDetalle().elementos()) {
+        for (QWidget* w : etiquetas ? *etiquetas : lblDetalle().elementos()) {
             auto* l = qobject_cast<QLabel*>(w);
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();
