@@ -340,9 +340,10 @@ void FrmMaClientes::ponerValoresLimpios(bool cajasEnBlanco) {
     imglogoToolTip.clear();
     PicLogo->clear();
     borrarImagenPegada();
-    LstContactos->clear();
-    ListView1->clear();
-    LvwContratos->clear();
+    // An empty list is not cleared again: clearing resets its model, and every view of it
+    // with it, on each clearing and opening of the card.
+    for (QTreeWidget* l : {LstContactos, ListView1, LvwContratos})
+        if (l->topLevelItemCount() > 0) l->clear();
     lblnrocontrato->setText(QStringLiteral("#"));
     CmdReimprimir->setEnabled(false);
     for (QCheckBox* d : std::as_const(chkDia)) d->setChecked(false);
