@@ -11,8 +11,10 @@ FilaLeida filaDeRecordset(const QString& tabla, const db::Recordset& rs) {
     FilaLeida f;
     f.tabla = tabla;
     f.existe = rs.isOpen() && !rs.eof();
-    if (f.existe)
+    if (f.existe) {
+        f.valores.reserve(rs.fieldCount());
         for (int i = 0; i < rs.fieldCount(); ++i) f.valores.insert(rs.columns().at(i).name.toUpper(), rs.value(i));
+    }
     return f;
 }
 
@@ -65,8 +67,11 @@ QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, co
     if (antes->existe != ahora->existe) return columnas;
     QStringList cambiadas;
     if (!antes->existe) return cambiadas;
-    for (const QString& c : columnas)
-        if (!mismoValorLeido(antes->valor(c), ahora->valor(c))) cambiadas << c.trimmed();
+    for (const QString& c : columnas) {
+        // The column's key made once for both rows (a save compares every column it writes).
+        const QString k = c.trimmed().toUpper();
+        if (!mismoValorLeido(antes->valores.value(k), ahora->valores.value(k))) cambiadas << c.trimmed();
+    }
     return cambiadas;
 }
 

@@ -268,6 +268,10 @@ private:
     // The state of the boxes the save writes from, as the account was shown or last saved
     // (empty: nothing shown, every box counts as typed).
     QHash<const QWidget*, QString> m_mostrado;
+    // The save button clears the card once it saved: what the card shows of the saved account is
+    // then taken only if the card is kept after all (m_mostradoDebido: not taken yet).
+    bool m_limpiaAlGrabar = false, m_mostradoDebido = false;
+    void tomarLoMostradoDebido();
     // The related documents as read, by their row's id: the path and the comment.
     QHash<qlonglong, QPair<QString, QString>> m_documentosLeidos;
     // ---- controls ----

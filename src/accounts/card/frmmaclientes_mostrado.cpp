@@ -60,6 +60,8 @@ QString htmlMostrado(const QTextEdit* t) {
 
 // A box's state as the clerk sees it.
 QString estadoMostrado(const QWidget* w) {
+    // Most of the card's boxes are line boxes: theirs is their text (as textoControl reads it).
+    if (const auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     if (const auto* c = qobject_cast<const QCheckBox*>(w)) return QString::number(int(c->checkState()));
     if (const auto* r = qobject_cast<const QRadioButton*>(w)) return r->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (const auto* c = qobject_cast<const QComboBox*>(w))
