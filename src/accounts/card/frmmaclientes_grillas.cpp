@@ -116,9 +116,10 @@ void FrmMaClientes::InicializaGrids() {
         g->setColumnWidth(c, letras[c] * x + 8);
     }
     fijarFilaTitulo(g);
+    // A row for each condition, added at once (the grid keeps one empty row when there is none).
+    if (filas.size() > 1) g->setRowCount(1 + int(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
-        if (i > 0) g->setRowCount(g->rowCount() + 1);
-        const int r = g->rowCount() - 1;
+        const int r = i + 1;
         ponerCelda(g, r, 0, utilSesion().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
         ponerCelda(g, r, 1, utilSesion().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
         ponerCelda(g, r, 2, utilSesion().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
@@ -133,11 +134,16 @@ void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& L
     ponerCelda(grilla, 0, 0, QStringLiteral("Campo"));
     ponerCelda(grilla, 0, 1, QStringLiteral("Valor"));
     const bool enFila = LRCS.isOpen() && !LRCS.bof() && !LRCS.eof();
-    for (int i = 0; i < LRCS.fieldCount(); ++i) {
+    // The custom columns first, their rows then added at once: a row added is a change the
+    // grid and its headers take in one by one.
+    QList<int> personalizadas;
+    for (int i = 0; i < LRCS.fieldCount(); ++i)
+        if (LRCS.columns().at(i).name.startsWith(QLatin1String("P_"), Qt::CaseInsensitive)) personalizadas << i;
+    grilla->setRowCount(1 + int(personalizadas.size()));
+    int r = 0;
+    for (int i : std::as_const(personalizadas)) {
         const QString nombre = LRCS.columns().at(i).name;
-        if (nombre.left(2).compare(QLatin1String("P_"), Qt::CaseInsensitive) != 0) continue;
-        const int r = grilla->rowCount();
-        grilla->setRowCount(r + 1);
+        ++r;
         ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
         if (ConValores && enFila) {
             const QString v = utilSesion().textOf(LRCS.value(i)).trimmed();
