@@ -4,15 +4,46 @@
 #include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 #include "platform/variant.h"
+#include <array>
 
 namespace tv {
+
+namespace {
+
+// The upper-case names of a result's columns. A statement run again and again (an account's rows,
+// read on every open and save) shares one list of columns between its runs: the names are made
+// once for that list. The list is held while it is remembered, so its storage is never another's.
+QStringList nombresEnMayusculas(const QList<db::ResultColumn>& columnas) {
+    struct Hechos {
+        QList<db::ResultColumn> columnas;
+        QStringList nombres;
+    };
+    thread_local std::array<Hechos, 16> hechos;
+    thread_local size_t siguiente = 0;
+    if (!columnas.isEmpty())
+        for (const Hechos& h : hechos)
+            if (h.columnas.constData() == columnas.constData() && h.columnas.size() == columnas.size()) return h.nombres;
+    QStringList nombres;
+    nombres.reserve(columnas.size());
+    for (const db::ResultColumn& c : columnas) nombres << c.name.toUpper();
+    if (!columnas.isEmpty()) {
+        hechos[siguiente] = {columnas, nombres};
+        siguiente = (siguiente + 1) % hechos.size();
+    }
+    return nombres;
+}
+
+} // namespace
 
 FilaLeida filaDeRecordset(const QString& tabla, const db::Recordset& rs) {
     FilaLeida f;
     f.tabla = tabla;
     f.existe = rs.isOpen() && !rs.eof();
-    if (f.existe)
-        for (int i = 0; i < rs.fieldCount(); ++i) f.valores.insert(rs.columns().at(i).name.toUpper(), rs.value(i));
+    if (f.existe) {
+        const QStringList nombres = nombresEnMayusculas(rs.columns());
+        f.valores.reserve(rs.fieldCount());
+        for (int i = 0; i < rs.fieldCount() && i < nombres.size(); ++i) f.valores.insert(nombres.at(i), rs.value(i));
+    }
     return f;
 }
 
@@ -65,8 +96,11 @@ QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, co
     if (antes->existe != ahora->existe) return columnas;
     QStringList cambiadas;
     if (!antes->existe) return cambiadas;
-    for (const QString& c : columnas)
-        if (!mismoValorLeido(antes->valor(c), ahora->valor(c))) cambiadas << c.trimmed();
+    for (const QString& c : columnas) {
+        // The column's key made once for both rows (a save compares every column it writes).
+        const QString k = c.trimmed().toUpper();
+        if (!mismoValorLeido(antes->valores.value(k), ahora->valores.value(k))) cambiadas << c.trimmed();
+    }
     return cambiadas;
 }
 

@@ -268,6 +268,10 @@ private:
     // The state of the boxes the save writes from, as the account was shown or last saved
     // (empty: nothing shown, every box counts as typed).
     QHash<const QWidget*, QString> m_mostrado;
+    // The save button clears the card once it saved: what the card shows of the saved account is
+    // then taken only if the card is kept after all (m_mostradoDebido: not taken yet).
+    bool m_limpiaAlGrabar = false, m_mostradoDebido = false;
+    void tomarLoMostradoDebido();
     // The related documents as read, by their row's id: the path and the comment.
     QHash<qlonglong, QPair<QString, QString>> m_documentosLeidos;
     // ---- controls ----
@@ -364,7 +368,10 @@ private:
     void BusquedaCodigo1_CodigoSeleccionado(const QString& codigo);
     // Without `avisar` a missing code only leaves "..." beside its box: no message, no refusal
     // (the account just read is shown as it is stored).
-    void MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar = true);
+    // `etiquetas`, when given, are the description labels that can answer the box (the others
+    // would do nothing for it), in their array's order; otherwise every one is looked at.
+    void MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar = true,
+                            const QList<QWidget*>* etiquetas = nullptr);
     // The description beside every coded box of the account just shown.
     void MostrarDescripciones();
     void BuscarCampo();

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QScopeGuard>
 
 namespace tv {
 
@@ -52,7 +53,14 @@ void FrmMaClientes::ComandoGrabar() {
         ErrorValidacion = true;
         return;
     }
-    GrabarCuenta();
+    {
+        // Cleared right after, the card does not show the saved account again first; kept (the
+        // save refused, or a card opened for one account), it does.
+        m_limpiaAlGrabar = true;
+        const auto fin = qScopeGuard([this] { m_limpiaAlGrabar = false; });
+        GrabarCuenta();
+    }
+    if (ErrorValidacion || !CodigoComando.isEmpty()) tomarLoMostradoDebido();
     if (ErrorValidacion) return;
     // A card opened for one account closes once it is saved.
     if (!CodigoComando.isEmpty()) {

@@ -129,10 +129,11 @@ QStringList comparables(const QVariantList& valores) {
 
 // The columns a contract's save writes, in the order of valoresContrato.
 const QStringList& columnasContrato() {
-    static const QStringList c{QStringLiteral("IDCONTACTO"),     QStringLiteral("RUTA_ARCHIVO"),   QStringLiteral("RUTA_COMPLETA"),
-                               QStringLiteral("PeriodoDesde"),   QStringLiteral("PeriodoHasta"),   QStringLiteral("NombreFirmante"),
-                               QStringLiteral("email"),          QStringLiteral("telefono"),       QStringLiteral("Importe1"),
-                               QStringLiteral("Importe2"),       QStringLiteral("Importe3"),       QStringLiteral("RenovacionAutomatica")};
+    static const QStringList c{
+        QStringLiteral("IDCONTACTO"),   QStringLiteral("RUTA_ARCHIVO"), QStringLiteral("RUTA_COMPLETA"),
+        QStringLiteral("PeriodoDesde"), QStringLiteral("PeriodoHasta"), QStringLiteral("NombreFirmante"),
+        QStringLiteral("email"),        QStringLiteral("telefono"),     QStringLiteral("Importe1"),
+        QStringLiteral("Importe2"),     QStringLiteral("Importe3"),     QStringLiteral("RenovacionAutomatica")};
     return c;
 }
 
@@ -351,7 +352,9 @@ void FrmMaClientes::construirContratos(QWidget* t6) {
     v->addWidget(LvwContratos, 1);
 }
 
-ArregloControles FrmMaClientes::TxtContrato() const { return arreglo(this, QStringLiteral("TxtContrato")); }
+// Found once while the card's controls stand, like its other arrays (the boxes are cleared on
+// every clearing and opening of the card, each found by its index).
+ArregloControles FrmMaClientes::TxtContrato() const { return arregloFicha(QStringLiteral("TxtContrato")); }
 
 QLineEdit* FrmMaClientes::contrato(int Index) const { return TxtContrato().como<QLineEdit>(Index); }
 
@@ -661,8 +664,9 @@ bool FrmMaClientes::ActualizarDatosContrato() {
                        QStringLiteral(" ya no existe: se borró desde otro puesto. Use \"Nuevo\" para grabarlo otra vez."));
                 return false;
             }
-            const FilaLeida* leida = m_contratoFila && m_contratoFila->clave.value(0).toLongLong() == numero ? m_contratoFila.get()
-                                                                                                          : nullptr;
+            const FilaLeida* leida = m_contratoFila && m_contratoFila->clave.value(0).toLongLong() == numero
+                                         ? m_contratoFila.get()
+                                         : nullptr;
             if (const QStringList c = columnasCambiadas(leida, &*actual, columnasContrato()); !c.isEmpty()) {
                 cn.rollbackTrans();
                 MsgBox(mensajeCambioAjeno(QStringLiteral("este contrato"), c), vbExclamation | vbOKOnly,

@@ -334,15 +334,19 @@ void FrmMaClientes::ponerValoresLimpios(bool cajasEnBlanco) {
     if (mensual >= 0) cboPeriodicidad->setCurrentIndex(mensual);
     if (cboUnegocio->count()) cboUnegocio->setCurrentIndex(0);
     FilaCpteAuto = 0;
-    for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
-        for (int c = 3; c < MSFlexGrid1->columnCount(); ++c) ponerCelda(MSFlexGrid1, r, c, QString());
+    // A supplier's discounts grid is made anew right after this by both callers (the clearing and
+    // the account shown): its cells are not blanked first only to be thrown away.
+    if (pClientes)
+        for (int r = 1; r < MSFlexGrid1->rowCount(); ++r)
+            for (int c = 3; c < MSFlexGrid1->columnCount(); ++c) ponerCelda(MSFlexGrid1, r, c, QString());
     imglogo = QImage();
     imglogoToolTip.clear();
     PicLogo->clear();
     borrarImagenPegada();
-    LstContactos->clear();
-    ListView1->clear();
-    LvwContratos->clear();
+    // An empty list is not cleared again: clearing resets its model, and every view of it
+    // with it, on each clearing and opening of the card.
+    for (QTreeWidget* l : {LstContactos, ListView1, LvwContratos})
+        if (l->topLevelItemCount() > 0) l->clear();
     lblnrocontrato->setText(QStringLiteral("#"));
     CmdReimprimir->setEnabled(false);
     for (QCheckBox* d : std::as_const(chkDia)) d->setChecked(false);
@@ -366,6 +370,7 @@ void FrmMaClientes::LimpiarFicha(int Desde) {
     m_cuentaLeida.reset();
     m_cuentaPorMostrar.reset();
     m_mostrado.clear();
+    m_mostradoDebido = false;
     m_documentosLeidos.clear();
     VistaCuentas = pClientes ? QStringLiteral("vt_Clientes") : QStringLiteral("vt_Proveedores");
     CantidadDecimales = int(utilSesion().numberOf(cfg(QStringLiteral("CantidadDecimales"))));

@@ -159,6 +159,16 @@ QWidget* FrmMaClientes::cajaActual() const {
 }
 
 bool FrmMaClientes::filtroEdicion(QObject* o, QEvent* e) {
+    // Every event of every box passes here (the card switching its boxes on and off, painting):
+    // those the card does not handle leave before the box is looked up.
+    switch (e->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: break;
+    default: return false;
+    }
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
     const bool esCaja = nombreArreglo(o) == QLatin1String("txtFields") && indiceControl(o) >= 0;

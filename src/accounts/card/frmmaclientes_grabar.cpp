@@ -684,11 +684,17 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     }
     if (AlertasCargadas && !ModoBaja) CargarAlertas();
     if (!ModoBaja) {
-        // The invoicing lines with the ids of those just made: saved again, they are not made twice.
-        if (pClientes) mostrarFacturacionAutomatica();
-        tomarLoMostrado();
+        m_mostradoDebido = true;
+        if (!m_limpiaAlGrabar) tomarLoMostradoDebido();
     }
     emit CuentaGrabada(g.codigo);
+}
+
+void FrmMaClientes::tomarLoMostradoDebido() {
+    if (!std::exchange(m_mostradoDebido, false)) return;
+    // The invoicing lines with the ids of those just made: saved again, they are not made twice.
+    if (pClientes) mostrarFacturacionAutomatica();
+    tomarLoMostrado();
 }
 
 // Handed on after the commit; none of it undoes the save.

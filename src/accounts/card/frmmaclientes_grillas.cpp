@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScreen>
 #include <QTableWidget>
 
@@ -31,6 +33,53 @@ int anchoTitulo(const QFont& f, const QString& texto) {
     return *anchos.insert(clave, QFontMetrics(f).horizontalAdvance(texto));
 }
 
+// What the discounts grid was last made from, kept as a child of the grid: while nothing has
+// touched the grid since (a cell, a row or column, a width, the current cell or the selection)
+// and the font, the title colour and the conditions read are the same, making it again would
+// give the very same grid. A supplier's card makes it on clearing and again on opening.
+class GrillaHecha : public QObject {
+public:
+    explicit GrillaHecha(QTableWidget* g) : QObject(g) {
+        setObjectName(QStringLiteral("tvGrillaHecha"));
+        const auto tocada = [this] { vigente = false; };
+        QAbstractItemModel* m = g->model();
+        connect(m, &QAbstractItemModel::dataChanged, this, tocada);
+        connect(m, &QAbstractItemModel::headerDataChanged, this, tocada);
+        connect(m, &QAbstractItemModel::rowsInserted, this, tocada);
+        connect(m, &QAbstractItemModel::rowsRemoved, this, tocada);
+        connect(m, &QAbstractItemModel::rowsMoved, this, tocada);
+        connect(m, &QAbstractItemModel::columnsInserted, this, tocada);
+        connect(m, &QAbstractItemModel::columnsRemoved, this, tocada);
+        connect(m, &QAbstractItemModel::columnsMoved, this, tocada);
+        connect(m, &QAbstractItemModel::modelReset, this, tocada);
+        connect(m, &QAbstractItemModel::layoutChanged, this, tocada);
+        connect(g->horizontalHeader(), &QHeaderView::sectionResized, this, tocada);
+        connect(g->verticalHeader(), &QHeaderView::sectionResized, this, tocada);
+        connect(g->selectionModel(), &QItemSelectionModel::currentChanged, this, tocada);
+        connect(g->selectionModel(), &QItemSelectionModel::selectionChanged, this, tocada);
+    }
+    static GrillaHecha* de(QTableWidget* g) {
+        auto* h = static_cast<GrillaHecha*>(g->findChild<QObject*>(QStringLiteral("tvGrillaHecha"), Qt::FindDirectChildrenOnly));
+        return h ? h : new GrillaHecha(g);
+    }
+    bool igual(const QTableWidget* g, const QList<CacheSesion::Fila>& filasAhora) const {
+        return vigente && g->font() == fuente && g->palette().button() == fondo && filasAhora.constData() == filas.constData() &&
+               filasAhora.size() == filas.size();
+    }
+    void hecha(const QTableWidget* g, const QList<CacheSesion::Fila>& filasAhora) {
+        fuente = g->font();
+        fondo = g->palette().button();
+        filas = filasAhora; // held: the rows' storage is not reused while it is compared
+        vigente = true;
+    }
+    bool vigente = false;
+
+private:
+    QFont fuente;
+    QBrush fondo;
+    QList<CacheSesion::Fila> filas;
+};
+
 } // namespace
 
 void fijarFilaTitulo(QTableWidget* g) {
@@ -51,6 +100,11 @@ void fijarFilaTitulo(QTableWidget* g) {
 
 void FrmMaClientes::InicializaGrids() {
     QTableWidget* g = MSFlexGrid1;
+    const auto& filas = session().gCache->tabla(
+        QStringLiteral("SELECT * FROM V_TA_CPRA_VTA  with(nolock) where (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
+                       "CHARINDEX('C',HABILITADOPARA,1)>0) ORDER BY CANTIDADDIAS"));
+    GrillaHecha* hecha = GrillaHecha::de(g);
+    if (hecha->igual(g, filas)) return;
     g->clearContents();
     g->setColumnCount(8);
     g->setRowCount(2);
@@ -62,16 +116,15 @@ void FrmMaClientes::InicializaGrids() {
         g->setColumnWidth(c, letras[c] * x + 8);
     }
     fijarFilaTitulo(g);
-    const auto& filas = session().gCache->tabla(
-        QStringLiteral("SELECT * FROM V_TA_CPRA_VTA  with(nolock) where (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
-                       "CHARINDEX('C',HABILITADOPARA,1)>0) ORDER BY CANTIDADDIAS"));
+    // A row for each condition, added at once (the grid keeps one empty row when there is none).
+    if (filas.size() > 1) g->setRowCount(1 + int(filas.size()));
     for (int i = 0; i < filas.size(); ++i) {
-        if (i > 0) g->setRowCount(g->rowCount() + 1);
-        const int r = g->rowCount() - 1;
+        const int r = i + 1;
         ponerCelda(g, r, 0, utilSesion().textOf(filas[i].value(QStringLiteral("IDCOND_CPRA_VTA"))).trimmed());
         ponerCelda(g, r, 1, utilSesion().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
         ponerCelda(g, r, 2, utilSesion().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
     }
+    hecha->hecha(g, filas);
 }
 
 void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& LRCS, bool ConValores) {
@@ -81,11 +134,16 @@ void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& L
     ponerCelda(grilla, 0, 0, QStringLiteral("Campo"));
     ponerCelda(grilla, 0, 1, QStringLiteral("Valor"));
     const bool enFila = LRCS.isOpen() && !LRCS.bof() && !LRCS.eof();
-    for (int i = 0; i < LRCS.fieldCount(); ++i) {
+    // The custom columns first, their rows then added at once: a row added is a change the
+    // grid and its headers take in one by one.
+    QList<int> personalizadas;
+    for (int i = 0; i < LRCS.fieldCount(); ++i)
+        if (LRCS.columns().at(i).name.startsWith(QLatin1String("P_"), Qt::CaseInsensitive)) personalizadas << i;
+    grilla->setRowCount(1 + int(personalizadas.size()));
+    int r = 0;
+    for (int i : std::as_const(personalizadas)) {
         const QString nombre = LRCS.columns().at(i).name;
-        if (nombre.left(2).compare(QLatin1String("P_"), Qt::CaseInsensitive) != 0) continue;
-        const int r = grilla->rowCount();
-        grilla->setRowCount(r + 1);
+        ++r;
         ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
         if (ConValores && enFila) {
             const QString v = utilSesion().textOf(LRCS.value(i)).trimmed();

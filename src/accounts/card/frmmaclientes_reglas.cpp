@@ -15,6 +15,7 @@
 #include "ui/fields/dll_texto.h"
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace tv {
@@ -380,10 +382,21 @@ const Regla kReglas[] = {
 
 int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje) {
     try {
+        // Asked for every box on each check of the whole card: the rules indexed once by their
+        // column as compared by name (letter case and blanks on both ends ignored).
+        using Aplicar = Fin (*)(ContextoRegla&);
+        static const QHash<QString, Aplicar> porCampo = [] {
+            QHash<QString, Aplicar> h;
+            for (const Regla& regla : kReglas) {
+                const QString clave = QString::fromLatin1(regla.campo).trimmed().toCaseFolded();
+                if (!h.contains(clave)) h.insert(clave, regla.aplicar);
+            }
+            return h;
+        }();
+        const Aplicar aplicar = porCampo.value(campo.trimmed().toCaseFolded());
+        if (!aplicar) return Final;
         ContextoRegla r{*this, texto, campo, valor, mensaje, textoControl(caja(QStringLiteral("CODIGO")))};
-        for (const Regla& regla : kReglas)
-            if (igualTextoRecortado(campo, regla.campo)) return regla.aplicar(r);
-        return Final;
+        return aplicar(r);
     } catch (const RuntimeError& e) {
         const int r = MostrarError(ErrorInfo::make(e.number, e.description), QVariant(), QStringLiteral("Campo_valida"));
         (void)r;
@@ -393,8 +406,14 @@ int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QStrin
 
 bool FrmMaClientes::ValidaLimitesVendedores() {
     const ArregloControles cajas = txtFields();
-    const int desde = gTextos().ClsID(QStringLiteral("limite_credito1"), cajas);
-    const int hasta = gTextos().ClsID(QStringLiteral("limite_credito5"), cajas);
+    // Run for each of the six limit boxes on a check of the whole card: the boxes found by the
+    // card's index of its columns, the walk through the array only for one it does not have.
+    const auto indice = [&](const QString& campo) -> int {
+        if (QWidget* w = caja(campo); w && cajas.elemento(indiceControl(w)) == w) return indiceControl(w);
+        return gTextos().ClsID(campo, cajas);
+    };
+    const int desde = indice(QStringLiteral("limite_credito1"));
+    const int hasta = indice(QStringLiteral("limite_credito5"));
     qint64 suma = 0;
     for (int i = desde; i <= hasta; ++i)
         if (QWidget* w = cajas.elemento(i)) suma += diezmilesimos(textoControl(w));
@@ -453,24 +472,42 @@ static bool tagDeDescripcion(const QString& tag) {
 
 void FrmMaClientes::MostrarDescripciones() {
     QString sinMensaje;
+    // The description labels by their tag, read once for the whole card: a box's description
+    // looks at the labels of its own table alone (and a principal account's at the suppliers'),
+    // each label at its place in the array, not at every label again for each box.
+    const QList<QWidget*> todas = lblDetalle().elementos();
+    QHash<QString, QList<qsizetype>> porTag;
+    for (qsizetype i = 0; i < todas.size(); ++i) porTag[tagControl(todas[i]).trimmed().toCaseFolded()] << i;
+    const QList<qsizetype> deProveedores = porTag.value(QStringLiteral("vt_proveedores"));
     for (QWidget* box : txtFields().elementos()) {
         if (!box || tagControl(box).trimmed().isEmpty() || textoControl(box).trimmed().isEmpty()) continue;
         // A box tagged otherwise (a date's, say) would walk every label for nothing.
         const QString campo = dataField(box);
         const QWidget* propia = caja(campo);
-        if (!igualTextoRecortado(campo, "CuentaPrincipal") && propia && !tagDeDescripcion(tagControl(propia))) continue;
-        MostrarDescripcion(campo, sinMensaje, false);
+        const bool principal = igualTextoRecortado(campo, "CuentaPrincipal");
+        if (!principal && propia && !tagDeDescripcion(tagControl(propia))) continue;
+        if (!propia) continue; // no box of its own: nothing to describe
+        QList<qsizetype> posiciones = porTag.value(tagControl(propia).trimmed().toCaseFolded());
+        if (principal) {
+            posiciones += deProveedores;
+            std::sort(posiciones.begin(), posiciones.end());
+            posiciones.erase(std::unique(posiciones.begin(), posiciones.end()), posiciones.end());
+        }
+        QList<QWidget*> etiquetas;
+        etiquetas.reserve(posiciones.size());
+        for (qsizetype i : std::as_const(posiciones)) etiquetas << todas[i];
+        MostrarDescripcion(campo, sinMensaje, false, &etiquetas);
     }
 }
 
-void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar) {
+void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, bool avisar, const QList<QWidget*>* etiquetas) {
     if (unoDe(Campo, {"CodigoImputacion", "Sucursal"})) return;
     QWidget* box = caja(Campo);
     if (!box) return;
     const QString valor = textoControl(box).trimmed();
     QString tabla;
     try {
-        for (QWidget* w : lblDetalle().elementos()) {
+        for (QWidget* w : etiquetas ? *etiquetas : lblDetalle().elementos()) {
             auto* l = qobject_cast<QLabel*>(w);
             if (!l) continue;
             const QString tag = tagControl(l).trimmed();

@@ -208,6 +208,15 @@ bool enVentanaPorSetters(const QObject* w) {
     return it != v.cend() && it->data() == ventana;
 }
 
+// A widget's column or tag once kept for its life (its window takes them through the setters
+// alone): found without walking up to its window again. Nothing when it was not kept that way.
+const QString* guardadoDeVentanaPorSetters(const QObject* w, std::optional<QString> Leido::*campo) {
+    const MemoriaPermanente& m = memoriaPermanente();
+    const auto it = m.widgets.constFind(w);
+    if (it == m.widgets.cend() || it->vivo.isNull() || !(it->leido.*campo)) return nullptr;
+    return &*(it->leido.*campo);
+}
+
 // A property kept while a pass lives: `leer` runs the first time.
 template <class T, class F>
 T guardado(const QObject* w, std::optional<T> Leido::*campo, F&& leer) {
@@ -334,6 +343,7 @@ QString nombreControl(const QObject* w) {
 
 QList<QWidget*> ArregloControles::elementos() const {
     QList<QWidget*> out;
+    out.reserve(m_elementos.size());
     for (const auto& p : m_elementos)
         if (p) out << p.data();
     return out;
@@ -403,6 +413,7 @@ void propiedadesPorSetters(QWidget* ventana) {
 
 QString dataField(const QObject* w) {
     if (!w) return QString();
+    if (const QString* kept = guardadoDeVentanaPorSetters(w, &Leido::campo)) return *kept;
     const auto leer = [w] { return propiedad(w, "DataField").toString(); };
     if (enVentanaPorSetters(w)) return guardadoSiempre(w, &Leido::campo, leer);
     return guardado(w, &Leido::campo, leer);
@@ -421,6 +432,7 @@ void setDataField(QWidget* w, const QString& campo) {
 }
 QString tagControl(const QObject* w) {
     if (!w) return QString();
+    if (const QString* kept = guardadoDeVentanaPorSetters(w, &Leido::tag)) return *kept;
     const auto leer = [w] { return propiedad(w, "Tag").toString(); };
     if (enVentanaPorSetters(w)) return guardadoSiempre(w, &Leido::tag, leer);
     return guardado(w, &Leido::tag, leer);
