@@ -5,6 +5,7 @@
 #include "support/testdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/variant.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -421,6 +422,58 @@ private slots:
         QVERIFY(!aparte.takeSideRead(sql));
         aparte.startSideRead("SELECT * FROM NO_EXISTE");
         QVERIFY(!aparte.takeSideRead("SELECT * FROM NO_EXISTE"));
+    }
+
+    // A start asks some catalogue questions beforehand on a side session (PostgreSQL): the
+    // answer is the one the connection's own run gives (names, types, tables, NULLs), taken
+    // once and by its text and values only; one that failed aside is run by the connection
+    // itself, with its error. Elsewhere nothing is asked aside.
+    void sideQueriesAnswerAsTheConnection() {
+        tvtest::TestDatabase db;
+        Connection c;
+        QVERIFY2(c.open(db.connectionText()), qPrintable(firstError(c)));
+        QVERIFY(c.exec("CREATE TABLE T (C varchar(20) NOT NULL, N decimal(9,2))"));
+        QVERIFY(c.exec("INSERT INTO T (C, N) VALUES ('a', 1.5)"));
+        QVERIFY(c.exec("INSERT INTO T (C, N) VALUES ('b', NULL)"));
+        const QString sql = R"(SELECT "C", "N", (SELECT COUNT(*) FROM "T") AS "K" FROM "T" ORDER BY "C")";
+        const QString conValor = R"(SELECT "C" FROM "T" WHERE "C" = $1)";
+        const QString falla = "SELECT * FROM NO_EXISTE";
+        c.startSideQueries({{sql, {}}, {conValor, {"b"}}, {falla, {}}});
+        QVERIFY(!c.takeSideQuery(conValor, {"a"}));
+        auto aparte = c.takeSideQuery(sql);
+        if (tvtest::backend() != Backend::PostgreSQL) {
+            QVERIFY(!aparte);
+            return;
+        }
+        QVERIFY(aparte);
+        QVERIFY(!c.takeSideQuery(sql));
+        auto propio = c.executeNative(sql);
+        QVERIFY2(propio && propio->isOpen(), qPrintable(firstError(c)));
+        Recordset leido(std::move(aparte), &c, sql);
+        QCOMPARE(leido.recordCount(), propio->recordCount());
+        const QList<ResultColumn> esperadas = propio->columns(), dadas = leido.columns();
+        QCOMPARE(dadas.size(), esperadas.size());
+        for (qsizetype k = 0; k < esperadas.size(); ++k) {
+            const ResultColumn &a = esperadas.at(k), &b = dadas.at(k);
+            QVERIFY2(a.name == b.name && a.type == b.type && a.definedSize == b.definedSize && a.baseTable == b.baseTable &&
+                         a.baseColumn == b.baseColumn,
+                     qPrintable(a.name));
+        }
+        for (; !propio->eof(); propio->moveNext(), leido.moveNext())
+            for (int k = 0; k < int(esperadas.size()); ++k) {
+                QCOMPARE(leido.value(k), propio->value(k));
+                QCOMPARE(tv::isNullValue(leido.value(k)), tv::isNullValue(propio->value(k)));
+            }
+        // A native statement asked aside is taken by the connection's own run of it.
+        c.startSideQueries({{sql, {}}});
+        QVERIFY(c.executeNative(sql)->isOpen());
+        QVERIFY(!c.takeSideQuery(sql));
+        auto b = c.takeSideQuery(conValor, {"b"});
+        QVERIFY(b);
+        QCOMPARE(b->rowCount, qsizetype(1));
+        QVERIFY(!c.takeSideQuery(falla));
+        QVERIFY(!c.executeNative(falla)->isOpen());
+        QVERIFY(!c.errors().isEmpty());
     }
 
     // The zone is the session's, set per connection: the process environment stays as it was,

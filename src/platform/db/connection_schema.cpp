@@ -223,6 +223,23 @@ void Connection::readRelationTypes(const QString& up) {
     dialect::resolveViewColumns(m_columnTypes, {{up, sql}});
 }
 
+namespace {
+
+// PostgreSQL: the name and printed query of each view of the schema named in the value `marca`
+// stands for (the names a line each).
+QString definicionesDeVistas(const QString& marca) {
+    return QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
+                          "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind = 'v' "
+                          "AND c.relname = ANY(string_to_array(%1, E'\\n'))")
+        .arg(marca);
+}
+
+} // namespace
+
+std::pair<QString, QStringList> Connection::viewDefinitionsQuery(const QStringList& views) {
+    return {definicionesDeVistas(QStringLiteral("$1")), {views.join(QLatin1Char('\n'))}};
+}
+
 void Connection::resolvePgViewsNamedIn(const QString& text) {
     QStringList pedir;
     for (const QString& name : namesIn(text))
@@ -232,11 +249,10 @@ void Connection::resolvePgViewsNamedIn(const QString& text) {
     while (!pedir.isEmpty()) {
         for (const QString& v : std::as_const(pedir)) m_pendingViews.remove(v.toUpper());
         Error err;
-        const QVariantList byNames{pedir.join(QLatin1Char('\n'))};
-        auto rs = m_driver->run(QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
-                                               "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind = 'v' "
-                                               "AND c.relname = ANY(string_to_array(?, E'\\n'))"),
-                                &byNames, &err);
+        const QString nombres = pedir.join(QLatin1Char('\n'));
+        const QVariantList byNames{nombres};
+        auto rs = takeSideQuery(definicionesDeVistas(QStringLiteral("$1")), {nombres});
+        if (!rs) rs = m_driver->run(definicionesDeVistas(QStringLiteral("?")), &byNames, &err);
         pedir.clear();
         for (qsizetype r = 0; rs && r < rs->rowCount; ++r) {
             const QString sql = rs->at(r, 1).toString();

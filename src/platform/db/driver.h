@@ -77,6 +77,14 @@ public:
     // The server is known to be gone (it closed the session, a restart): every statement fails
     // until the connection is opened again.
     virtual bool broken() const { return false; }
+    // A result another session of this backend gave (a side query's), taken as if this session
+    // had run its statement: its columns described the same way. Takes the result over (freed
+    // here, whatever the outcome); nothing when the backend has no such results or it failed.
+    virtual std::unique_ptr<ResultSet> adoptResult(void* result, Error* err) {
+        Q_UNUSED(result);
+        Q_UNUSED(err);
+        return nullptr;
+    }
 protected:
     bool cancelRequested() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     static Error cancelledError(const QString& source);

@@ -192,6 +192,11 @@ public:
     void setKeepStatements(bool on) override { m_keep = on; }
     bool keepsStatements() const override { return m_keep; }
 
+    std::unique_ptr<ResultSet> adoptResult(void* result, Error* err) override {
+        StatementWait wait;
+        return finish(static_cast<PGresult*>(result), wait, err);
+    }
+
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
         if (!ready(err)) return nullptr;
         m_running = true;
