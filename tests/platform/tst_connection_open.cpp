@@ -386,6 +386,7 @@ private slots:
         QVERIFY2(hechura.open(db.connectionText()), qPrintable(firstError(hechura)));
         QVERIFY(hechura.exec("CREATE TABLE T (C varchar(20) NOT NULL, N decimal(9,2), F datetime NULL, X text)"));
         QVERIFY(hechura.exec("CREATE VIEW V AS SELECT C, N FROM T"));
+        QVERIFY(hechura.exec("CREATE VIEW W AS SELECT C AS Codigo, N FROM T"));
         hechura.close();
 
         Connection propia, aparte;
@@ -407,6 +408,22 @@ private slots:
         // The view's columns, resolved when a statement names it, come out alike too.
         auto vista = aparte.execute("SELECT C + 'x' FROM V");
         QVERIFY2(vista && vista->isOpen(), qPrintable(firstError(aparte)));
+        // A result's columns name their tables and columns (a view's as its creation spelled
+        // them) as a connection that never read the catalogue looks them up.
+        Connection cruda;
+        QVERIFY(cruda.open(db.connectionText()));
+        for (const QString& native : {QStringLiteral(R"(SELECT * FROM "T")"), QStringLiteral(R"(SELECT * FROM "W")")}) {
+            auto esperado = cruda.executeNative(native), dado = aparte.executeNative(native);
+            QVERIFY2(esperado && esperado->isOpen() && dado && dado->isOpen(), qPrintable(native + firstError(cruda)));
+            QCOMPARE(dado->columns().size(), esperado->columns().size());
+            for (qsizetype k = 0; k < esperado->columns().size(); ++k) {
+                const ResultColumn &a = esperado->columns().at(k), &b = dado->columns().at(k);
+                QCOMPARE(b.name, a.name);
+                QCOMPARE(b.baseTable, a.baseTable);
+                QCOMPARE(b.baseColumn, a.baseColumn);
+            }
+            if (native.contains("W")) QCOMPARE(dado->columns().first().name, QStringLiteral("Codigo"));
+        }
 
         const QString sql = "SELECT 1, NULL, true";
         aparte.startSideRead(sql);
