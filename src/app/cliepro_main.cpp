@@ -70,8 +70,18 @@ void Main(const QString& textoSesion) {
         ~IngresoAlFinal() { EscribirIngresoTrasPrimerPintado(); }
     } ingreso;
     RetenerIngresoTarea();
+    // The list's first load asks the catalogue about its view: asked on a side session as soon
+    // as the connection is open, while the start checks the user. Not when an account code
+    // opens the card instead.
+    DB_Dll::setLecturasAlAbrir([](db::Connection& c) {
+        const QString adicional = session().gParametroAdicional;
+        if (adicional.trimmed().size() > 1 || adicional.isEmpty()) return;
+        const QVariant modo = modoDeCaracter(adicional.left(1));
+        FrmPrincipalCliNew::anticiparLecturas(c, modo.isValid() && modo.toBool());
+    });
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);
+    DB_Dll::setLecturasAlAbrir({});
 
     // 2-3. Mode character and account code.
     QString codigo;

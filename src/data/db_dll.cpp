@@ -117,6 +117,15 @@ Util& DB_Dll::util() {
 
 void DB_Dll::setLoginDialog(LoginDialog dialog) { loginDialogHook() = std::move(dialog); }
 
+namespace {
+DB_Dll::LecturasAlAbrir& lecturasAlAbrir() {
+    static DB_Dll::LecturasAlAbrir hook;
+    return hook;
+}
+} // namespace
+
+void DB_Dll::setLecturasAlAbrir(LecturasAlAbrir lecturas) { lecturasAlAbrir() = std::move(lecturas); }
+
 void DB_Dll::setReconnectWindow(ReconnectWindowFactory factory) { reconnectWindowHook() = std::move(factory); }
 
 ErrorInfo DB_Dll::lastError(db::Connection& c, std::uint32_t fallback, const QString& text) const {
@@ -256,6 +265,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
             failed = !c.open(gConnString);
             if (!failed && gLecturasAparte) {
                 db::anticiparMarcaEsquema(c);
+                if (const LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(c);
                 c.readCatalogueAside();
             }
         } else {

@@ -120,6 +120,10 @@ public:
     static void setLoginDialog(LoginDialog dialog);
     using ReconnectWindowFactory = std::function<std::unique_ptr<ReconnectWindow>()>;
     static void setReconnectWindow(ReconnectWindowFactory factory);
+    // What a start that reads aside (gLecturasAparte) also reads on side sessions once its
+    // connection is open: the program knows which window its first statements serve.
+    using LecturasAlAbrir = std::function<void(db::Connection&)>;
+    static void setLecturasAlAbrir(LecturasAlAbrir lecturas);
 
     // ---- look-ups ----
     bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo = QStringLiteral("Codigo"),

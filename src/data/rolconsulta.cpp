@@ -177,7 +177,8 @@ bool hideSecretSettings(Connection& c, QString* error) {
             c.executeNative(sql);
             return c.errors().isEmpty();
         };
-        ok = crear.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) && correr(QStringLiteral("CREATE TEMP TABLE") + crear.mid(12)) &&
+        ok = crear.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive) &&
+             correr(QStringLiteral("CREATE TEMP TABLE") + crear.mid(12)) &&
              correr(QStringLiteral("INSERT INTO temp.") + tabla + QStringLiteral(" SELECT * FROM main.") + tabla +
                     QStringLiteral(" WHERE NOT (") + secretSettingCondition(QStringLiteral("\"CLAVE\"")) + u')');
     }
@@ -348,35 +349,31 @@ bool serverFunctionsForLogin(Connection& superuser, const QString& login, QStrin
 bool queryRoleCurrent(Connection& login) {
     if (login.backend() != Backend::PostgreSQL) return true;
     login.errors().clear();
-    auto rs = login.executeNative(QStringLiteral("SELECT rol, derechos FROM tv_interno.rol_consulta"));
-    if (!rs || !rs->isOpen() || rs->eof() || rs->value(1).toInt() != kDerechos) {
-        login.errors().clear();
-        return false;
-    }
-    // A column the schema's catch-up added to a table holding secrets is not the role's yet; a
-    // secret it may read was given to it by hand.
     QStringList tablas, secretas;
     for (const auto& s : secretColumns()) {
         tablas << literal(s.first.toUpper());
         secretas << literal(s.first.toUpper() + u'.' + s.second.toUpper());
     }
-    const QString distintas = valor(
-        login, QStringLiteral(
-                   "SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
-                   "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
-                   "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
-                   "AND has_column_privilege(%2, c.oid, a.attnum, 'SELECT') = "
-                   "(upper(c.relname) || '.' || upper(a.attname) IN (%3))")
-                   .arg(tablas.join(u','), literal(rs->value(0).toString()), secretas.join(u',')));
-    // The settings table's row rules, where the table is.
-    const QString sinReglas = valor(
-        login, QStringLiteral("SELECT count(*) FROM pg_class c "
-                              "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
-                              "AND c.relkind = 'r' AND upper(c.relname) = %1 AND NOT (c.relrowsecurity "
-                              "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%2' AND p.polpermissive) "
-                              "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%3' AND NOT p.polpermissive))")
-                   .arg(literal(secretSettingsTable()), kReglaTodas, kReglaSinClaves));
-    const bool alDia = login.errors().isEmpty() && distintas == QLatin1String("0") && sinReglas == QLatin1String("0");
+    // One statement, asked at every start: the role's rights as recorded; the columns of the
+    // tables holding secrets whose reading by the role is not what it should be (a column the
+    // schema's catch-up added to such a table is not the role's yet; a secret it may read was
+    // given to it by hand); and the settings table, where it is, without its row rules.
+    auto rs = login.executeNative(
+        QStringLiteral(
+            "SELECT r.derechos, (SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+            "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
+            "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND has_column_privilege(r.rol::name, c.oid, a.attnum, 'SELECT') = "
+            "(upper(c.relname) || '.' || upper(a.attname) IN (%2))), "
+            "(SELECT count(*) FROM pg_class c "
+            "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) "
+            "AND c.relkind = 'r' AND upper(c.relname) = %3 AND NOT (c.relrowsecurity "
+            "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%4' AND p.polpermissive) "
+            "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%5' AND NOT p.polpermissive))) "
+            "FROM (SELECT rol, derechos FROM tv_interno.rol_consulta LIMIT 1) r")
+            .arg(tablas.join(u','), secretas.join(u','), literal(secretSettingsTable()), kReglaTodas, kReglaSinClaves));
+    const bool alDia = rs && rs->isOpen() && !rs->eof() && login.errors().isEmpty() && rs->value(0).toInt() == kDerechos &&
+                       rs->value(1).toLongLong() == 0 && rs->value(2).toLongLong() == 0;
     login.errors().clear();
     return alDia;
 }

@@ -297,6 +297,26 @@ private slots:
         QCOMPARE(rs->value(0).toInt(), 0);
     }
 
+    // Each way a role falls behind is seen on its own by the start's check, and mended.
+    void rolAnteriorSeVeCadaFalta() {
+        if (!pg()) QSKIP("the server's rights: PostgreSQL only");
+        tv::db::Connection& c = tv::session().gDB->gCnn();
+        const QString rol = tv::db::dialect::detail::quoteNativeName(tv::db::queryRoleName(c));
+        for (const QString& sql : {"GRANT SELECT ON \"TA_USUARIOS\" TO " + rol, "REVOKE SELECT ON \"TA_USUARIOS\" FROM " + rol,
+                                   QString("DROP POLICY tv_sin_claves ON \"TA_CONFIGURACION\""),
+                                   QString("ALTER TABLE \"TA_CONFIGURACION\" DISABLE ROW LEVEL SECURITY"),
+                                   QString("UPDATE tv_interno.rol_consulta SET derechos = 0")}) {
+            QVERIFY(tv::db::queryRoleCurrent(c));
+            c.errors().clear();
+            c.executeNative(sql);
+            QVERIFY2(c.errors().isEmpty(), qPrintable(sql));
+            QVERIFY2(!tv::db::queryRoleCurrent(c), qPrintable(sql));
+            QString error;
+            QVERIFY2(tv::db::ensureSuiteSchema(c, &error), qPrintable(error));
+            QVERIFY2(tv::db::queryRoleCurrent(c), qPrintable(sql));
+        }
+    }
+
     // A company whose login is an ordinary role (as the README sets one up) cannot take the
     // server's functions from all; its superuser does it once for the login, and from then on the
     // query role reaches no other session while the login keeps the locks the article save takes.

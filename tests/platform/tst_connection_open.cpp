@@ -5,6 +5,7 @@
 #include "support/testdb.h"
 #include "platform/db/connection.h"
 #include "platform/db/recordset.h"
+#include "platform/variant.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
@@ -385,6 +386,7 @@ private slots:
         QVERIFY2(hechura.open(db.connectionText()), qPrintable(firstError(hechura)));
         QVERIFY(hechura.exec("CREATE TABLE T (C varchar(20) NOT NULL, N decimal(9,2), F datetime NULL, X text)"));
         QVERIFY(hechura.exec("CREATE VIEW V AS SELECT C, N FROM T"));
+        QVERIFY(hechura.exec("CREATE VIEW W AS SELECT C AS Codigo, N FROM T"));
         hechura.close();
 
         Connection propia, aparte;
@@ -406,6 +408,22 @@ private slots:
         // The view's columns, resolved when a statement names it, come out alike too.
         auto vista = aparte.execute("SELECT C + 'x' FROM V");
         QVERIFY2(vista && vista->isOpen(), qPrintable(firstError(aparte)));
+        // A result's columns name their tables and columns (a view's as its creation spelled
+        // them) as a connection that never read the catalogue looks them up.
+        Connection cruda;
+        QVERIFY(cruda.open(db.connectionText()));
+        for (const QString& native : {QStringLiteral(R"(SELECT * FROM "T")"), QStringLiteral(R"(SELECT * FROM "W")")}) {
+            auto esperado = cruda.executeNative(native), dado = aparte.executeNative(native);
+            QVERIFY2(esperado && esperado->isOpen() && dado && dado->isOpen(), qPrintable(native + firstError(cruda)));
+            QCOMPARE(dado->columns().size(), esperado->columns().size());
+            for (qsizetype k = 0; k < esperado->columns().size(); ++k) {
+                const ResultColumn &a = esperado->columns().at(k), &b = dado->columns().at(k);
+                QCOMPARE(b.name, a.name);
+                QCOMPARE(b.baseTable, a.baseTable);
+                QCOMPARE(b.baseColumn, a.baseColumn);
+            }
+            if (native.contains("W")) QCOMPARE(dado->columns().first().name, QStringLiteral("Codigo"));
+        }
 
         const QString sql = "SELECT 1, NULL, true";
         aparte.startSideRead(sql);
@@ -421,6 +439,58 @@ private slots:
         QVERIFY(!aparte.takeSideRead(sql));
         aparte.startSideRead("SELECT * FROM NO_EXISTE");
         QVERIFY(!aparte.takeSideRead("SELECT * FROM NO_EXISTE"));
+    }
+
+    // A start asks some catalogue questions beforehand on a side session (PostgreSQL): the
+    // answer is the one the connection's own run gives (names, types, tables, NULLs), taken
+    // once and by its text and values only; one that failed aside is run by the connection
+    // itself, with its error. Elsewhere nothing is asked aside.
+    void sideQueriesAnswerAsTheConnection() {
+        tvtest::TestDatabase db;
+        Connection c;
+        QVERIFY2(c.open(db.connectionText()), qPrintable(firstError(c)));
+        QVERIFY(c.exec("CREATE TABLE T (C varchar(20) NOT NULL, N decimal(9,2))"));
+        QVERIFY(c.exec("INSERT INTO T (C, N) VALUES ('a', 1.5)"));
+        QVERIFY(c.exec("INSERT INTO T (C, N) VALUES ('b', NULL)"));
+        const QString sql = R"(SELECT "C", "N", (SELECT COUNT(*) FROM "T") AS "K" FROM "T" ORDER BY "C")";
+        const QString conValor = R"(SELECT "C" FROM "T" WHERE "C" = $1)";
+        const QString falla = "SELECT * FROM NO_EXISTE";
+        c.startSideQueries({{sql, {}}, {conValor, {"b"}}, {falla, {}}});
+        QVERIFY(!c.takeSideQuery(conValor, {"a"}));
+        auto aparte = c.takeSideQuery(sql);
+        if (tvtest::backend() != Backend::PostgreSQL) {
+            QVERIFY(!aparte);
+            return;
+        }
+        QVERIFY(aparte);
+        QVERIFY(!c.takeSideQuery(sql));
+        auto propio = c.executeNative(sql);
+        QVERIFY2(propio && propio->isOpen(), qPrintable(firstError(c)));
+        Recordset leido(std::move(aparte), &c, sql);
+        QCOMPARE(leido.recordCount(), propio->recordCount());
+        const QList<ResultColumn> esperadas = propio->columns(), dadas = leido.columns();
+        QCOMPARE(dadas.size(), esperadas.size());
+        for (qsizetype k = 0; k < esperadas.size(); ++k) {
+            const ResultColumn &a = esperadas.at(k), &b = dadas.at(k);
+            QVERIFY2(a.name == b.name && a.type == b.type && a.definedSize == b.definedSize && a.baseTable == b.baseTable &&
+                         a.baseColumn == b.baseColumn,
+                     qPrintable(a.name));
+        }
+        for (; !propio->eof(); propio->moveNext(), leido.moveNext())
+            for (int k = 0; k < int(esperadas.size()); ++k) {
+                QCOMPARE(leido.value(k), propio->value(k));
+                QCOMPARE(tv::isNullValue(leido.value(k)), tv::isNullValue(propio->value(k)));
+            }
+        // A native statement asked aside is taken by the connection's own run of it.
+        c.startSideQueries({{sql, {}}});
+        QVERIFY(c.executeNative(sql)->isOpen());
+        QVERIFY(!c.takeSideQuery(sql));
+        auto b = c.takeSideQuery(conValor, {"b"});
+        QVERIFY(b);
+        QCOMPARE(b->rowCount, qsizetype(1));
+        QVERIFY(!c.takeSideQuery(falla));
+        QVERIFY(!c.executeNative(falla)->isOpen());
+        QVERIFY(!c.errors().isEmpty());
     }
 
     // The zone is the session's, set per connection: the process environment stays as it was,

@@ -9,6 +9,7 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include "data/sessiontext.h"
+#include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include "platform/runtimeerror.h"
@@ -130,6 +131,10 @@ void FrmPrincipalCliNew::construir() {
     connect(m_grid, &grid::TvDbGridCFiltros::cmbAccionClick, this, &FrmPrincipalCliNew::TvDbGridA1_cmbAccionClick);
     connect(m_utilLum3, &UtilLum::click, this, &FrmPrincipalCliNew::UtilLum3_click);
     connect(m_lstSinEmail, &QListWidget::itemDoubleClicked, this, [this] { lstInvitacionSinEmail_DblClick(); });
+}
+
+void FrmPrincipalCliNew::anticiparLecturas(db::Connection& c, bool clientes) {
+    c.startSideQueries(grid::TvDbGridCFiltros::preguntasDeCuentas(c.backend(), clientes));
 }
 
 void FrmPrincipalCliNew::Form_Load() {

@@ -12,6 +12,9 @@ class UtilLum;
 
 namespace tv {
 
+namespace db {
+class Connection;
+}
 class BarraEstado;
 class FrmAumento; // automatic invoicing
 class FrmMaClientes;
@@ -41,6 +44,9 @@ public:
     // The program's start: the list opens showing first the rows of its first screenful, the
     // rest of the page read right after they are painted. Taken by the list's first load.
     static inline bool PrimeroLoVisible = false;
+    // For a start whose connection is just open: the catalogue questions the list's first load
+    // asks about its view (of customers or suppliers), asked on a side session meanwhile.
+    static void anticiparLecturas(db::Connection& c, bool clientes);
     // The column of the list's grid (1 and up: the tick column is skipped) whose trimmed caption
     // equals Nombre, case ignored; Cols when none.
     int queCol(const QString& Nombre) const;

@@ -214,6 +214,12 @@ public:
     void AsignarOrdinal();
     void TotalizadorFinal();
     static int IndexColGrid(const QString& Titulo, const MSFlexGrid* Grid);
+    // The catalogue questions a grid over `fuente` (a table or a view, as the catalogue spells
+    // it) keyed by `clave` (as the grid names it; `columna` as the catalogue spells it) asks
+    // before its first page, as texts and values to ask beforehand on a side session
+    // (Connection::startSideQueries): PostgreSQL only, none elsewhere.
+    static QList<std::pair<QString, QStringList>> preguntasDeFuente(tv::db::Backend b, const QString& fuente,
+                                                                    const QString& clave, const QString& columna);
     void AjustarColumnas();
     void inicializa();
     void ConfigurarFlexGridModern();

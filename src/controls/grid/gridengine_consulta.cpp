@@ -307,6 +307,16 @@ QString preguntaClaveUnica(tv::db::Backend b, const QString& N, const QString& K
 }
 } // namespace
 
+QList<std::pair<QString, QStringList>> GridEngine::preguntasDeFuente(tv::db::Backend b, const QString& fuente,
+                                                                     const QString& clave, const QString& columna) {
+    if (b != tv::db::Backend::PostgreSQL) return {};
+    // The texts conocerFilas builds: whether the source is a table with that key, and, for a
+    // view (PostgreSQL names the view itself as its columns' table), the question about its key.
+    const QString N = tv::DB_Dll::SQLValue(fuente);
+    return {{preguntaClaveUnica(b, N, tv::DB_Dll::SQLValue(clave)), {}},
+            {preguntaClaveVistaPg(N, tv::DB_Dll::SQLValue(columna)), {}}};
+}
+
 void GridEngine::conocerFilas(std::function<void()> siguiente) {
     m_claveUnica = false;
     m_identidad.clear();

@@ -94,6 +94,10 @@ public:
     void CargarVista(const QString& Vista = QString());
     void ProcesaFiltros();
     void CargarDatos();
+    // The catalogue questions CargarDatos's first load of the customers' (or the suppliers')
+    // default view asks before its first page, as texts and values to ask beforehand on a side
+    // session (Connection::startSideQueries); none but on PostgreSQL.
+    static QList<std::pair<QString, QStringList>> preguntasDeCuentas(tv::db::Backend b, bool clientes);
     void CrearVistaGeneral();
     void CargarVistaGeneral();
     // Opens the view editor on the view chosen in the combo.

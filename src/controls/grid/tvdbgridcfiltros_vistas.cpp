@@ -144,6 +144,22 @@ void TvDbGridCFiltros::quitarTop(QString& q, int limite) const {
                                 QRegularExpression::CaseInsensitiveOption));
 }
 
+namespace {
+// The customers' and the suppliers' view, and the key their lists are read by.
+const char* vistaDeCuentas(bool clientes) { return clientes ? "VT_CLIENTES" : "VT_PROVEEDORES"; }
+const QString kClaveCuentas = QStringLiteral("Codigo");
+} // namespace
+
+QList<std::pair<QString, QStringList>> TvDbGridCFiltros::preguntasDeCuentas(tv::db::Backend b, bool clientes) {
+    if (b != tv::db::Backend::PostgreSQL) return {};
+    // The suite's schema spells its views and columns in capitals, as the catalogue gives them
+    // back: the view's query the rewrite reads when a statement first names it, then the
+    // grid's questions about the view's key.
+    const QString vista = QString::fromLatin1(vistaDeCuentas(clientes));
+    return QList{tv::db::Connection::viewDefinitionsQuery({vista})} +
+           GridEngine::preguntasDeFuente(b, vista, kClaveCuentas, kClaveCuentas.toUpper());
+}
+
 void TvDbGridCFiltros::CargarDatos() {
     tv::Dll_Display& cartel = tv::gCartel();
     try {
@@ -164,7 +180,7 @@ void TvDbGridCFiltros::CargarDatos() {
             return q;
         };
         if (Cliente) {
-            m_engine->PrimaryKey = QStringLiteral("Codigo");
+            m_engine->PrimaryKey = kClaveCuentas;
             if (igualTextoRecortado(vista, kFacturacionAut)) {
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAut");
                 pCamposTotalizar = QStringLiteral("importe,importeanterior");
@@ -173,11 +189,11 @@ void TvDbGridCFiltros::CargarDatos() {
                 Q = QStringLiteral("SELECT * from VT_PL_Clientes_FacturacionAutCli");
                 pCamposTotalizar = QStringLiteral("abono,otros,total");
             } else {
-                Q = general("VT_CLIENTES");
+                Q = general(vistaDeCuentas(true));
             }
         } else if (Proveedor) {
-            m_engine->PrimaryKey = QStringLiteral("Codigo");
-            Q = general("VT_PROVEEDORES");
+            m_engine->PrimaryKey = kClaveCuentas;
+            Q = general(vistaDeCuentas(false));
         } else if (!m_engine->sql.trimmed().isEmpty()) {
             Q = m_engine->sql;
         } else {

@@ -475,6 +475,9 @@ std::unique_ptr<ResultSet> Connection::runSteps(const QString& sql, bool rewrite
                            "cliepro"});
         return nullptr;
     }
+    // A catalogue question a start asked beforehand on a side session (startSideQueries).
+    if (!rewriteIt && m_sideReads && (!params || params->isEmpty()))
+        if (auto aparte = takeSideQuery(sql)) return aparte;
     QList<dialect::Step> steps;
     if (rewriteIt) {
         steps = rewritten(sql);

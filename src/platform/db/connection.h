@@ -175,6 +175,16 @@ public:
     // reads it itself). Other backends: nothing.
     void startSideRead(const QString& sql);
     std::optional<QList<QStringList>> takeSideRead(const QString& sql);
+    // PostgreSQL: statements (the backend's own text, with the texts of their "$n" values) run in
+    // order on one session of their own beside this one, in a thread, for a start that knows
+    // what it will ask. takeSideQuery with the same text and values waits for its result and
+    // gives it as if this connection had run it, once; nothing when it failed or was not started
+    // (the caller then runs it itself). Other backends: nothing.
+    void startSideQueries(const QList<std::pair<QString, QStringList>>& statements);
+    std::unique_ptr<ResultSet> takeSideQuery(const QString& sql, const QStringList& values = {});
+    // The side query that reads the views' queries the rewrite asks for when a statement first
+    // names those views (PostgreSQL; the names as the catalogue spells them).
+    static std::pair<QString, QStringList> viewDefinitionsQuery(const QStringList& views);
     // PostgreSQL, for a start that rewrites statements right after opening: the catalogue the
     // rewrite reads (columnTypes) is read on a session of its own while this one loads the
     // collation the suite's text columns compare with (a session's first comparison loads it,

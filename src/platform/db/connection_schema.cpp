@@ -47,11 +47,12 @@ int limiteDeTexto(const QString& check) {
 } // namespace
 
 // PostgreSQL: table, column, declared type, NOT NULL, the column's "tvlen_" check, whether the
-// relation is a view.
+// relation is a view; then the relation's and the column's numbers, which the driver would
+// otherwise ask for each table a result first names.
 const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                                 // the stored form of the usual check, printed back only when it is another
                                 "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' THEN k.conbin::text "
-                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v' FROM pg_attribute a "
+                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum FROM pg_attribute a "
                                 "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                                 // a text column's length is its "tvlen_" check (the column itself is unbounded)
                                 "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
@@ -87,14 +88,18 @@ const dialect::ColumnTypes& Connection::columnTypes() {
     const auto fila = [&](qsizetype r) {
         if (!aparte) return rs->row(r);
         const QStringList& t = aparte->at(r);
-        if (t.size() < 6) return QVariantList{QString(), QString(), QString(), false, QVariant(), false};
+        if (t.size() < 8) return QVariantList{QString(), QString(), QString(), false, QVariant(), false, 0, 0};
         return QVariantList{t.at(0),
                             t.at(1),
                             t.at(2),
                             t.at(3) == QLatin1String("t"),
                             t.at(4).isNull() ? QVariant() : QVariant(t.at(4)),
-                            t.at(5) == QLatin1String("t")};
+                            t.at(5) == QLatin1String("t"),
+                            t.at(6).toUInt(),
+                            t.at(7).toInt()};
     };
+    std::vector<Driver::KnownColumn> conocidas;
+    if (!sqlite) conocidas.reserve(size_t(filas));
     // A schema declares its columns with a few dozen types: each is read once.
     QHash<QString, dialect::ColumnType> porDeclarado;
     for (qsizetype r = 0; r < filas; ++r) {
@@ -116,8 +121,12 @@ const dialect::ColumnTypes& Connection::columnTypes() {
         clave.append(tabla).append(QLatin1Char('.')).append(columna);
         m_columnTypes.insert(clave, type);
         if (!sqlite && row.at(5).toBool()) m_pendingViews.insert(tabla, row.at(0).toString());
+        // A view's columns may be spelled by their comments (read with the view, as needed).
+        if (!sqlite && row.size() >= 8 && !row.at(5).toBool())
+            conocidas.push_back({row.at(6).toUInt(), row.at(7).toInt(), row.at(0).toString(), row.at(1).toString()});
     }
     m_columnTypesLoaded = true;
+    if (!conocidas.empty()) m_driver->knowColumns(conocidas);
     // PostgreSQL prints each view's query back from its stored form, reading every relation it
     // names: all of them took a good part of a start. A view's columns are resolved when a text
     // first names it (columnTypesFor).
@@ -223,6 +232,23 @@ void Connection::readRelationTypes(const QString& up) {
     dialect::resolveViewColumns(m_columnTypes, {{up, sql}});
 }
 
+namespace {
+
+// PostgreSQL: the name and printed query of each view of the schema named in the value `marca`
+// stands for (the names a line each).
+QString definicionesDeVistas(const QString& marca) {
+    return QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
+                          "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind = 'v' "
+                          "AND c.relname = ANY(string_to_array(%1, E'\\n'))")
+        .arg(marca);
+}
+
+} // namespace
+
+std::pair<QString, QStringList> Connection::viewDefinitionsQuery(const QStringList& views) {
+    return {definicionesDeVistas(QStringLiteral("$1")), {views.join(QLatin1Char('\n'))}};
+}
+
 void Connection::resolvePgViewsNamedIn(const QString& text) {
     QStringList pedir;
     for (const QString& name : namesIn(text))
@@ -232,11 +258,10 @@ void Connection::resolvePgViewsNamedIn(const QString& text) {
     while (!pedir.isEmpty()) {
         for (const QString& v : std::as_const(pedir)) m_pendingViews.remove(v.toUpper());
         Error err;
-        const QVariantList byNames{pedir.join(QLatin1Char('\n'))};
-        auto rs = m_driver->run(QStringLiteral("SELECT c.relname, pg_get_viewdef(c.oid) FROM pg_class c "
-                                               "WHERE c.relnamespace = to_regnamespace(current_schema()) AND c.relkind = 'v' "
-                                               "AND c.relname = ANY(string_to_array(?, E'\\n'))"),
-                                &byNames, &err);
+        const QString nombres = pedir.join(QLatin1Char('\n'));
+        const QVariantList byNames{nombres};
+        auto rs = takeSideQuery(definicionesDeVistas(QStringLiteral("$1")), {nombres});
+        if (!rs) rs = m_driver->run(definicionesDeVistas(QStringLiteral("?")), &byNames, &err);
         pedir.clear();
         for (qsizetype r = 0; rs && r < rs->rowCount; ++r) {
             const QString sql = rs->at(r, 1).toString();

@@ -77,6 +77,23 @@ public:
     // The server is known to be gone (it closed the session, a restart): every statement fails
     // until the connection is opened again.
     virtual bool broken() const { return false; }
+    // The names of the schema's tables and their columns by number, as the catalogue read at a
+    // start gave them: a backend whose results name their columns' tables by number takes them
+    // as already looked up.
+    struct KnownColumn {
+        quint32 relation = 0;
+        int number = 0;
+        QString table, name;
+    };
+    virtual void knowColumns(const std::vector<KnownColumn>& columns) { Q_UNUSED(columns); }
+    // A result another session of this backend gave (a side query's), taken as if this session
+    // had run its statement: its columns described the same way. Takes the result over (freed
+    // here, whatever the outcome); nothing when the backend has no such results or it failed.
+    virtual std::unique_ptr<ResultSet> adoptResult(void* result, Error* err) {
+        Q_UNUSED(result);
+        Q_UNUSED(err);
+        return nullptr;
+    }
 protected:
     bool cancelRequested() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
     static Error cancelledError(const QString& source);

@@ -3,6 +3,8 @@
 #include "platform/db/connection.h"
 #include <future>
 #include <list>
+#include <memory>
+#include <vector>
 
 namespace tv::db {
 
@@ -12,6 +14,23 @@ struct Connection::SideReads {
         std::future<std::optional<QList<QStringList>>> filas;
     };
     std::list<Lectura> lecturas;
+    // Statements run together on one side session: their results (PGresult, null when one
+    // failed) in order, each taken at most once; those never taken are freed with these.
+    struct Tanda {
+        std::future<std::vector<void*>> futuro;
+        std::vector<void*> resultados;
+        bool leida = false;
+    };
+    struct Consulta {
+        QString clave; // text and values
+        std::shared_ptr<Tanda> tanda;
+        size_t indice = 0;
+    };
+    std::list<Consulta> consultas;
+    SideReads() = default;
+    SideReads(const SideReads&) = delete;
+    SideReads& operator=(const SideReads&) = delete;
+    ~SideReads();
 };
 
 } // namespace tv::db

@@ -86,6 +86,10 @@ TV_PQ(int, PQsocket, (const PGconn* conn), (conn))
 TV_PQ(PQnoticeProcessor, PQsetNoticeProcessor, (PGconn* conn, PQnoticeProcessor proc, void* arg), (conn, proc, arg))
 TV_PQ(PGresult*, PQexec, (PGconn* conn, const char* query), (conn, query))
 TV_PQ(int, PQsendQuery, (PGconn* conn, const char* query), (conn, query))
+TV_PQ(PGresult*, PQexecParams,
+      (PGconn* conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
+       const int* paramLengths, const int* paramFormats, int resultFormat),
+      (conn, command, nParams, paramTypes, paramValues, paramLengths, paramFormats, resultFormat))
 TV_PQ(int, PQsendQueryParams,
       (PGconn* conn, const char* command, int nParams, const Oid* paramTypes, const char* const* paramValues,
        const int* paramLengths, const int* paramFormats, int resultFormat),

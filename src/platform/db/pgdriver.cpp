@@ -4,6 +4,7 @@
 #include "platform/variant.h"
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <libpq-fe.h>
@@ -191,6 +192,23 @@ public:
     void setCommandTimeout(int seconds) override { m_wantedTimeout = seconds; }
     void setKeepStatements(bool on) override { m_keep = on; }
     bool keepsStatements() const override { return m_keep; }
+
+    void knowColumns(const std::vector<KnownColumn>& columns) override {
+        // Those a statement already looked up stay as it read them.
+        QSet<Oid> leidas;
+        for (auto it = m_relations.cbegin(); it != m_relations.cend(); ++it) leidas.insert(it.key());
+        for (const KnownColumn& k : columns) {
+            if (k.relation < kPrimerObjetoPropio || k.number <= 0 || leidas.contains(k.relation)) continue;
+            Relation& rel = m_relations[k.relation];
+            rel.name = k.table;
+            rel.columns.insert(k.number, k.name);
+        }
+    }
+
+    std::unique_ptr<ResultSet> adoptResult(void* result, Error* err) override {
+        StatementWait wait;
+        return finish(static_cast<PGresult*>(result), wait, err);
+    }
 
     std::unique_ptr<ResultSet> run(const QString& sqlIn, const QVariantList* params, Error* err) override {
         if (!ready(err)) return nullptr;
