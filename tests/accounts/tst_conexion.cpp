@@ -23,6 +23,7 @@
 #include "support/ficha_fixture.h"
 #include "al_ver_el_cartel.h"
 #include <QLabel>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -355,6 +356,14 @@ private slots:
                      QString());
         }
         QCOMPARE(nativo("SELECT pg_reload_conf()"), QString());
+        // The reload reaches each session on its own time: the card's must wait at its commit
+        // before the save starts, or the save may commit before it knows of the standby.
+        const auto sinEspera = qScopeGuard([&] {
+            if (!escrita) return;
+            nativo("ALTER SYSTEM RESET synchronous_standby_names");
+            nativo("SELECT pg_reload_conf()");
+        });
+        if (escrita) QTRY_COMPARE(uno(cn(), "SELECT current_setting('synchronous_standby_names')"), QString("tst_nadie"));
         cn().commandTimeout = 30;
         tvtest::AlVerElCartel cartel;
         cartel.accion = [&](Lbf_CtrlDisplay*) {
