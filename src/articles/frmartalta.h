@@ -62,6 +62,7 @@ struct MarcasPrecios {
 MarcasPrecios MarcarPreciosReferencia(const QList<PrecioReferencia>& precios, const QDate& hoy);
 
 struct ValoresArticulo;
+struct EscrituraArticulo;
 struct ArticuloLeido;
 
 // A description beside a rubro, brand or unit code as the window took it from its table: the code
@@ -362,9 +363,11 @@ private:
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();
-    // ActualizarDatos' work; raises on failure. The save hands over what it read already: the
-    // window's values and the stored picture path.
-    void escribirArticulo(ValoresArticulo* leidos = nullptr, const QString* rutaGuardada = nullptr);
+    // An update's writes, inside the save's open transaction, with the window's values and the
+    // settings read (and the stored picture path, when the look-up read it); raises on failure.
+    // What they leave for after the commit goes to `escrita`, which despuesDeEscribir takes.
+    void escribirEnTransaccion(ValoresArticulo& v, const QString* rutaGuardada, EscrituraArticulo& escrita);
+    void despuesDeEscribir(const ValoresArticulo& v, EscrituraArticulo& escrita);
     bool articuloPorCodigo(const QString& codigo);
     bool respondeCodigoNuevo(const QString& codigo);
     void despuesDeGrabar(const QString& codigo25, const QString& rutaAntes, const QString& ruta, bool rutaCambio);

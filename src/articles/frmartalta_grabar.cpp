@@ -236,7 +236,9 @@ QString descripcionDe(FrmArtAlta& f, const QString& campo) {
     return d ? d->text() : QString();
 }
 
-ValoresArticulo leerValores(FrmArtAlta& f) {
+// What the window holds: the boxes, read once per save (the settings come with the save's first
+// read, leerAlComenzar).
+ValoresArticulo leerCajas(FrmArtAlta& f) {
     ValoresArticulo v;
     v.barra = texto(f, "Codigo").trimmed();
     v.descripcion = texto(f, "Descripcion").trimmed();
@@ -259,15 +261,44 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
         v.pesable = c->checkState() != Qt::Unchecked ? 1 : 0;
         v.pesableMarcado = c->checkState() == Qt::Checked;
     }
-    // The settings the save goes by, in one read before it begins.
-    const QStringList ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("ClasePrecioListaProv"),
-                                           QStringLiteral("Zirk_ListaPR"), QStringLiteral("CodigoBarraAutomatico")});
+    return v;
+}
+
+// The settings the save goes by.
+const QStringList& clavesDeGrabacion() {
+    static const QStringList claves{QStringLiteral("ClasePrecioVenta"), QStringLiteral("ClasePrecioListaProv"),
+                                    QStringLiteral("Zirk_ListaPR"), QStringLiteral("CodigoBarraAutomatico")};
+    return claves;
+}
+
+void tomarAjustes(FrmArtAlta& f, ValoresArticulo& v, const QStringList& ajustes) {
     v.n = clase(ajustes[0]);
     f.ClasePrecio = v.n;
     if (f.ModoRetail) v.m = clase(ajustes[1]);
     v.lista = ajustes[2];
     v.barraAutomatica = CfgEsSiRecortado(ajustes[3]);
-    return v;
+}
+
+// The save's first reads, inside its transaction (what they read is what the save writes over):
+// the settings it goes by and, when `busqueda` is given, the look-up of the article it writes,
+// whose rows this returns. On a server both go in one round trip with the transaction's BEGIN.
+std::unique_ptr<db::Recordset> leerAlComenzar(FrmArtAlta& f, ValoresArticulo& v, const QString& busqueda,
+                                              const QVariantList& valores) {
+    const QStringList& claves = clavesDeGrabacion();
+    const std::optional<LecturaCfgVarias> ajustes = lecturaCfgVarias(claves);
+    if (!ajustes) {
+        // (The sales programs keep their settings cached.)
+        tomarAjustes(f, v, CfgVarias(claves));
+        return busqueda.isEmpty() ? nullptr : ejecutar(busqueda, valores);
+    }
+    enviarPendientes();
+    QList<db::Connection::Together> lecturas{{ajustes->sql, ajustes->claves}};
+    if (!busqueda.isEmpty()) lecturas.append({busqueda, valores});
+    db::Connection& c = cnnSesion();
+    auto rs = c.executeBoundTogether(lecturas, true, false);
+    if (!c.errors().isEmpty() || rs.empty() || !rs.front()) throw errorDeConexion(c);
+    tomarAjustes(f, v, valoresCfgVarias(claves, *rs.front()));
+    return busqueda.isEmpty() ? nullptr : std::move(rs.back());
 }
 
 // A refusal already told to the operator: nothing is written and nothing more is shown.
@@ -733,16 +764,26 @@ void FrmArtAlta::grabarAlta() {
     informando(*this, HayError, "AltaArticulos", [&] { grabarArticulo(); });
 }
 
+// What an update's writes leave for after the commit.
+struct EscrituraArticulo {
+    QString codigo25;
+    const ArticuloLeido* leido = nullptr; // the article the window read and shows, when it is this one
+    QString rutaAntes;
+    bool rutaCambio = true;
+    // What the save leaves stored, for the window's copy once it commits: a later save compares
+    // with it, not with what this one replaced.
+    std::optional<FilaLeida> grabada;
+    QHash<QString, DescripcionLeida> descEscritas;
+};
+
 void FrmArtAlta::grabarArticulo() {
     HayError = true;
-    ValoresArticulo v = leerValores(*this);
+    const ValoresArticulo tecleados = leerCajas(*this);
     const bool ante = Modificando;
     const QVariant antesNuevo = EsNuevo;
 
     // An existing article: by its barcode, else (no barcode typed) by its description.
     // (The lowest code of several; its stored picture tells the update whether the picture changed.)
-    QVariant existente;
-    QString rutaGuardada;
     // (Each look-up's text made once: the layer finds it again without putting it together.)
     static const auto consulta = [](const char* condicion) {
         return QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? ORDER BY IDARTICULO")
@@ -750,43 +791,21 @@ void FrmArtAlta::grabarArticulo() {
     };
     static const QString kPorCodigo = consulta("IDARTICULO"), kPorBarra = consulta("LTRIM(RTRIM(CodigoBarra))"),
                          kPorDescripcion = consulta("LTRIM(RTRIM(DESCRIPCION))");
-    auto buscar = [&](const QString& sql, const QString& valor) {
-        auto rs = ejecutar(sql, {valor});
-        if (!rs || !rs->isOpen() || rs->eof()) return;
-        existente = rs->value(0);
-        rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
-    };
-    if (m_leido && !v.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"))) {
-        // The article the window read, under the barcode it showed: found by its code, and gone
-        // when another workstation deleted it meanwhile.
-        buscar(kPorCodigo, utilSesion().fitTo(m_leido->codigo, 25));
-        if (!existente.isValid()) rechazarBorrado();
-    } else if (!v.barra.isEmpty()) {
-        buscar(kPorBarra, v.barra);
-    } else if (!v.descripcion.isEmpty()) {
-        buscar(kPorDescripcion, v.descripcion);
-    }
-    if (existente.isValid()) {
-        EsNuevo = false;
-        Modificando = true;
-        if (QLineEdit* e = caja(QStringLiteral("IdArticulo")); e->text() != utilSesion().textOf(existente).trimmed())
-            e->setText(utilSesion().textOf(existente).trimmed());
-        try {
-            escribirArticulo(&v, &rutaGuardada);
-        } catch (...) {
-            Modificando = ante;
-            EsNuevo = antesNuevo;
-            throw;
-        }
-        if (!HayError) CodArtNuevo = utilSesion().fitTo(utilSesion().textOf(existente).trimmed(), 25);
-        return;
-    }
-    EsNuevo = true;
-    Modificando = false;
+    // The article the window read, under the barcode it showed: found by its code, and gone when
+    // another workstation deleted it meanwhile.
+    const bool elLeido =
+        m_leido && !tecleados.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"));
+    const QString busqueda = elLeido                         ? kPorCodigo
+                             : !tecleados.barra.isEmpty()       ? kPorBarra
+                             : !tecleados.descripcion.isEmpty() ? kPorDescripcion
+                                                                : QString();
+    const QVariantList valor{elLeido ? QVariant(utilSesion().fitTo(m_leido->codigo, 25))
+                                     : QVariant(tecleados.barra.isEmpty() ? tecleados.descripcion : tecleados.barra)};
 
+    ValoresArticulo v;
+    QVariant existente;
+    EscrituraArticulo escrita;
     QString codigo25;
-    QString rutaAntes;
-    const ValoresArticulo tecleados = v;
     for (int intento = 0;; ++intento) {
         // Another station may take the code between its allocation and the insert: the insert's
         // duplicate key undoes the save's transaction, which starts over with the code allocated
@@ -794,15 +813,31 @@ void FrmArtAlta::grabarArticulo() {
         // server; starting over costs only the rare save that meets another.)
         bool tomado = false;
         v = tecleados;
+        existente = QVariant();
         try {
             enTransaccion([&] {
+                QString rutaGuardada;
+                if (auto rs = leerAlComenzar(*this, v, busqueda, valor); rs && rs->isOpen() && !rs->eof()) {
+                    existente = rs->value(0);
+                    rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
+                }
+                if (elLeido && !existente.isValid()) rechazarBorrado();
+                if (existente.isValid()) {
+                    EsNuevo = false;
+                    Modificando = true;
+                    if (QLineEdit* e = caja(QStringLiteral("IdArticulo")); e->text() != utilSesion().textOf(existente).trimmed())
+                        e->setText(utilSesion().textOf(existente).trimmed());
+                    escribirEnTransaccion(v, &rutaGuardada, escrita);
+                    return;
+                }
+                EsNuevo = true;
+                Modificando = false;
                 // New codes are handed out one station at a time, up to the commit: otherwise two
                 // stations reading the same highest code would keep meeting on the same next one
                 // (SQLite's transactions already write one at a time).
                 db::Connection& c = cnnSesion();
                 if (c.backend() == db::Backend::PostgreSQL) {
                     c.errors().clear();
-                    // (Its name bound: the transaction's BEGIN travels with it.)
                     c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
                                   {QStringLiteral("V_MA_ARTICULOS ALTA")});
                     if (!c.errors().isEmpty()) throw errorDeConexion(c);
@@ -834,107 +869,120 @@ void FrmArtAlta::grabarArticulo() {
                 barraAutomatica(v, codigo25);
             });
             break;
-        } catch (const RuntimeError&) {
+        } catch (...) {
+            if (existente.isValid()) {
+                Modificando = ante;
+                EsNuevo = antesNuevo;
+            }
             if (!tomado || intento + 1 >= kIntentosAlta) throw;
         }
     }
+    if (existente.isValid()) {
+        despuesDeEscribir(v, escrita);
+        CodArtNuevo = utilSesion().fitTo(utilSesion().textOf(existente).trimmed(), 25);
+        return;
+    }
     HayError = false;
     CodArtNuevo = codigo25;
-    despuesDeGrabar(codigo25, rutaAntes, v.ruta, true);
+    despuesDeGrabar(codigo25, QString(), v.ruta, true);
 }
 
 void FrmArtAlta::ActualizarDatos() {
-    informando(*this, HayError, "ActualizarDatos", [&] { escribirArticulo(); });
+    informando(*this, HayError, "ActualizarDatos", [&] {
+        HayError = true;
+        ValoresArticulo v = leerCajas(*this);
+        EscrituraArticulo escrita;
+        enTransaccion([&] {
+            leerAlComenzar(*this, v, QString(), {});
+            escribirEnTransaccion(v, nullptr, escrita);
+        });
+        despuesDeEscribir(v, escrita);
+    });
 }
 
-void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGuardada) {
-    HayError = true;
-    ValoresArticulo v = leidos ? *leidos : leerValores(*this);
-    const QString codigo25 = utilSesion().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+void FrmArtAlta::escribirEnTransaccion(ValoresArticulo& v, const QString* rutaGuardada, EscrituraArticulo& e) {
+    e.codigo25 = utilSesion().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+    const QString& codigo25 = e.codigo25;
     const bool nuevo = EsNuevo.toBool();
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
     const QString listaInicial = fit(pIdLista, 4);
     // The article the window read and shows: only what the clerk changed is written.
     const ArticuloLeido* leido = Modificando && m_leido && igualTexto(m_leido->codigo, codigo25.trimmed()) ? m_leido.get()
                                                                                                            : nullptr;
-    QString rutaAntes;
-    bool rutaCambio = true;
-    // What the save leaves stored, for the window's copy once it commits: a later save compares
-    // with it, not with what this one replaced.
-    std::optional<FilaLeida> grabada;
-    QHash<QString, DescripcionLeida> descEscritas;
-    enTransaccion([&] {
-        codigosDeTablas(*this, v, leido, m_descLeidas, &descEscritas);
-        barraDePesable(*this, v, codigo25);
-        if (Modificando) {
-            rutaAntes = rutaGuardada
-                            ? *rutaGuardada
-                            : utilSesion()
-                                  .textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
-                                                  {codigo25}))
-                                  .trimmed();
-            rutaCambio = rutaAntes != v.ruta;
-        }
-        const CambiosArticulo cambios(*this, v, leido, Modificando);
-        if (leido) {
-            cambios.comprobarArticulo(codigo25);
-            if (!cambios.articulo.columnas.isEmpty()) {
-                cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
-                grabada = leerFilaAlDia(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
-                                        false);
-                if (!grabada) throw errorDeConexion(cnnSesion());
-            }
-        } else if (Modificando) {
-            cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
-        } else {
-            Pares p = cambios.articulo;
-            p.columnas.prepend(QStringLiteral("IdArticulo"));
-            p.marcas.prepend(QStringLiteral("?"));
-            p.valores.prepend(codigo25);
-            diferir(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
-        }
-
-        bool precioEscrito = false;
-        if (Modificando) {
-            const QString lista = listaDePrecios(*this, v);
-            if (!lista.isEmpty()) {
-                precioEscrito = true;
-                cambios.escribirPrecio(codigo25, lista, tipoLista);
-            }
-        }
-
-        if (nuevo) {
-            // A new article takes the general equivalences other articles hold for its unit.
-            const QString unidad = v.unidad;
-            auto rs = ejecutar(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV WHERE "
-                                              "(IDARTICULO <> ? AND IDUNIDAD = ? AND PARATODOS = 1) OR "
-                                              "(IDARTICULO <> ? AND IDUNIDAD_EQUIV = ? AND PARATODOS = 1) "
-                                              "GROUP BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE"),
-                               {codigo25, unidad, codigo25, unidad});
-            QList<QVariantList> filas;
-            for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
-            for (const QVariantList& e : std::as_const(filas)) {
-                diferir(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
-                        {codigo25, e[0], e[1]});
-                diferir(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
-                                       "VALUES (?, ?, ?, ?, 1)"),
-                        {codigo25, e[0], e[1], e[2]});
-            }
-            if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
-        }
-        barraAutomatica(v, codigo25);
-    });
-    HayError = false;
-    for (auto it = descEscritas.cbegin(); it != descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
+    e.leido = leido;
+    codigosDeTablas(*this, v, leido, m_descLeidas, &e.descEscritas);
+    barraDePesable(*this, v, codigo25);
+    if (Modificando) {
+        e.rutaAntes = rutaGuardada
+                          ? *rutaGuardada
+                          : utilSesion()
+                                .textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                                {codigo25}))
+                                .trimmed();
+        e.rutaCambio = e.rutaAntes != v.ruta;
+    }
+    const CambiosArticulo cambios(*this, v, leido, Modificando);
     if (leido) {
-        if (grabada) m_leido->guardada = std::move(grabada);
+        cambios.comprobarArticulo(codigo25);
+        if (!cambios.articulo.columnas.isEmpty()) {
+            cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+            e.grabada = leerFilaAlDia(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
+                                      false);
+            if (!e.grabada) throw errorDeConexion(cnnSesion());
+        }
+    } else if (Modificando) {
+        cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+    } else {
+        Pares p = cambios.articulo;
+        p.columnas.prepend(QStringLiteral("IdArticulo"));
+        p.marcas.prepend(QStringLiteral("?"));
+        p.valores.prepend(codigo25);
+        diferir(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
+    }
+
+    bool precioEscrito = false;
+    if (Modificando) {
+        const QString lista = listaDePrecios(*this, v);
+        if (!lista.isEmpty()) {
+            precioEscrito = true;
+            cambios.escribirPrecio(codigo25, lista, tipoLista);
+        }
+    }
+
+    if (nuevo) {
+        // A new article takes the general equivalences other articles hold for its unit.
+        const QString unidad = v.unidad;
+        auto rs = ejecutar(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV WHERE "
+                                          "(IDARTICULO <> ? AND IDUNIDAD = ? AND PARATODOS = 1) OR "
+                                          "(IDARTICULO <> ? AND IDUNIDAD_EQUIV = ? AND PARATODOS = 1) "
+                                          "GROUP BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE"),
+                           {codigo25, unidad, codigo25, unidad});
+        QList<QVariantList> filas;
+        for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
+        for (const QVariantList& x : std::as_const(filas)) {
+            diferir(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
+                    {codigo25, x[0], x[1]});
+            diferir(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
+                                   "VALUES (?, ?, ?, ?, 1)"),
+                    {codigo25, x[0], x[1], x[2]});
+        }
+        if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
+    }
+    barraAutomatica(v, codigo25);
+}
+
+void FrmArtAlta::despuesDeEscribir(const ValoresArticulo& v, EscrituraArticulo& e) {
+    HayError = false;
+    for (auto it = e.descEscritas.cbegin(); it != e.descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
+    if (e.leido) {
+        if (e.grabada) m_leido->guardada = std::move(e.grabada);
         if (m_leido->lista == listaDePrecios(*this, v) &&
             (m_leido->clase != v.n || cajaCambiada(*this, m_leido.get(), QStringLiteral("Precio"))))
             m_leido->precioLista = v.precio;
         m_leido->clase = v.n;
         tomarLoMostrado();
     }
-    despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);
+    despuesDeGrabar(e.codigo25, e.rutaAntes, v.ruta, e.rutaCambio);
 }
 
 // After the commit: the picture files when the picture changed, then the row to the replicas.
