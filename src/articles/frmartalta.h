@@ -151,8 +151,10 @@ public:
     // A free automatic code (see the save): codigo is replaced, or kept when none is listed.
     void BuscarCodigoLibre(QString& codigo);
     // The code a new article would get now, fitted to 25: never empty, never an article's code.
-    // It only reads; the save takes it inside its transaction.
-    QString codigoNuevo();
+    // It only reads; the save takes it inside its transaction, with `bloquear`: new codes are then
+    // handed out to this station alone up to the commit (a server's lock, taken in the same round
+    // trip as the first read).
+    QString codigoNuevo(bool bloquear = false);
     // The product-information look-up: a full fill (the window reset and filled) or, with
     // llenarlist, only the reference prices (and the picture of an article that has none).
     QString ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarlist);

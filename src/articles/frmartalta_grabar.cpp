@@ -832,18 +832,11 @@ void FrmArtAlta::grabarArticulo() {
                 }
                 EsNuevo = true;
                 Modificando = false;
-                // New codes are handed out one station at a time, up to the commit: otherwise two
-                // stations reading the same highest code would keep meeting on the same next one
-                // (SQLite's transactions already write one at a time).
-                db::Connection& c = cnnSesion();
-                if (c.backend() == db::Backend::PostgreSQL) {
-                    c.errors().clear();
-                    c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
-                                  {QStringLiteral("V_MA_ARTICULOS ALTA")});
-                    if (!c.errors().isEmpty()) throw errorDeConexion(c);
-                }
-                for (;; ++intento) {
-                    codigo25 = codigoNuevo();
+                for (bool bloquear = true;; ++intento, bloquear = false) {
+                    // New codes are handed out one station at a time, up to the commit: otherwise
+                    // two stations reading the same highest code would keep meeting on the same
+                    // next one (SQLite's transactions already write one at a time).
+                    codigo25 = codigoNuevo(bloquear);
                     if (!respondeCodigoNuevo(codigo25)) break;
                     // Another station saved an article under this code since it was found free.
                     if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
