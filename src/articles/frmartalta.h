@@ -62,6 +62,7 @@ struct MarcasPrecios {
 MarcasPrecios MarcarPreciosReferencia(const QList<PrecioReferencia>& precios, const QDate& hoy);
 
 struct ValoresArticulo;
+struct EscrituraArticulo;
 struct ArticuloLeido;
 
 // A description beside a rubro, brand or unit code as the window took it from its table: the code
@@ -150,8 +151,10 @@ public:
     // A free automatic code (see the save): codigo is replaced, or kept when none is listed.
     void BuscarCodigoLibre(QString& codigo);
     // The code a new article would get now, fitted to 25: never empty, never an article's code.
-    // It only reads; the save takes it inside its transaction.
-    QString codigoNuevo();
+    // It only reads; the save takes it inside its transaction, with `bloquear`: new codes are then
+    // handed out to this station alone up to the commit (a server's lock, taken in the same round
+    // trip as the first read).
+    QString codigoNuevo(bool bloquear = false);
     // The product-information look-up: a full fill (the window reset and filled) or, with
     // llenarlist, only the reference prices (and the picture of an article that has none).
     QString ObtenerDescMaestra2025(const QString& codigo, bool& pError, QString& mensaje, bool llenarlist);
@@ -362,9 +365,11 @@ private:
     // The save of the article (frmartalta_grabar.cpp).
     bool m_enGrabacion = false;
     void grabarArticulo();
-    // ActualizarDatos' work; raises on failure. The save hands over what it read already: the
-    // window's values and the stored picture path.
-    void escribirArticulo(ValoresArticulo* leidos = nullptr, const QString* rutaGuardada = nullptr);
+    // An update's writes, inside the save's open transaction, with the window's values and the
+    // settings read (and the stored picture path, when the look-up read it); raises on failure.
+    // What they leave for after the commit goes to `escrita`, which despuesDeEscribir takes.
+    void escribirEnTransaccion(ValoresArticulo& v, const QString* rutaGuardada, EscrituraArticulo& escrita);
+    void despuesDeEscribir(const ValoresArticulo& v, EscrituraArticulo& escrita);
     bool articuloPorCodigo(const QString& codigo);
     bool respondeCodigoNuevo(const QString& codigo);
     void despuesDeGrabar(const QString& codigo25, const QString& rutaAntes, const QString& ruta, bool rutaCambio);

@@ -159,7 +159,7 @@ bool FrmArtAlta::articuloPorCodigo(const QString& codigo) {
 
 // The next automatic code: the highest counted code plus 1, or a free one when that is taken;
 // never empty, never a code an article already has.
-QString FrmArtAlta::codigoNuevo() {
+QString FrmArtAlta::codigoNuevo(bool bloquear) {
     // The highest counted code that is a number: a code typed with letters numbers nothing. The
     // article table has an index of exactly those codes (under this condition, word for word), so
     // the read is a seek to its last entry. The same read makes the next number and tells whether
@@ -174,7 +174,21 @@ QString FrmArtAlta::codigoNuevo() {
                                                 "WHERE LTRIM(RTRIM(o.IDARTICULO)) = %1) THEN 1 ELSE 0 END "
                                                 "FROM V_MA_ARTICULOS a WHERE %2 ORDER BY a.IDARTICULO DESC")
                                      .arg(kMas1, kNumerado);
-    auto rs = sentenciaLigada(kAlto, {});
+    std::unique_ptr<db::Recordset> rs;
+    db::Connection& c = session().gDB->gCnn();
+    if (bloquear && c.backend() == db::Backend::PostgreSQL) {
+        c.errors().clear();
+        // The lock first, then the read, which sees what the lock's last holder committed (each
+        // statement reads what was committed when it starts). (Its name bound: the text stays one.)
+        auto leidos = c.executeBoundTogether({{QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
+                                               {QStringLiteral("V_MA_ARTICULOS ALTA")}, true},
+                                              {kAlto, {}}},
+                                             true, false);
+        if (!c.errors().isEmpty()) throw errorDeConexion(c);
+        rs = std::move(leidos.back());
+    } else {
+        rs = sentenciaLigada(kAlto, {});
+    }
     QString candidato = QStringLiteral("1");
     bool ocupado = false, sabido = false;
     if (rs && rs->isOpen() && !rs->eof()) {

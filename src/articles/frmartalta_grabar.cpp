@@ -5,6 +5,7 @@
 #include "accounts/card/propagacion.h"
 #include "articles/codigosarticulo.h"
 #include "articles/frmartalta.h"
+#include "articles/frmartalta_grabar_p.h"
 #include "articles/frmartalta_p.h"
 #include "articles/modarticulos.h"
 #include "common/business/thumbnails.h"
@@ -40,7 +41,7 @@ namespace {
 // in turn. Only inside the save's transaction, which any failure undoes whole.
 class Tanda {
 public:
-    using Despues = std::function<void(long afectadas)>;
+    using Despues = grabarticulo::Despues;
     // The write's number, to tell which one failed.
     int agregar(const QString& sql, const QVariantList& valores, Despues despues = {}) {
         m_sentencias.append({sql, valores});
@@ -92,30 +93,10 @@ std::unique_ptr<db::Recordset> ejecutar(const QString& sql, const QVariantList& 
     return rs;
 }
 
-// A write whose answer the save does not wait for: with the save's others when a save is open on
-// a connection that sends statements together, at once otherwise (SQLite runs them one by one
-// all the same: waiting would only cost the keeping). `despues` gets the rows it wrote.
-void diferir(const QString& sql, const QVariantList& valores, Tanda::Despues despues = {}) {
-    if (g_tanda && cnnSesion().sendsTogether()) {
-        g_tanda->agregar(sql, valores, std::move(despues));
-        return;
-    }
-    long n = 0;
-    ejecutar(sql, valores, &n);
-    if (despues) despues(n);
-}
-
 // The first column of the first row (primerValorLigado), read after what the save wrote before it.
 QVariant leerUno(const QString& sql, const QVariantList& valores) {
     enviarPendientes();
     return primerValorLigado(sql, valores);
-}
-
-// The stored row, read after what the save wrote before it.
-std::optional<FilaLeida> leerFilaAlDia(db::Connection& cn, const QString& tabla, const QStringList& claves,
-                                       const QVariantList& valores, bool bloquear) {
-    enviarPendientes();
-    return leerFila(cn, tabla, claves, valores, bloquear);
 }
 
 // The transaction's last statement, carrying its commit: on a server both go in one round trip.
@@ -128,15 +109,73 @@ void ejecutarConfirmando(const QString& sql, const QVariantList& valores) {
     if (!c.errors().isEmpty()) throw errorDeConexion(c);
 }
 
+// A text as typed; blank is the empty text, never Null.
+QVariant textoGuardado(const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); }
+
+} // namespace
+
+namespace grabarticulo {
+
+// A write whose answer the save does not wait for: with the save's others when a save is open on
+// a connection that sends statements together, at once otherwise (SQLite runs them one by one
+// all the same: waiting would only cost the keeping). `despues` gets the rows it wrote.
+void diferir(const QString& sql, const QVariantList& valores, Despues despues) {
+    if (g_tanda && cnnSesion().sendsTogether()) {
+        g_tanda->agregar(sql, valores, std::move(despues));
+        return;
+    }
+    long n = 0;
+    ejecutar(sql, valores, &n);
+    if (despues) despues(n);
+}
+
+// The stored row, read after what the save wrote before it.
+std::optional<FilaLeida> leerFilaAlDia(db::Connection& cn, const QString& tabla, const QStringList& claves,
+                                       const QVariantList& valores, bool bloquear) {
+    enviarPendientes();
+    return leerFila(cn, tabla, claves, valores, bloquear);
+}
+
 // A blank code is stored as Null: it names no row of its table (no unit, brand, rubro, supplier),
 // and a join or a look-up on it must find nothing. Texts that are only texts (descriptions, the
 // picture path, the supplier's own article code) are stored as typed, blank included: the suite's
 // other programs compare them with ''.
 QVariant textoONulo(const QString& s) { return s.trimmed().isEmpty() ? QVariant() : QVariant(s); }
-// A text as typed; blank is the empty text, never Null.
-QVariant textoGuardado(const QString& s) { return QVariant(s.isNull() ? QStringLiteral("") : s); }
-
 QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() : utilSesion().fitTo(s.trimmed(), n); }
+
+
+// Another workstation changed what the save would write back since the window showed it: the
+// clerk is told, nothing is written and the window keeps what was typed.
+[[noreturn]] void rechazarCambioAjeno(const QString& que) {
+    MsgBox(QStringLiteral("Otra estación de trabajo modificó ") + que +
+               QStringLiteral(" desde que se mostró en la ventana.\r\n\r\nEl artículo no se grabó, para no borrar esos "
+                              "cambios; nada quedó grabado a medias. Lo escrito sigue en la ventana: vuelva a leer el "
+                              "artículo para ver sus datos actuales y repita su cambio."),
+           vbOKOnly | vbExclamation, QStringLiteral("Aviso al operador"));
+    throw Rechazo{};
+}
+
+// Whether the clerk changed a box since the load showed the article (every box counts as typed
+// when the window shows no article it read).
+bool cajaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
+    if (!leido) return true;
+    const QLineEdit* e = f.caja(campo);
+    for (const auto& [caja, texto] : leido->cajas)
+        if (caja == e) return e->text().trimmed() != texto;
+    return true;
+}
+
+} // namespace grabarticulo
+
+namespace {
+
+using grabarticulo::cajaCambiada;
+using grabarticulo::diferir;
+using grabarticulo::fit;
+using grabarticulo::leerFilaAlDia;
+using grabarticulo::rechazarCambioAjeno;
+using grabarticulo::Rechazo;
+using grabarticulo::textoONulo;
 
 // A price class becomes part of a column name ("PRECIO" + class): only the classes the tables
 // have are taken.
@@ -212,18 +251,6 @@ const char* const kNombreLista = "(SELECT MAX(Nombre) FROM V_MA_PRECIOSCAB WHERE
 
 // ---- the form's values -----------------------------------------------------------------------
 
-// What the window holds, read once per save.
-struct ValoresArticulo {
-    QString barra, descripcion, rubro, tipo, unidad, familia, proveedor, codProveedor, ruta, tasa;
-    QString descRubro, descTipo, descUnidad;
-    double costo = 0, precio = 0, utilidad = 0;
-    int exento = 0, pesable = 0;
-    bool pesableMarcado = false;  // fully ticked: a scale article without barcode gets one
-    QString n, m;                 // sale class; retail cost class (empty outside retail)
-    QString lista;                // the configured sale list, as stored
-    bool barraAutomatica = false; // "CodigoBarraAutomatico"
-};
-
 namespace {
 
 QString texto(FrmArtAlta& f, const char* campo) {
@@ -236,7 +263,9 @@ QString descripcionDe(FrmArtAlta& f, const QString& campo) {
     return d ? d->text() : QString();
 }
 
-ValoresArticulo leerValores(FrmArtAlta& f) {
+// What the window holds: the boxes, read once per save (the settings come with the save's first
+// read, leerAlComenzar).
+ValoresArticulo leerCajas(FrmArtAlta& f) {
     ValoresArticulo v;
     v.barra = texto(f, "Codigo").trimmed();
     v.descripcion = texto(f, "Descripcion").trimmed();
@@ -259,29 +288,44 @@ ValoresArticulo leerValores(FrmArtAlta& f) {
         v.pesable = c->checkState() != Qt::Unchecked ? 1 : 0;
         v.pesableMarcado = c->checkState() == Qt::Checked;
     }
-    // The settings the save goes by, in one read before it begins.
-    const QStringList ajustes = CfgVarias({QStringLiteral("ClasePrecioVenta"), QStringLiteral("ClasePrecioListaProv"),
-                                           QStringLiteral("Zirk_ListaPR"), QStringLiteral("CodigoBarraAutomatico")});
+    return v;
+}
+
+// The settings the save goes by.
+const QStringList& clavesDeGrabacion() {
+    static const QStringList claves{QStringLiteral("ClasePrecioVenta"), QStringLiteral("ClasePrecioListaProv"),
+                                    QStringLiteral("Zirk_ListaPR"), QStringLiteral("CodigoBarraAutomatico")};
+    return claves;
+}
+
+void tomarAjustes(FrmArtAlta& f, ValoresArticulo& v, const QStringList& ajustes) {
     v.n = clase(ajustes[0]);
     f.ClasePrecio = v.n;
     if (f.ModoRetail) v.m = clase(ajustes[1]);
     v.lista = ajustes[2];
     v.barraAutomatica = CfgEsSiRecortado(ajustes[3]);
-    return v;
 }
 
-// A refusal already told to the operator: nothing is written and nothing more is shown.
-struct Rechazo {};
-
-// Another workstation changed what the save would write back since the window showed it: the
-// clerk is told, nothing is written and the window keeps what was typed.
-[[noreturn]] void rechazarCambioAjeno(const QString& que) {
-    MsgBox(QStringLiteral("Otra estación de trabajo modificó ") + que +
-               QStringLiteral(" desde que se mostró en la ventana.\r\n\r\nEl artículo no se grabó, para no borrar esos "
-                              "cambios; nada quedó grabado a medias. Lo escrito sigue en la ventana: vuelva a leer el "
-                              "artículo para ver sus datos actuales y repita su cambio."),
-           vbOKOnly | vbExclamation, QStringLiteral("Aviso al operador"));
-    throw Rechazo{};
+// The save's first reads, inside its transaction (what they read is what the save writes over):
+// the settings it goes by and, when `busqueda` is given, the look-up of the article it writes,
+// whose rows this returns. On a server both go in one round trip with the transaction's BEGIN.
+std::unique_ptr<db::Recordset> leerAlComenzar(FrmArtAlta& f, ValoresArticulo& v, const QString& busqueda,
+                                              const QVariantList& valores) {
+    const QStringList& claves = clavesDeGrabacion();
+    const std::optional<LecturaCfgVarias> ajustes = lecturaCfgVarias(claves);
+    if (!ajustes) {
+        // (The sales programs keep their settings cached.)
+        tomarAjustes(f, v, CfgVarias(claves));
+        return busqueda.isEmpty() ? nullptr : ejecutar(busqueda, valores);
+    }
+    enviarPendientes();
+    QList<db::Connection::Together> lecturas{{ajustes->sql, ajustes->claves}};
+    if (!busqueda.isEmpty()) lecturas.append({busqueda, valores});
+    db::Connection& c = cnnSesion();
+    auto rs = c.executeBoundTogether(lecturas, true, false);
+    if (!c.errors().isEmpty() || rs.empty() || !rs.front()) throw errorDeConexion(c);
+    tomarAjustes(f, v, valoresCfgVarias(claves, *rs.front()));
+    return busqueda.isEmpty() ? nullptr : std::move(rs.back());
 }
 
 // The article the window read is no longer there: nothing is written back, the clerk is told and
@@ -293,145 +337,12 @@ struct Rechazo {};
     throw Rechazo{};
 }
 
-// Whether the clerk changed a box since the load showed the article (every box counts as typed
-// when the window shows no article it read).
-bool cajaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
-    if (!leido) return true;
-    const QLineEdit* e = f.caja(campo);
-    for (const auto& [caja, texto] : leido->cajas)
-        if (caja == e) return e->text().trimmed() != texto;
-    return true;
-}
-
 bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
     if (!leido) return true;
     const QCheckBox* c = f.chkCampo(campo);
     for (const auto& [marca, marcada] : leido->marcas)
         if (marca == c) return (c->checkState() != Qt::Unchecked) != marcada;
     return c != nullptr;
-}
-
-// The code tables a save writes, in its order: rubro, brand, unit.
-struct TablaDeCodigos {
-    const char* tabla;
-    const char* clave;
-    const char* campo;
-    const char* nombre; // as the clerk is told of it
-};
-constexpr TablaDeCodigos kTablasDeCodigos[] = {{"v_ta_rubros", "idrubro", "IdRubro", "del rubro"},
-                                               {"V_TA_TipoArticulo", "idTipo", "IdTipo", "de la marca"},
-                                               {"v_ta_unidad", "idunidad", "IdUnidad", "de la unidad"}};
-
-// The statements that write a code table's row, made once per table (a save sends them for each
-// of the three).
-struct SentenciasDeTabla {
-    QString insertarSiFalta, actualizar, insertar;
-};
-const SentenciasDeTabla& sentenciasDeTabla(int i) {
-    static const auto hechas = [] {
-        std::array<SentenciasDeTabla, std::size(kTablasDeCodigos)> s;
-        for (size_t k = 0; k < s.size(); ++k) {
-            const QString tabla = QLatin1String(kTablasDeCodigos[k].tabla), clave = QLatin1String(kTablasDeCodigos[k].clave);
-            s[k] = {
-                QStringLiteral("INSERT INTO %1 (%2, descripcion) SELECT ?, ? WHERE NOT EXISTS (SELECT 1 FROM %1 WHERE %2 = ?)")
-                    .arg(tabla, clave),
-                QStringLiteral("UPDATE %1 SET descripcion = ? WHERE %2 = ?").arg(tabla, clave),
-                QStringLiteral("INSERT INTO %1 (%2, descripcion) VALUES (?, ?)").arg(tabla, clave)};
-        }
-        return s;
-    }();
-    return hechas[size_t(i)];
-}
-
-// Rubro, brand and unit: a description without code gets its code (made when missing); a code
-// is written to its table only when there is one, in the form the article row gets. A code and
-// description the clerk left as the window showed them touch nothing. A description the clerk
-// changed is written to the code's row (made when missing), compared first with the one the
-// window showed: another workstation's is never written over.
-void codigosDeTablas(FrmArtAlta& f, ValoresArticulo& v, const ArticuloLeido* leido,
-                     const QHash<QString, DescripcionLeida>& descLeidas, QHash<QString, DescripcionLeida>* escritas = nullptr) {
-    struct Tabla {
-        QString& codigo;
-        QString& desc;
-        const char* tabla;
-        const char* clave;
-        const char* campo;
-        const char* nombre; // as the clerk is told of it
-        bool tocar = false, descCambiada = false, porDescripcion = false;
-    };
-    const TablaDeCodigos(&k)[3] = kTablasDeCodigos;
-    Tabla tablas[] = {{v.rubro, v.descRubro, k[0].tabla, k[0].clave, k[0].campo, k[0].nombre},
-                      {v.tipo, v.descTipo, k[1].tabla, k[1].clave, k[1].campo, k[1].nombre},
-                      {v.unidad, v.descUnidad, k[2].tabla, k[2].clave, k[2].campo, k[2].nombre}};
-    for (Tabla& t : tablas) {
-        const QString campo = QLatin1String(t.campo);
-        const auto leida = descLeidas.constFind(campo.toLower());
-        t.descCambiada = leida == descLeidas.constEnd() || leida->codigo != t.codigo.trimmed() ||
-                         leida->descripcion != t.desc.trimmed();
-        t.tocar = t.descCambiada || cajaCambiada(f, leido, campo);
-        if (t.tocar && t.codigo.trimmed().isEmpty() && !t.desc.trimmed().isEmpty()) {
-            t.codigo = f.ElCodigo(QLatin1String(t.tabla), t.desc).trimmed();
-            t.porDescripcion = true;
-        }
-    }
-    // An article without unit gets the general one, unless it was read without one and stays so.
-    if (v.unidad.isEmpty() && tablas[2].tocar) {
-        v.unidad = QStringLiteral("UD");
-        if (v.descUnidad.trimmed().isEmpty()) v.descUnidad = QStringLiteral("UNIDAD");
-    }
-    db::Connection& cn = cnnSesion();
-    for (int i = 0; i < 3; ++i) {
-        Tabla& t = tablas[i];
-        if (!t.tocar) continue;
-        const SentenciasDeTabla& sentencias = sentenciasDeTabla(i);
-        const QString codigo = fit(t.codigo, 4);
-        // (A box laid out again costs more than the statement: only a box that changes is set.)
-        if (QLineEdit* e = f.caja(QLatin1String(t.campo)); e && e->text() != codigo) e->setText(codigo);
-        t.codigo = codigo;
-        if (codigo.isEmpty()) continue;
-        const QString desc = t.desc.trimmed();
-        const QString tabla = QLatin1String(t.tabla), clave = QLatin1String(t.clave);
-        // The window shows the table's descriptions from the session's cache: a row the save
-        // made, a description it changed or one found changed has the rows read again at their
-        // next use. (Also after a write that waited to go: the copies the follow-ups keep.)
-        const auto olvidar = [cacheada = sentenciaTablaCodigos(tabla), clave, codigo](const QString& actual, bool existe) {
-            CacheSesion& cache = *session().gCache;
-            if (cacheada.isEmpty() || !cache.tiene(cacheada)) return;
-            const CacheSesion::Fila fila = cache.fila(cacheada, clave, codigo);
-            if (fila.isEmpty() != !existe || utilSesion().textOf(fila.value(QStringLiteral("DESCRIPCION"))).trimmed() != actual)
-                cache.olvidarTabla(cacheada);
-        };
-        if (desc.isEmpty() || !t.descCambiada || t.porDescripcion) {
-            // The row made only when missing, with the description shown (if any).
-            diferir(sentencias.insertarSiFalta, {codigo, textoONulo(desc), codigo}, [olvidar, desc](long n) {
-                if (n > 0) olvidar(desc, true);
-            });
-            continue;
-        }
-        const auto leida = descLeidas.constFind(QString::fromLatin1(t.campo).toLower());
-        if (leida == descLeidas.constEnd() || leida->codigo != codigo.trimmed()) {
-            // A description typed for a code the window never showed one of: written as typed.
-            diferir(sentencias.actualizar, {desc, codigo}, [olvidar, desc, codigo, &sentencias](long n) {
-                if (n == 0) diferir(sentencias.insertar, {codigo, desc});
-                olvidar(desc, true);
-            });
-            continue;
-        }
-        std::optional<FilaLeida> actual = leerFilaAlDia(cn, tabla, {clave}, {codigo}, true);
-        if (!actual) throw errorDeConexion(cn);
-        const QString guardada = actual->existe
-                                     ? utilSesion().textOf(actual->valores.value(QStringLiteral("DESCRIPCION"))).trimmed()
-                                     : QString();
-        if (leida->descripcion != guardada) {
-            olvidar(guardada, actual->existe);
-            rechazarCambioAjeno(QStringLiteral("la descripción ") + QLatin1String(t.nombre) + QLatin1Char(' ') +
-                                codigo.trimmed() + QStringLiteral(" (ahora \"") + guardada + QStringLiteral("\")"));
-        }
-        if (!actual->existe) diferir(sentencias.insertar, {codigo, desc});
-        else if (guardada != desc) diferir(sentencias.actualizar, {desc, codigo});
-        if (escritas) escritas->insert(QString::fromLatin1(t.campo).toLower(), {codigo.trimmed(), desc});
-        olvidar(desc, true);
-    }
 }
 
 // A scale article without barcode carries its code, zero-filled to the configured length.
@@ -733,16 +644,26 @@ void FrmArtAlta::grabarAlta() {
     informando(*this, HayError, "AltaArticulos", [&] { grabarArticulo(); });
 }
 
+// What an update's writes leave for after the commit.
+struct EscrituraArticulo {
+    QString codigo25;
+    const ArticuloLeido* leido = nullptr; // the article the window read and shows, when it is this one
+    QString rutaAntes;
+    bool rutaCambio = true;
+    // What the save leaves stored, for the window's copy once it commits: a later save compares
+    // with it, not with what this one replaced.
+    std::optional<FilaLeida> grabada;
+    QHash<QString, DescripcionLeida> descEscritas;
+};
+
 void FrmArtAlta::grabarArticulo() {
     HayError = true;
-    ValoresArticulo v = leerValores(*this);
+    const ValoresArticulo tecleados = leerCajas(*this);
     const bool ante = Modificando;
     const QVariant antesNuevo = EsNuevo;
 
     // An existing article: by its barcode, else (no barcode typed) by its description.
     // (The lowest code of several; its stored picture tells the update whether the picture changed.)
-    QVariant existente;
-    QString rutaGuardada;
     // (Each look-up's text made once: the layer finds it again without putting it together.)
     static const auto consulta = [](const char* condicion) {
         return QStringLiteral("SELECT TOP 1 IDARTICULO, RutaImagen FROM V_MA_ARTICULOS WHERE %1 = ? ORDER BY IDARTICULO")
@@ -750,43 +671,21 @@ void FrmArtAlta::grabarArticulo() {
     };
     static const QString kPorCodigo = consulta("IDARTICULO"), kPorBarra = consulta("LTRIM(RTRIM(CodigoBarra))"),
                          kPorDescripcion = consulta("LTRIM(RTRIM(DESCRIPCION))");
-    auto buscar = [&](const QString& sql, const QString& valor) {
-        auto rs = ejecutar(sql, {valor});
-        if (!rs || !rs->isOpen() || rs->eof()) return;
-        existente = rs->value(0);
-        rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
-    };
-    if (m_leido && !v.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"))) {
-        // The article the window read, under the barcode it showed: found by its code, and gone
-        // when another workstation deleted it meanwhile.
-        buscar(kPorCodigo, utilSesion().fitTo(m_leido->codigo, 25));
-        if (!existente.isValid()) rechazarBorrado();
-    } else if (!v.barra.isEmpty()) {
-        buscar(kPorBarra, v.barra);
-    } else if (!v.descripcion.isEmpty()) {
-        buscar(kPorDescripcion, v.descripcion);
-    }
-    if (existente.isValid()) {
-        EsNuevo = false;
-        Modificando = true;
-        if (QLineEdit* e = caja(QStringLiteral("IdArticulo")); e->text() != utilSesion().textOf(existente).trimmed())
-            e->setText(utilSesion().textOf(existente).trimmed());
-        try {
-            escribirArticulo(&v, &rutaGuardada);
-        } catch (...) {
-            Modificando = ante;
-            EsNuevo = antesNuevo;
-            throw;
-        }
-        if (!HayError) CodArtNuevo = utilSesion().fitTo(utilSesion().textOf(existente).trimmed(), 25);
-        return;
-    }
-    EsNuevo = true;
-    Modificando = false;
+    // The article the window read, under the barcode it showed: found by its code, and gone when
+    // another workstation deleted it meanwhile.
+    const bool elLeido =
+        m_leido && !tecleados.barra.isEmpty() && !cajaCambiada(*this, m_leido.get(), QStringLiteral("Codigo"));
+    const QString busqueda = elLeido                         ? kPorCodigo
+                             : !tecleados.barra.isEmpty()       ? kPorBarra
+                             : !tecleados.descripcion.isEmpty() ? kPorDescripcion
+                                                                : QString();
+    const QVariantList valor{elLeido ? QVariant(utilSesion().fitTo(m_leido->codigo, 25))
+                                     : QVariant(tecleados.barra.isEmpty() ? tecleados.descripcion : tecleados.barra)};
 
+    ValoresArticulo v;
+    QVariant existente;
+    EscrituraArticulo escrita;
     QString codigo25;
-    QString rutaAntes;
-    const ValoresArticulo tecleados = v;
     for (int intento = 0;; ++intento) {
         // Another station may take the code between its allocation and the insert: the insert's
         // duplicate key undoes the save's transaction, which starts over with the code allocated
@@ -794,21 +693,30 @@ void FrmArtAlta::grabarArticulo() {
         // server; starting over costs only the rare save that meets another.)
         bool tomado = false;
         v = tecleados;
+        existente = QVariant();
         try {
             enTransaccion([&] {
-                // New codes are handed out one station at a time, up to the commit: otherwise two
-                // stations reading the same highest code would keep meeting on the same next one
-                // (SQLite's transactions already write one at a time).
-                db::Connection& c = cnnSesion();
-                if (c.backend() == db::Backend::PostgreSQL) {
-                    c.errors().clear();
-                    // (Its name bound: the transaction's BEGIN travels with it.)
-                    c.executeKept(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"),
-                                  {QStringLiteral("V_MA_ARTICULOS ALTA")});
-                    if (!c.errors().isEmpty()) throw errorDeConexion(c);
+                QString rutaGuardada;
+                if (auto rs = leerAlComenzar(*this, v, busqueda, valor); rs && rs->isOpen() && !rs->eof()) {
+                    existente = rs->value(0);
+                    rutaGuardada = utilSesion().textOf(rs->value(1)).trimmed();
                 }
-                for (;; ++intento) {
-                    codigo25 = codigoNuevo();
+                if (elLeido && !existente.isValid()) rechazarBorrado();
+                if (existente.isValid()) {
+                    EsNuevo = false;
+                    Modificando = true;
+                    if (QLineEdit* e = caja(QStringLiteral("IdArticulo")); e->text() != utilSesion().textOf(existente).trimmed())
+                        e->setText(utilSesion().textOf(existente).trimmed());
+                    escribirEnTransaccion(v, &rutaGuardada, escrita);
+                    return;
+                }
+                EsNuevo = true;
+                Modificando = false;
+                for (bool bloquear = true;; ++intento, bloquear = false) {
+                    // New codes are handed out one station at a time, up to the commit: otherwise
+                    // two stations reading the same highest code would keep meeting on the same
+                    // next one (SQLite's transactions already write one at a time).
+                    codigo25 = codigoNuevo(bloquear);
                     if (!respondeCodigoNuevo(codigo25)) break;
                     // Another station saved an article under this code since it was found free.
                     if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
@@ -817,7 +725,7 @@ void FrmArtAlta::grabarArticulo() {
                            vbOKOnly | vbCritical, QStringLiteral("Atención"));
                     throw Rechazo{};
                 }
-                codigosDeTablas(*this, v, nullptr, m_descLeidas);
+                grabarticulo::codigosDeTablas(*this, v, nullptr, m_descLeidas);
                 barraDePesable(*this, v, codigo25);
                 const Pares p = filaNueva(v, codigo25);
                 // The row goes with the code tables' writes; only its own duplicate key means
@@ -834,107 +742,120 @@ void FrmArtAlta::grabarArticulo() {
                 barraAutomatica(v, codigo25);
             });
             break;
-        } catch (const RuntimeError&) {
+        } catch (...) {
+            if (existente.isValid()) {
+                Modificando = ante;
+                EsNuevo = antesNuevo;
+            }
             if (!tomado || intento + 1 >= kIntentosAlta) throw;
         }
     }
+    if (existente.isValid()) {
+        despuesDeEscribir(v, escrita);
+        CodArtNuevo = utilSesion().fitTo(utilSesion().textOf(existente).trimmed(), 25);
+        return;
+    }
     HayError = false;
     CodArtNuevo = codigo25;
-    despuesDeGrabar(codigo25, rutaAntes, v.ruta, true);
+    despuesDeGrabar(codigo25, QString(), v.ruta, true);
 }
 
 void FrmArtAlta::ActualizarDatos() {
-    informando(*this, HayError, "ActualizarDatos", [&] { escribirArticulo(); });
+    informando(*this, HayError, "ActualizarDatos", [&] {
+        HayError = true;
+        ValoresArticulo v = leerCajas(*this);
+        EscrituraArticulo escrita;
+        enTransaccion([&] {
+            leerAlComenzar(*this, v, QString(), {});
+            escribirEnTransaccion(v, nullptr, escrita);
+        });
+        despuesDeEscribir(v, escrita);
+    });
 }
 
-void FrmArtAlta::escribirArticulo(ValoresArticulo* leidos, const QString* rutaGuardada) {
-    HayError = true;
-    ValoresArticulo v = leidos ? *leidos : leerValores(*this);
-    const QString codigo25 = utilSesion().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+void FrmArtAlta::escribirEnTransaccion(ValoresArticulo& v, const QString* rutaGuardada, EscrituraArticulo& e) {
+    e.codigo25 = utilSesion().fitTo(texto(*this, "IdArticulo").trimmed(), 25);
+    const QString& codigo25 = e.codigo25;
     const bool nuevo = EsNuevo.toBool();
     const QString tipoLista = EsProgramaCompras() ? QStringLiteral("C") : QStringLiteral("V");
     const QString listaInicial = fit(pIdLista, 4);
     // The article the window read and shows: only what the clerk changed is written.
     const ArticuloLeido* leido = Modificando && m_leido && igualTexto(m_leido->codigo, codigo25.trimmed()) ? m_leido.get()
                                                                                                            : nullptr;
-    QString rutaAntes;
-    bool rutaCambio = true;
-    // What the save leaves stored, for the window's copy once it commits: a later save compares
-    // with it, not with what this one replaced.
-    std::optional<FilaLeida> grabada;
-    QHash<QString, DescripcionLeida> descEscritas;
-    enTransaccion([&] {
-        codigosDeTablas(*this, v, leido, m_descLeidas, &descEscritas);
-        barraDePesable(*this, v, codigo25);
-        if (Modificando) {
-            rutaAntes = rutaGuardada
-                            ? *rutaGuardada
-                            : utilSesion()
-                                  .textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
-                                                  {codigo25}))
-                                  .trimmed();
-            rutaCambio = rutaAntes != v.ruta;
-        }
-        const CambiosArticulo cambios(*this, v, leido, Modificando);
-        if (leido) {
-            cambios.comprobarArticulo(codigo25);
-            if (!cambios.articulo.columnas.isEmpty()) {
-                cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
-                grabada = leerFilaAlDia(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
-                                        false);
-                if (!grabada) throw errorDeConexion(cnnSesion());
-            }
-        } else if (Modificando) {
-            cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
-        } else {
-            Pares p = cambios.articulo;
-            p.columnas.prepend(QStringLiteral("IdArticulo"));
-            p.marcas.prepend(QStringLiteral("?"));
-            p.valores.prepend(codigo25);
-            diferir(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
-        }
-
-        bool precioEscrito = false;
-        if (Modificando) {
-            const QString lista = listaDePrecios(*this, v);
-            if (!lista.isEmpty()) {
-                precioEscrito = true;
-                cambios.escribirPrecio(codigo25, lista, tipoLista);
-            }
-        }
-
-        if (nuevo) {
-            // A new article takes the general equivalences other articles hold for its unit.
-            const QString unidad = v.unidad;
-            auto rs = ejecutar(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV WHERE "
-                                              "(IDARTICULO <> ? AND IDUNIDAD = ? AND PARATODOS = 1) OR "
-                                              "(IDARTICULO <> ? AND IDUNIDAD_EQUIV = ? AND PARATODOS = 1) "
-                                              "GROUP BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE"),
-                               {codigo25, unidad, codigo25, unidad});
-            QList<QVariantList> filas;
-            for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
-            for (const QVariantList& e : std::as_const(filas)) {
-                diferir(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
-                        {codigo25, e[0], e[1]});
-                diferir(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
-                                       "VALUES (?, ?, ?, ?, 1)"),
-                        {codigo25, e[0], e[1], e[2]});
-            }
-            if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
-        }
-        barraAutomatica(v, codigo25);
-    });
-    HayError = false;
-    for (auto it = descEscritas.cbegin(); it != descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
+    e.leido = leido;
+    grabarticulo::codigosDeTablas(*this, v, leido, m_descLeidas, &e.descEscritas);
+    barraDePesable(*this, v, codigo25);
+    if (Modificando) {
+        e.rutaAntes = rutaGuardada
+                          ? *rutaGuardada
+                          : utilSesion()
+                                .textOf(leerUno(QStringLiteral("SELECT RutaImagen FROM V_MA_ARTICULOS WHERE IDARTICULO = ?"),
+                                                {codigo25}))
+                                .trimmed();
+        e.rutaCambio = e.rutaAntes != v.ruta;
+    }
+    const CambiosArticulo cambios(*this, v, leido, Modificando);
     if (leido) {
-        if (grabada) m_leido->guardada = std::move(grabada);
+        cambios.comprobarArticulo(codigo25);
+        if (!cambios.articulo.columnas.isEmpty()) {
+            cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+            e.grabada = leerFilaAlDia(cnnSesion(), QStringLiteral("V_MA_ARTICULOS"), {QStringLiteral("IDARTICULO")}, {codigo25},
+                                      false);
+            if (!e.grabada) throw errorDeConexion(cnnSesion());
+        }
+    } else if (Modificando) {
+        cambios.articulo.actualizar(QStringLiteral("V_MA_ARTICULOS"), QStringLiteral("IdArticulo = ?"), {codigo25});
+    } else {
+        Pares p = cambios.articulo;
+        p.columnas.prepend(QStringLiteral("IdArticulo"));
+        p.marcas.prepend(QStringLiteral("?"));
+        p.valores.prepend(codigo25);
+        diferir(p.insercion(QStringLiteral("V_MA_ARTICULOS")), p.valores);
+    }
+
+    bool precioEscrito = false;
+    if (Modificando) {
+        const QString lista = listaDePrecios(*this, v);
+        if (!lista.isEmpty()) {
+            precioEscrito = true;
+            cambios.escribirPrecio(codigo25, lista, tipoLista);
+        }
+    }
+
+    if (nuevo) {
+        // A new article takes the general equivalences other articles hold for its unit.
+        const QString unidad = v.unidad;
+        auto rs = ejecutar(QStringLiteral("SELECT IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE FROM S_TA_EQUIV WHERE "
+                                          "(IDARTICULO <> ? AND IDUNIDAD = ? AND PARATODOS = 1) OR "
+                                          "(IDARTICULO <> ? AND IDUNIDAD_EQUIV = ? AND PARATODOS = 1) "
+                                          "GROUP BY IDUNIDAD, IDUNIDAD_EQUIV, COEFICIENTE"),
+                           {codigo25, unidad, codigo25, unidad});
+        QList<QVariantList> filas;
+        for (; rs && !rs->eof(); rs->moveNext()) filas << QVariantList{rs->value(0), rs->value(1), rs->value(2)};
+        for (const QVariantList& x : std::as_const(filas)) {
+            diferir(QStringLiteral("DELETE FROM S_TA_EQUIV WHERE IdArticulo = ? AND IdUnidad = ? AND IDUNIDAD_EQUIV = ?"),
+                    {codigo25, x[0], x[1]});
+            diferir(QStringLiteral("INSERT INTO S_TA_EQUIV (IdArticulo, IdUnidad, IDUNIDAD_EQUIV, Coeficiente, PARATODOS) "
+                                   "VALUES (?, ?, ?, ?, 1)"),
+                    {codigo25, x[0], x[1], x[2]});
+        }
+        if (!precioEscrito) insertarPrecio(v, codigo25, listaInicial, tipoLista);
+    }
+    barraAutomatica(v, codigo25);
+}
+
+void FrmArtAlta::despuesDeEscribir(const ValoresArticulo& v, EscrituraArticulo& e) {
+    HayError = false;
+    for (auto it = e.descEscritas.cbegin(); it != e.descEscritas.cend(); ++it) m_descLeidas.insert(it.key(), it.value());
+    if (e.leido) {
+        if (e.grabada) m_leido->guardada = std::move(e.grabada);
         if (m_leido->lista == listaDePrecios(*this, v) &&
             (m_leido->clase != v.n || cajaCambiada(*this, m_leido.get(), QStringLiteral("Precio"))))
             m_leido->precioLista = v.precio;
         m_leido->clase = v.n;
         tomarLoMostrado();
     }
-    despuesDeGrabar(codigo25, rutaAntes, v.ruta, rutaCambio);
+    despuesDeGrabar(e.codigo25, e.rutaAntes, v.ruta, e.rutaCambio);
 }
 
 // After the commit: the picture files when the picture changed, then the row to the replicas.

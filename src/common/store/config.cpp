@@ -149,19 +149,20 @@ QString Cfg(const QString& Campo, const QString& Grupo) {
     return Cfg(Campo, aux, Grupo);
 }
 
-QStringList CfgVarias(const QStringList& Campos) {
-    Session& s = session();
-    QStringList valores;
-    // The sales programs keep their settings cached; a date key's statement is its own.
-    const bool deUnaEnUna = EsProgramaVentas() || std::any_of(Campos.begin(), Campos.end(), [](const QString& c) {
-                                return mayusculasSiFecha(c, QStringLiteral("x")) != QLatin1String("x");
-                            });
-    if (deUnaEnUna) {
-        for (const QString& c : Campos) valores << Cfg(c);
-        return valores;
-    }
-    for (qsizetype i = 0; i < Campos.size(); ++i) valores << QString();
-    if (!s.gDB->gOpenFlag || Campos.isEmpty()) return valores;
+namespace {
+
+// Whether CfgVarias reads the keys one by one: the sales programs keep their settings cached, and
+// a date key's statement is its own.
+bool cfgDeUnaEnUna(const QStringList& Campos) {
+    return EsProgramaVentas() || std::any_of(Campos.begin(), Campos.end(), [](const QString& c) {
+               return mayusculasSiFecha(c, QStringLiteral("x")) != QLatin1String("x");
+           });
+}
+
+} // namespace
+
+std::optional<LecturaCfgVarias> lecturaCfgVarias(const QStringList& Campos) {
+    if (cfgDeUnaEnUna(Campos) || !session().gDB->gOpenFlag || Campos.isEmpty()) return std::nullopt;
     // The keys are bound: every call with as many keys sends the same statement, which the
     // connection rewrites and plans once (a window that reads its settings on every load pays a
     // look-up, not a rewrite). The statement names the settings table alone, which no restricted
@@ -184,42 +185,49 @@ QStringList CfgVarias(const QStringList& Campos) {
                             QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
         hecho = QStringList(Campos.size(), una).join(QLatin1String(" UNION ALL "));
     }
-    const QString texto = hecho; // shares the kept text's buffer
-    QStringList recortadas;
-    QVariantList claves;
-    recortadas.reserve(Campos.size());
-    claves.reserve(Campos.size());
-    for (const QString& c : Campos) {
-        recortadas << c.trimmed();
-        claves << recortadas.constLast();
-    }
-    DB_Dll& db = *s.gDB;
-    db::Connection& cnn = db.gCnn();
-    cnn.errors().clear();
-    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(texto, claves);
-    if (!leido || !leido->isOpen() || !cnn.errors().isEmpty()) {
-        MostrarError(errorDeLectura(cnn), QVariant(), QStringLiteral("Cfg"));
-        return valores;
-    }
-    db::Recordset& rs = *leido;
+    LecturaCfgVarias l{hecho, {}}; // shares the kept text's buffer
+    l.claves.reserve(Campos.size());
+    for (const QString& c : Campos) l.claves << c.trimmed();
+    return l;
+}
+
+QStringList valoresCfgVarias(const QStringList& Campos, db::Recordset& rs) {
     // Keys compare as the store compares them (case and trailing blanks ignored); of several rows
     // of one key the first counts, as for Cfg. A key without a row reads as one blank.
     const Util& u = *session().gUtil;
+    QStringList valores(Campos.size(), QStringLiteral(" "));
     QList<bool> hallado(Campos.size(), false);
     for (; !rs.eof(); rs.moveNext()) {
         const QString clave = u.textOf(rs.value(0)).trimmed();
         for (qsizetype i = 0; i < Campos.size(); ++i)
-            if (!hallado[i] && clave.compare(recortadas.at(i), Qt::CaseInsensitive) == 0) {
+            if (!hallado[i] && clave.compare(Campos.at(i).trimmed(), Qt::CaseInsensitive) == 0) {
                 valores[i] = u.textOf(rs.value(1));
                 hallado[i] = true;
             }
     }
-    for (qsizetype i = 0; i < Campos.size(); ++i) {
-        if (!hallado[i]) valores[i] = QStringLiteral(" ");
+    for (qsizetype i = 0; i < Campos.size(); ++i)
         if (Campos[i].compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && valores[i].trimmed().isEmpty())
             valores[i] = QStringLiteral("1");
-    }
     return valores;
+}
+
+QStringList CfgVarias(const QStringList& Campos) {
+    QStringList valores;
+    if (cfgDeUnaEnUna(Campos)) {
+        for (const QString& c : Campos) valores << Cfg(c);
+        return valores;
+    }
+    const std::optional<LecturaCfgVarias> lectura = lecturaCfgVarias(Campos);
+    for (qsizetype i = 0; i < Campos.size(); ++i) valores << QString();
+    if (!lectura) return valores;
+    db::Connection& cnn = session().gDB->gCnn();
+    cnn.errors().clear();
+    std::unique_ptr<db::Recordset> leido = cnn.executeBoundKept(lectura->sql, lectura->claves);
+    if (!leido || !leido->isOpen() || !cnn.errors().isEmpty()) {
+        MostrarError(errorDeLectura(cnn), QVariant(), QStringLiteral("Cfg"));
+        return valores;
+    }
+    return valoresCfgVarias(Campos, *leido);
 }
 
 QString CfgSubconsulta(const QString& Campo) {

@@ -4,9 +4,15 @@
 // Rules every reader follows: a key without a row reads as one blank (" "); a null value reads as
 // ""; yes/no settings hold "SI" or "NO"; the group "DATOS" (any case) means the key alone decides.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace tv {
+
+namespace db {
+class Recordset;
+}
 
 // The value of a key (ValorAux receives the auxiliary value). Not connected: "" and ValorAux left
 // as it was.
@@ -15,6 +21,16 @@ QString Cfg(const QString& Campo, const QString& Grupo = QStringLiteral("DATOS")
 // The values of several keys (group "DATOS") in one read, in the order asked, each as Cfg reads
 // it; for a routine that needs a few settings at once. Not connected or not read: "" each.
 QStringList CfgVarias(const QStringList& Campos);
+// CfgVarias in two halves, for a caller that sends the read with its own statements in one round
+// trip: the statement and its bound keys (nothing when the keys are not read in one statement, as
+// in the sales programs, which keep their settings cached: the caller then calls CfgVarias)...
+struct LecturaCfgVarias {
+    QString sql;
+    QVariantList claves;
+};
+std::optional<LecturaCfgVarias> lecturaCfgVarias(const QStringList& Campos);
+// ... and the values of the keys from that statement's rows, as CfgVarias gives them.
+QStringList valoresCfgVarias(const QStringList& Campos, db::Recordset& rs);
 // A key's value read inside another statement, for a read that wants a few settings without a
 // round trip of their own: a scalar subquery of the store for one key, written in as a literal
 // (the reading statement's text stays the same from one run to the next; the key's first row, as
