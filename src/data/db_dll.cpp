@@ -262,12 +262,16 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
         if (step == 4) {
             c.connectionTimeout = 3;
             if (c.state() != 0) c.close(); // opening again: the open connection is closed first
+            // The side reads make their sessions while this one is made.
+            if (gLecturasAparte)
+                c.whileOpening = [](db::Connection& abriendo) {
+                    db::anticiparMarcaEsquema(abriendo);
+                    if (const LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(abriendo);
+                    abriendo.readCatalogueAside();
+                };
             failed = !c.open(gConnString);
-            if (!failed && gLecturasAparte) {
-                db::anticiparMarcaEsquema(c);
-                if (const LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(c);
-                c.readCatalogueAside();
-            }
+            c.whileOpening = nullptr;
+            if (!failed && gLecturasAparte) c.readCatalogueAside();
         } else {
             if (!ValidaAdmin) {
                 gEsAdmin = true;

@@ -120,8 +120,8 @@ public:
     static void setLoginDialog(LoginDialog dialog);
     using ReconnectWindowFactory = std::function<std::unique_ptr<ReconnectWindow>()>;
     static void setReconnectWindow(ReconnectWindowFactory factory);
-    // What a start that reads aside (gLecturasAparte) also reads on side sessions once its
-    // connection is open: the program knows which window its first statements serve.
+    // What a start that reads aside (gLecturasAparte) also reads on side sessions, begun while
+    // its connection opens: the program knows which window its first statements serve.
     using LecturasAlAbrir = std::function<void(db::Connection&)>;
     static void setLecturasAlAbrir(LecturasAlAbrir lecturas);
 

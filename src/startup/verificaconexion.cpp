@@ -52,12 +52,14 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     db.gServidor = ObtieneIP(servidor);
     mostrarCartel(QStringLiteral("Conectando Base de Datos"), base, QStringLiteral("Espere por favor"));
     db.gLecturasAparte = true;
-    db.OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), lCursor, ConnString, true, true);
+    // Administrator rights belong to the user validated below, not to the name the session
+    // text (or the dialog) brought: the opening does not read them (a table list and a read of
+    // the user's row that were thrown away at once).
+    db.OpenServerADODB(servidor.trimmed().isEmpty() || usuario.trimmed().isEmpty(), lCursor, ConnString, false, true);
     db.gLecturasAparte = false;
     if (!db.gOpenFlag) terminar(kFinSinConexion);
-    // Administrator rights belong to the user validated below, not to the name the session
-    // text (or the dialog) brought.
     db.gEsAdmin = false;
+    if (!db.gDBName.trimmed().isEmpty()) db.gCnn().defaultDatabase = db.gDBName;
 
     mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
     QString error;

@@ -271,11 +271,17 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
         return false;
     }
     }
+    if (whileOpening && m_target.backend == Backend::PostgreSQL) {
+        m_opening = true;
+        whileOpening(*this);
+        m_opening = false;
+    }
     Error err;
     const int timeout = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     if (!m_driver->open(m_target, timeout, &err)) {
         m_errors.add(err);
         m_openFailure = err.description.trimmed();
+        m_sideReads.reset();
         m_driver.reset();
         return false;
     }

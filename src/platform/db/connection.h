@@ -188,8 +188,14 @@ public:
     // PostgreSQL, for a start that rewrites statements right after opening: the catalogue the
     // rewrite reads (columnTypes) is read on a session of its own while this one loads the
     // collation the suite's text columns compare with (a session's first comparison loads it,
-    // which took as long as the catalogue). Other backends: nothing.
+    // which took as long as the catalogue). Called from whileOpening it only starts the read;
+    // called again once open, it loads the collation. Other backends: nothing.
     void readCatalogueAside();
+    // PostgreSQL: called by open() once the target is known, before this session is made: side
+    // reads and queries started there (startSideRead, startSideQueries, readCatalogueAside) make
+    // their own sessions while this one's start goes on, instead of after it. A failed open
+    // drops them. Other backends: not called.
+    std::function<void(Connection&)> whileOpening;
 
     // Columns ("TABLE", "COLUMN") this session's statements may not read until set again (an
     // empty list lifts it): such a statement fails with nativeerr::PermissionDenied. A column "*"
@@ -351,6 +357,7 @@ private:
     std::unique_ptr<Connection> m_companion;
     struct SideReads;
     std::unique_ptr<SideReads> m_sideReads;
+    bool m_opening = false; // inside open(), calling whileOpening
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;

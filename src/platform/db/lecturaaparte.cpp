@@ -82,7 +82,7 @@ Connection::SideReads::~SideReads() {
 }
 
 void Connection::startSideQueries(const QList<std::pair<QString, QStringList>>& statements) {
-    if (!isOpen() || backend() != Backend::PostgreSQL || statements.isEmpty()) return;
+    if ((!isOpen() && !m_opening) || backend() != Backend::PostgreSQL || statements.isEmpty()) return;
     if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
     const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     QList<std::pair<QByteArray, QList<QByteArray>>> sentencias;
@@ -122,8 +122,11 @@ std::unique_ptr<ResultSet> Connection::takeSideQuery(const QString& sql, const Q
 }
 
 void Connection::startSideRead(const QString& sql) {
-    if (!isOpen() || backend() != Backend::PostgreSQL) return;
+    if ((!isOpen() && !m_opening) || backend() != Backend::PostgreSQL) return;
     if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    // One already on its way (begun while opening) answers for this one.
+    for (const SideReads::Lectura& l : m_sideReads->lecturas)
+        if (l.sql == sql) return;
     const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     SideReads::Lectura lectura;
     lectura.sql = sql;
