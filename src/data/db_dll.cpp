@@ -144,14 +144,14 @@ bool DB_Dll::conexionPerdida() {
 
 bool DB_Dll::transaccionAbierta() const { return m_cnn && m_cnn->transactionLevel() > 0; }
 
-bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
+bool DB_Dll::IniciarTransaccion(const QString& Rutina, bool conLaSiguiente) {
     db::Connection& c = gCnn();
     if (c.transactionLevel() > 0) return c.beginTrans(); // a nested level: a savepoint
     int repeats = 0;
     for (;;) {
         c.errors().clear();
         if (c.state() == 1 && !c.lost()) {
-            if (c.beginTrans()) return true;
+            if (conLaSiguiente ? c.beginTransWithNext() : c.beginTrans()) return true;
             if (!conexionPerdida()) return false;
         }
         // The server went away (a restart, the session ended): no transaction is open yet, so the

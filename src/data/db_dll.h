@@ -207,8 +207,11 @@ public:
     // found lost before it begins (a restart, the session ended) is opened again first, as any
     // other statement would (silent attempts, then the question and the reconnection window), so
     // that a write retried after a lost connection works. False, with the errors in gCnn(), when
-    // it could not begin.
-    bool IniciarTransaccion(const QString& Rutina = QString());
+    // it could not begin. conLaSiguiente: on a server the BEGIN goes out with the transaction's
+    // first statement, in its round trip; a session that ended unnoticed is then found by that
+    // statement, inside the transaction (its failure, told by its caller): for a caller whose
+    // statements have just gone through (a save right after its checks).
+    bool IniciarTransaccion(const QString& Rutina = QString(), bool conLaSiguiente = false);
     // A transaction is open on the main connection.
     bool transaccionAbierta() const;
     // Before a command whose reads would take a missing answer for missing data (a card's

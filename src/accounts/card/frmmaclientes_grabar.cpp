@@ -165,7 +165,8 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 // The whole write as one transaction: undone whole when a step fails, the failure kept in g.
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     g.cn.errors().clear();
-    bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    // The checks' reads have just gone through: the BEGIN goes with the account's locked reads.
+    bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"), true);
     // Any failure undoes the whole save (below): no statement needs undoing alone, and on a
     // server the statements go without a savepoint each, the reads of the account together.
     if (ok) g.cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
