@@ -166,15 +166,16 @@ bool DB_Dll::IniciarTransaccion(const QString& Rutina, bool conLaSiguiente) {
     }
 }
 
-bool DB_Dll::ConexionDisponible(const QString& Rutina) {
+bool DB_Dll::ConexionDisponible(const QString& Rutina, bool primeraLecturaComprueba) {
     db::Connection& c = gCnn();
     if (c.transactionLevel() > 0) return true; // the transaction's owner tells its own failures
     int repeats = 0;
     for (;;) {
         c.errors().clear();
         if (c.state() == 1 && !c.lost()) {
-            // A file is not lost; a server may be gone without the connection knowing yet.
-            if (c.backend() != db::Backend::PostgreSQL) return true;
+            // A file is not lost; a server may be gone without the connection knowing yet, which
+            // the caller's first read finds out as well as a statement of its own would.
+            if (c.backend() != db::Backend::PostgreSQL || primeraLecturaComprueba) return true;
             c.executeBoundKept(QStringLiteral("SELECT 1"), {});
             if (c.errors().isEmpty() || !conexionPerdida()) {
                 c.errors().clear();

@@ -218,7 +218,11 @@ public:
     // checks and save): the main connection answers, opened again without asking when the server
     // is back (a restart), or the operator is asked once, as any statement asks. False when it
     // is not there after that (the operator kept the work): the command stops before it reads.
-    bool ConexionDisponible(const QString& Rutina);
+    // primeraLecturaComprueba: the command's first statement is a read through this object's
+    // reconnection (a silent attempt, then the question), after which the command stops when the
+    // connection is still not there: a connection not known lost is then taken as it is, with
+    // nothing sent to find out.
+    bool ConexionDisponible(const QString& Rutina, bool primeraLecturaComprueba = false);
 
     // The error log file TratamientoErrores writes to.
     QString rutaLogErrores() const;
