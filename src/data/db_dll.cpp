@@ -144,14 +144,14 @@ bool DB_Dll::conexionPerdida() {
 
 bool DB_Dll::transaccionAbierta() const { return m_cnn && m_cnn->transactionLevel() > 0; }
 
-bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
+bool DB_Dll::IniciarTransaccion(const QString& Rutina, bool conLaSiguiente) {
     db::Connection& c = gCnn();
     if (c.transactionLevel() > 0) return c.beginTrans(); // a nested level: a savepoint
     int repeats = 0;
     for (;;) {
         c.errors().clear();
         if (c.state() == 1 && !c.lost()) {
-            if (c.beginTrans()) return true;
+            if (conLaSiguiente ? c.beginTransWithNext() : c.beginTrans()) return true;
             if (!conexionPerdida()) return false;
         }
         // The server went away (a restart, the session ended): no transaction is open yet, so the
@@ -166,15 +166,16 @@ bool DB_Dll::IniciarTransaccion(const QString& Rutina) {
     }
 }
 
-bool DB_Dll::ConexionDisponible(const QString& Rutina) {
+bool DB_Dll::ConexionDisponible(const QString& Rutina, bool primeraLecturaComprueba) {
     db::Connection& c = gCnn();
     if (c.transactionLevel() > 0) return true; // the transaction's owner tells its own failures
     int repeats = 0;
     for (;;) {
         c.errors().clear();
         if (c.state() == 1 && !c.lost()) {
-            // A file is not lost; a server may be gone without the connection knowing yet.
-            if (c.backend() != db::Backend::PostgreSQL) return true;
+            // A file is not lost; a server may be gone without the connection knowing yet, which
+            // the caller's first read finds out as well as a statement of its own would.
+            if (c.backend() != db::Backend::PostgreSQL || primeraLecturaComprueba) return true;
             c.executeBoundKept(QStringLiteral("SELECT 1"), {});
             if (c.errors().isEmpty() || !conexionPerdida()) {
                 c.errors().clear();

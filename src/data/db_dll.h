@@ -207,15 +207,22 @@ public:
     // found lost before it begins (a restart, the session ended) is opened again first, as any
     // other statement would (silent attempts, then the question and the reconnection window), so
     // that a write retried after a lost connection works. False, with the errors in gCnn(), when
-    // it could not begin.
-    bool IniciarTransaccion(const QString& Rutina = QString());
+    // it could not begin. conLaSiguiente: on a server the BEGIN goes out with the transaction's
+    // first statement, in its round trip; a session that ended unnoticed is then found by that
+    // statement, inside the transaction (its failure, told by its caller): for a caller whose
+    // statements have just gone through (a save right after its checks).
+    bool IniciarTransaccion(const QString& Rutina = QString(), bool conLaSiguiente = false);
     // A transaction is open on the main connection.
     bool transaccionAbierta() const;
     // Before a command whose reads would take a missing answer for missing data (a card's
     // checks and save): the main connection answers, opened again without asking when the server
     // is back (a restart), or the operator is asked once, as any statement asks. False when it
     // is not there after that (the operator kept the work): the command stops before it reads.
-    bool ConexionDisponible(const QString& Rutina);
+    // primeraLecturaComprueba: the command's first statement is a read through this object's
+    // reconnection (a silent attempt, then the question), after which the command stops when the
+    // connection is still not there: a connection not known lost is then taken as it is, with
+    // nothing sent to find out.
+    bool ConexionDisponible(const QString& Rutina, bool primeraLecturaComprueba = false);
 
     // The error log file TratamientoErrores writes to.
     QString rutaLogErrores() const;

@@ -514,6 +514,24 @@ class TstDosEstaciones : public QObject {
             }
         return codigo;
     }
+    // The card saved once refused by the database: the clerk told once, plainly (alAvisar runs as
+    // it is told), and Retry once permitir let the write through. The message told.
+    QString grabarRechazada(const std::function<void()>& alAvisar, const std::function<void()>& permitir) {
+        msgbox::setHandler([&](const msgbox::Shown& s) {
+            avisos << s;
+            alAvisar();
+            if (avisos.size() > 1) return int(vbCancel);
+            permitir();
+            return int(vbRetry);
+        });
+        ficha->UtilLum1_click("GRABAR");
+        const QString aviso = avisos.isEmpty() ? QString() : avisos.first().prompt;
+        [&] {
+            QCOMPARE(avisos.size(), 1);
+            QVERIFY2(aviso.contains(QString::fromUtf8("la cuenta no se grabó, nada quedó grabado a medias")), qPrintable(aviso));
+        }();
+        return aviso;
+    }
     bool avisado(const QString& texto) const {
         for (const msgbox::Shown& s : avisos)
             if (s.prompt.contains(texto)) return true;
@@ -863,6 +881,46 @@ private slots:
         QCOMPARE(leer(consulta), QStringList{"Belgrano|" + corregido});
     }
 
+    // A write of the save refused by the database once the save's writes are on their way (on a
+    // server they go together with the commit): none of them is kept, the log line neither, the
+    // clerk is told with the engine's words and the card keeps what was typed; Retry, once the
+    // write is taken, saves it all.
+    void laBaseRechazaUnaEscrituraConLasDemas() {
+        const bool sqlite = tvtest::backend() == db::Backend::SQLite;
+        // There each write runs on its own, and a trigger's refusal reads as the typed value's.
+        if (sqlite) QSKIP("the writes go together on a server only");
+        const QStringList crear =
+            sqlite ? QStringList{"CREATE TRIGGER tst_calle BEFORE UPDATE ON MA_CUENTASADIC WHEN NEW.CALLE = 'Prohibida' "
+                                 "BEGIN SELECT RAISE(ABORT, 'calle prohibida'); END"}
+                   : QStringList{"CREATE FUNCTION tst_calle() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.\"CALLE\" = "
+                                 "'Prohibida' THEN RAISE EXCEPTION 'calle prohibida'; END IF; RETURN NEW; END $$",
+                                 "CREATE TRIGGER tst_calle BEFORE UPDATE ON \"MA_CUENTASADIC\" FOR EACH ROW EXECUTE "
+                                 "FUNCTION tst_calle()"};
+        const QStringList quitar = sqlite ? QStringList{"DROP TRIGGER tst_calle"}
+                                          : QStringList{"DROP TRIGGER tst_calle ON \"MA_CUENTASADIC\"", "DROP FUNCTION tst_calle()"};
+        const auto nativas = [&](const QStringList& l) {
+            for (const QString& sql : l) {
+                otra->errors().clear();
+                otra->executeNative(sql);
+                QVERIFY2(otra->errors().isEmpty(), qPrintable(sql));
+            }
+        };
+        nativas(crear);
+        ficha.abrirCuenta("110301000001");
+        setTextoControl(ficha->caja("Razon_Social"), "Alfa Cambiada");
+        setTextoControl(ficha->caja("CALLE"), "Prohibida");
+        const QStringList antes = estado(*otra);
+        QStringList alAvisar;
+        const QString aviso = grabarRechazada([&] { alAvisar = estado(*otra); }, [&] { nativas(quitar); });
+        QVERIFY2(aviso.contains("calle prohibida"), qPrintable(aviso));
+        QCOMPARE(alAvisar, antes);
+        QVERIFY(!ficha->ErrorValidacion);
+        const QStringList despues = estado(*otra);
+        QCOMPARE(despues.mid(0, 2), (QStringList{"Alfa Cambiada", "Prohibida"}));
+        QCOMPARE(despues.at(2).toInt(), antes.at(2).toInt() + 1);
+        QCOMPARE(cn().transactionLevel(), 0);
+    }
+
     // The database itself refuses the write: on SQLite the file may not grow (a full disk), on
     // PostgreSQL the session may only read. The clerk is told plainly that the account was not
     // saved and nothing was half written, with the engine's words; Retry once it takes writes
@@ -893,18 +951,12 @@ private slots:
         limitar(true);
         QStringList alAvisar;
         QString calleAlAvisar;
-        msgbox::setHandler([&](const msgbox::Shown& s) {
-            avisos << s;
-            alAvisar = estado(*otra);
-            calleAlAvisar = textoControl(ficha->caja("CALLE"));
-            if (avisos.size() > 1) return int(vbCancel);
-            limitar(false);
-            return int(vbRetry);
-        });
-        ficha->UtilLum1_click("GRABAR");
-        QCOMPARE(avisos.size(), 1);
-        const QString aviso = avisos.first().prompt;
-        QVERIFY2(aviso.contains(QString::fromUtf8("la cuenta no se grabó, nada quedó grabado a medias")), qPrintable(aviso));
+        const QString aviso = grabarRechazada(
+            [&] {
+                alAvisar = estado(*otra);
+                calleAlAvisar = textoControl(ficha->caja("CALLE"));
+            },
+            [&] { limitar(false); });
         QVERIFY2(aviso.contains(sqlite ? "database or disk is full" : "read-only"), qPrintable(aviso));
         QVERIFY(!aviso.contains("Ha ocurrido el Siguiente Error"));
         QCOMPARE(avisos.first().style & 0xF, int(vbRetryCancel));

@@ -525,6 +525,109 @@ private slots:
         QVERIFY(cn.commitTrans());
     }
 
+    // Statements left to go with the next one (on a server, in its round trip): in order, ahead of
+    // it, all or nothing with their transaction, and a failure of one told at the latest when the
+    // transaction ends, naming that statement. Where nothing waits (a transaction that undoes
+    // statements alone, SQLite) they run at once, with the same outcome.
+    // clang-format off
+    void statementsLeftForLater_data() {
+        QTest::addColumn<QStringList>("steps");   // "later:" statements, then others, in order
+        QTest::addColumn<QString>("found");       // what the finds saw, in order
+        QTest::addColumn<QStringList>("rows");    // the table's rows after it (T0 was there before)
+        QTest::addColumn<int>("failing");         // the later statement that fails (1 the first), 0 none
+        QTest::addColumn<bool>("whole");          // the transaction undoes itself whole on a failure
+        QTest::newRow("writes go with a read") << QStringList{"later:ins:T1", "later:name:T0", "find:T1", "commit"} << "1"
+                                               << QStringList{"T0=x", "T1"} << 0 << true;
+        QTest::newRow("writes go with the commit") << QStringList{"later:ins:T1", "later:ins:T2", "commit"} << ""
+                                                   << QStringList{"T0", "T1", "T2"} << 0 << true;
+        QTest::newRow("a write fails, told by the next read") << QStringList{"later:ins:T1", "later:ins:T0", "later:ins:T2",
+                                                                             "find:T1", "commit"}
+                                                              << "" << QStringList{"T0"} << 2 << true;
+        QTest::newRow("a write fails, told by the commit") << QStringList{"later:ins:T1", "later:ins:T0", "commit"} << ""
+                                                           << QStringList{"T0"} << 2 << true;
+        QTest::newRow("the commit fails after them") << QStringList{"later:ins:T1", "later:orphan", "commit"} << ""
+                                                     << QStringList{"T0"} << 0 << true;
+        QTest::newRow("rolled back before they go") << QStringList{"later:ins:T1", "later:name:T0", "rollback"} << ""
+                                                    << QStringList{"T0"} << 0 << true;
+        QTest::newRow("ahead of statements together") << QStringList{"later:ins:T1", "together", "commit"} << "1"
+                                                      << QStringList{"T0", "T1", "T2"} << 0 << true;
+        QTest::newRow("a write fails ahead of statements together") << QStringList{"later:ins:T0", "together", "commit"} << ""
+                                                                    << QStringList{"T0"} << 1 << true;
+        QTest::newRow("ahead of a nested level") << QStringList{"later:ins:T1", "nested:N1", "commit"} << ""
+                                                 << QStringList{"N1", "T0", "T1"} << 0 << true;
+        QTest::newRow("statement by statement") << QStringList{"later:ins:T0", "later:ins:T1", "commit"} << ""
+                                                << QStringList{"T0", "T1"} << 1 << false;
+    }
+    // clang-format on
+    void statementsLeftForLater() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, found);
+        QFETCH(QStringList, rows);
+        QFETCH(int, failing);
+        QFETCH(bool, whole);
+        crearHijo();
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
+        if (whole) {
+            QVERIFY(cn.beginTransWithNext());
+            cn.setOnFailure(Connection::OnFailure::UndoTransaction);
+        } else {
+            QVERIFY(cn.beginTrans());
+        }
+        QString seen;
+        QList<long long> numbers; // each later statement's, 0 when it failed at once
+        int failed = 0;           // the later statement whose failure was told (1 the first)
+        int error = 0;            // the first failure's
+        const auto told = [&] {
+            if (cn.errors().isEmpty() || error) return;
+            error = cn.errors().first().nativeError;
+            failed = int(numbers.indexOf(cn.laterFailed()) + 1);
+            if (!failed) failed = int(numbers.indexOf(0) + 1);
+        };
+        for (const QString& step : steps) {
+            const QString value = step.section(':', -1);
+            if (step.startsWith("later:")) {
+                const QString what = step.section(':', 1, 1);
+                const QString sql = what == "ins"    ? "INSERT INTO CLI (CODIGO) VALUES (?)"
+                                    : what == "name" ? "UPDATE CLI SET NOMBRE = 'x' WHERE CODIGO = ?"
+                                                     : "INSERT INTO HIJO (P) VALUES (?)";
+                numbers << cn.executeBoundLater(sql, {what == "orphan" ? QString("NADIE") : value});
+                told();
+            } else if (step.startsWith("find")) {
+                auto rs = cn.executeBoundKept("SELECT CODIGO FROM CLI WHERE CODIGO = ?", {value});
+                told();
+                if (!error) seen += rs->eof() ? "0" : "1";
+            } else if (step == "together") {
+                const auto r = cn.executeBoundTogether({{"SELECT CODIGO FROM CLI WHERE CODIGO = ?", {QString("T1")}},
+                                                        {"INSERT INTO CLI (CODIGO) VALUES (?)", {QString("T2")}}},
+                                                       false, false);
+                told();
+                if (!error) seen += r[0]->eof() ? "0" : "1";
+            } else if (step.startsWith("nested")) {
+                QVERIFY(cn.beginTrans());
+                cn.executeBound("INSERT INTO CLI (CODIGO) VALUES (?)", {value});
+                QVERIFY(cn.errors().isEmpty());
+                QVERIFY(cn.commitTrans());
+            } else if (step == "rollback") {
+                QVERIFY(cn.rollbackTrans());
+            } else if (step == "commit") {
+                QCOMPARE(cn.commitTrans(), rows != QStringList{"T0"} || !whole);
+                told();
+            }
+        }
+        QCOMPARE(seen, found);
+        QCOMPARE(failed, failing);
+        if (failing) QCOMPARE(error, nativeerr::DuplicateKey);
+        QCOMPARE(cn.transactionLevel(), 0);
+        QStringList read;
+        for (auto rs = cn.execute("SELECT CODIGO, NOMBRE FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
+            read << rs->value(0).toString() + (rs->value(1).isNull() ? QString() : "=" + rs->value(1).toString());
+        QCOMPARE(read, rows);
+        // The session goes on as usual.
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T8')"));
+        QVERIFY(cn.commitTrans());
+    }
+
     // Two databases' statements on their way at once, their outcomes read later, in any order.
     void sentTogetherCollectedLater() {
         tvtest::TestDatabase otra;

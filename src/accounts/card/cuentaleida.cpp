@@ -70,11 +70,20 @@ bool CuentaLeida::esDe(const QString& c, long s, bool enS) const {
     return enSucursal == enS && igualTexto(codigo, c.trimmed()) && (!enS || sucursal == s);
 }
 
-std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
-                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
-    CuentaLeida c{codigo.trimmed(), sucursal, enSucursal, {}};
+namespace {
+
+// leerCuenta's reads, and what it needs to make the account of their results.
+struct Lecturas {
+    CuentaLeida cuenta;
     QList<ClaveFila> claves;
     QList<db::Connection::Together> lecturas;
+    bool conNumero = false;
+};
+
+Lecturas prepararLecturas(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
+                          bool bloquear, const QStringList& soloTablas, bool numero) {
+    Lecturas l{CuentaLeida{codigo.trimmed(), sucursal, enSucursal, {}}, {}, {}, false};
+    const CuentaLeida& c = l.cuenta;
     for (const ClaveFila& k : filasDeLaCuenta(enSucursal, clientes)) {
         if (!soloTablas.isEmpty() && !soloTablas.contains(QLatin1String(k.tabla), Qt::CaseInsensitive)) continue;
         const QString tabla = QLatin1String(k.tabla), col = QLatin1String(k.columnaCodigo);
@@ -90,13 +99,48 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
         QList<QPair<QString, int>> clave{{col, 1}};
         if (k.columnaSucursal) clave.append({QLatin1String(k.columnaSucursal), 1});
         if (bloquear && cn.backend() == db::Backend::PostgreSQL)
-            lecturas.append({db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, true});
-        else lecturas.append({QStringLiteral("SELECT * FROM ") + tabla + donde, valores});
-        claves << k;
+            l.lecturas.append({db::dialect::detail::pgLockingSelect(QStringLiteral("*"), tabla, clave), valores, true});
+        else l.lecturas.append({QStringLiteral("SELECT * FROM ") + tabla + donde, valores});
+        l.claves << k;
     }
     // The transaction's number goes with the locked reads (the save needs it before its commit).
-    const bool conNumero = numeroTransaccion && bloquear && cn.backend() == db::Backend::PostgreSQL;
-    if (conNumero) lecturas.append({QStringLiteral("SELECT txid_current()::text"), {}, true});
+    l.conNumero = numero && bloquear && cn.backend() == db::Backend::PostgreSQL;
+    if (l.conNumero) l.lecturas.append({QStringLiteral("SELECT txid_current()::text"), {}, true});
+    return l;
+}
+
+// The account of the reads' results; nothing when one is missing.
+std::optional<CuentaLeida> armarCuenta(Lecturas& l, std::vector<std::unique_ptr<db::Recordset>>& leidos,
+                                       QVariant* numeroTransaccion) {
+    if (leidos.size() != size_t(l.lecturas.size())) return std::nullopt;
+    if (l.conNumero) {
+        db::Recordset* rs = leidos.back().get();
+        if (rs && rs->isOpen() && !rs->eof()) *numeroTransaccion = rs->value(0).toString();
+    }
+    for (qsizetype i = 0; i < l.claves.size(); ++i) {
+        const ClaveFila& k = l.claves.at(i);
+        const QString tabla = QLatin1String(k.tabla);
+        db::Recordset* rs = leidos[size_t(i)].get();
+        if (!rs || !rs->isOpen()) return std::nullopt;
+        if (!k.columnaId) {
+            l.cuenta.filas << filaDeRecordset(tabla, *rs);
+            continue;
+        }
+        for (; !rs->eof(); rs->moveNext()) {
+            FilaLeida f = filaDeRecordset(tabla, *rs);
+            f.id = claveDeFila(f.valores.value(QString::fromLatin1(k.columnaId).toUpper()));
+            l.cuenta.filas << f;
+        }
+    }
+    return std::move(l.cuenta);
+}
+
+} // namespace
+
+std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
+                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
+    Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion != nullptr);
+    const QList<db::Connection::Together>& lecturas = l.lecturas;
     cn.errors().clear();
     // On a server the reads go out together, in one round trip: inside the save's transaction as
     // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
@@ -125,32 +169,24 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             if (!juntasSolas()) leidos.clear();
         }
     } else {
-        for (const db::Connection::Together& l : std::as_const(lecturas)) {
-            leidos.push_back(l.native ? cn.executeSingle(l.sql, l.params, false) : cn.executeBound(l.sql, l.params));
+        for (const db::Connection::Together& x : lecturas) {
+            leidos.push_back(x.native ? cn.executeSingle(x.sql, x.params, false) : cn.executeBound(x.sql, x.params));
             if (!cn.errors().isEmpty()) break;
         }
     }
-    if (!cn.errors().isEmpty() || leidos.size() != size_t(lecturas.size())) return std::nullopt;
-    if (conNumero) {
-        db::Recordset* rs = leidos.back().get();
-        if (rs && rs->isOpen() && !rs->eof()) *numeroTransaccion = rs->value(0).toString();
-    }
-    for (qsizetype i = 0; i < claves.size(); ++i) {
-        const ClaveFila& k = claves.at(i);
-        const QString tabla = QLatin1String(k.tabla);
-        db::Recordset* rs = leidos[size_t(i)].get();
-        if (!rs || !rs->isOpen()) return std::nullopt;
-        if (!k.columnaId) {
-            c.filas << filaDeRecordset(tabla, *rs);
-            continue;
-        }
-        for (; !rs->eof(); rs->moveNext()) {
-            FilaLeida f = filaDeRecordset(tabla, *rs);
-            f.id = claveDeFila(f.valores.value(QString::fromLatin1(k.columnaId).toUpper()));
-            c.filas << f;
-        }
-    }
-    return c;
+    if (!cn.errors().isEmpty()) return std::nullopt;
+    return armarCuenta(l, leidos, numeroTransaccion);
+}
+
+std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal,
+                                            bool clientes, const QStringList& soloTablas, bool* confirmada) {
+    Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, false, soloTablas, false);
+    cn.errors().clear();
+    int fallida = -1;
+    std::vector<std::unique_ptr<db::Recordset>> leidos = cn.executeBoundTogether(l.lecturas, false, true, &fallida);
+    *confirmada = cn.errors().isEmpty();
+    if (fallida >= 0) return std::nullopt;
+    return armarCuenta(l, leidos, nullptr);
 }
 
 bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas) {

@@ -45,6 +45,15 @@ struct CuentaLeida {
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
                                       bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr);
 
+// The same reads, without locks (the transaction holds them), inside a transaction that undoes
+// itself whole, sent with its COMMIT after them: on a server in one round trip, with the
+// statements the transaction left waiting ahead of them (Connection::executeBoundLater). The
+// transaction is over when this returns; *confirmada tells whether it committed. The account as
+// the reads found it when they went well (the commit may still have failed); nothing when a
+// read or a waiting statement failed, the connection's errors telling why.
+std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal,
+                                            bool clientes, const QStringList& soloTablas, bool* confirmada);
+
 // Whether two reads of a row hold the same values in the columns named.
 bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas);
 

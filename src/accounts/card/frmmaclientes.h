@@ -566,7 +566,7 @@ private:
     bool grabarBaja(GrabacionCuenta& g);
     void ponerValoresPorDefecto(GrabacionCuenta& g);
     bool comprobarCuentaLeida(GrabacionCuenta& g);
-    bool releerCuentaGrabada(GrabacionCuenta& g);
+    bool confirmarYReleer(GrabacionCuenta& g);
     bool grabarRegistroPrincipal(GrabacionCuenta& g);
     bool grabarRegistroAdicional(GrabacionCuenta& g);
     bool grabarIngresosBrutos(GrabacionCuenta& g);

@@ -37,9 +37,11 @@ void FrmMaClientes::cerrarEditoresDeCelda() {
 
 // Before the checks of a save: they read the account, its codes and look-ups, and with the server
 // gone each read would fail on its own (asking again and again) and be taken for missing data (the
-// card turning into a new account). The clerk is asked once; kept, the card stays as typed.
+// card turning into a new account). The clerk is asked once; kept, the card stays as typed. With a
+// code on the card the checks' first read is the code's, which reconnects or asks as this would
+// and stops the checks when the server is still away: nothing is sent beforehand to find out.
 bool FrmMaClientes::conexionParaGrabar() {
-    if (bdSesion().ConexionDisponible(QStringLiteral("GrabarCuenta"))) return true;
+    if (bdSesion().ConexionDisponible(QStringLiteral("GrabarCuenta"), !texto(0).trimmed().isEmpty())) return true;
     ErrorValidacion = true;
     return false;
 }

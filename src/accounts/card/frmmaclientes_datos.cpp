@@ -126,13 +126,24 @@ void FrmMaClientes::DisplayErrorLongitud(const QString& Titulo) {
 
 QString FrmMaClientes::UltimoClienteProveedor(const QString& Titulo) { return tv::UltimoClienteProveedor(Titulo, !pClientes); }
 
+// The main connection is not there (closed after a failed reconnection, or lost).
+static bool conexionCaida() {
+    const db::Connection& c = bdSesion().gCnn();
+    return c.state() != 1 || c.lost();
+}
+
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal) {
     DB_Dll& d = bdSesion();
     const int cursor = SoloLectura ? 0 : 2, bloqueo = SoloLectura ? 1 : 3;
     const QString codigo = Codigo.trimmed();
-    // Read for every account opened and every save checked: the values bound.
+    // Read for every account opened and every save checked: the values bound. A read the
+    // connection could not make (the server away, the clerk kept the work) ends the search: the
+    // account is not looked for elsewhere, and the caller finds the connection gone.
+    bool sinConexion = false;
     auto leer = [&](const QString& sql) {
+        if (sinConexion) return false;
         LRCS = std::move(*lecturaFicha(sql, {codigo}, cursor, bloqueo));
+        sinConexion = !LRCS.isOpen() && conexionCaida();
         return LRCS.isOpen() && !LRCS.eof();
     };
     if (Sucursal > 0)
@@ -183,6 +194,9 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                     mensaje = mensajeCodigoUsado();
                     ErrorValidacion = true;
                     siguiente = Mensaje;
+                } else if (conexionCaida()) {
+                    ErrorValidacion = true; // not read for want of the server (see below)
+                    return;
                 }
             }
             if (siguiente == Final) {
@@ -213,6 +227,11 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ModoAlta = ModoBaja = false;
                         if (!ValidandoFicha) AsignarDatos();
                     }
+                } else if (conexionCaida()) {
+                    // Not read for want of the server (the clerk was asked already): nothing is
+                    // known of the account, and the card stays as it is.
+                    ErrorValidacion = true;
+                    return;
                 } else if (ValidandoFicha && ModoModificacion && m_cuentaLeida && m_cuentaLeida->esDe(valor, 0, false)) {
                     // The account the card shows was removed by another program: saved, it would
                     // come back as a new one.

@@ -165,7 +165,8 @@ void FrmMaClientes::leerAntesDeGrabar(GrabacionCuenta& g) {
 // The whole write as one transaction: undone whole when a step fails, the failure kept in g.
 bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
     g.cn.errors().clear();
-    bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"));
+    // The checks' reads have just gone through: the BEGIN goes with the account's locked reads.
+    bool ok = bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"), true);
     // Any failure undoes the whole save (below): no statement needs undoing alone, and on a
     // server the statements go without a savepoint each, the reads of the account together.
     if (ok) g.cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
@@ -175,10 +176,13 @@ bool FrmMaClientes::grabarEnTransaccion(GrabacionCuenta& g) {
                         QString(), g.cn.errors()};
     else if (!(ok = escribirGrabacion(g))) g.cn.rollbackTrans();
     else if (g.numeroTransaccion = g.numeroTransaccion.isValid() ? g.numeroTransaccion : numeroDeTransaccion(g.cn);
-             !(ok = g.cn.commitTrans())) {
-        g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
-                                                : ErrorInfo::fromDb(g.cn.errors().first()),
-                        QString(), g.cn.errors()};
+             !(ok = confirmarYReleer(g))) {
+        if (!g.fallo)
+            g.fallo = Fallo{g.cn.errors().isEmpty() ? ErrorInfo::make(3704, QStringLiteral("No se pudo confirmar la grabacion"))
+                                                    : ErrorInfo::fromDb(g.cn.errors().first()),
+                            QString(), g.cn.errors()};
+        // A write that waited for the commit and was refused left nothing written; a connection
+        // lost on the way leaves the outcome to be asked.
         ok = confirmadaSinRespuesta(g);
     }
     return ok;
@@ -215,8 +219,7 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
     return comprobarCuentaLeida(g) && (g.vistaSucursal || grabarRegistroPrincipal(g)) && grabarRegistroAdicional(g) &&
            grabarIngresosBrutos(g) && (pClientes || grabarCondicionesCompra(g)) && heredarGruposUsuarios(g) &&
            actualizarCostosGrabando(g) && (!pClientes || grabarFacturacionAutomatica(g)) && registrarAcciones(g) &&
-           grabarConfigEfc(g) && (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) && grabarPestanasAbiertas(g) &&
-           releerCuentaGrabada(g);
+           grabarConfigEfc(g) && (!g.escribirDocumentos || grabarDocumentos(g)) && deberCopias(g) && grabarPestanasAbiertas(g);
 }
 
 // The account's rows locked for the rest of the transaction, as they stand now. A new account
@@ -237,26 +240,30 @@ bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
     return false;
 }
 
-// What the card holds once the save commits: the rows as written (still locked, so exactly what
-// is committed). The tables the save did not write hold what it read of them under lock.
-bool FrmMaClientes::releerCuentaGrabada(GrabacionCuenta& g) {
-    if (!g.actual) {
-        g.grabada = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, false);
-        return g.grabada || g.falloConexion(QStringLiteral("No se pudo leer la cuenta grabada"), QString());
-    }
-    CuentaLeida grabada = *g.actual;
+// The commit, and what the card holds once the save commits: the rows as written, read with the
+// COMMIT (still locked, so exactly what is committed), the writes that waited for it going ahead
+// of them, all in one round trip on a server. The tables the save did not write hold what it read
+// of them under lock. False when the commit failed or did not run, the transaction over either way.
+bool FrmMaClientes::confirmarYReleer(GrabacionCuenta& g) {
     QStringList escritas;
-    for (const FilaLeida& f : std::as_const(grabada.filas))
-        if (g.escritas.contains(f.tabla.toUpper()) && !escritas.contains(f.tabla, Qt::CaseInsensitive)) escritas << f.tabla;
-    if (!escritas.isEmpty()) {
-        const std::optional<CuentaLeida> releida = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, false,
-                                                              escritas);
-        if (!releida) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta grabada"), QString());
+    if (g.actual)
+        for (const FilaLeida& f : std::as_const(g.actual->filas))
+            if (g.escritas.contains(f.tabla.toUpper()) && !escritas.contains(f.tabla, Qt::CaseInsensitive)) escritas << f.tabla;
+    if (ModoBaja || !g.actual || escritas.isEmpty()) {
+        if (!g.cn.commitTrans()) return g.falloConexion(QStringLiteral("No se pudo confirmar la grabacion"), QString());
+        if (!ModoBaja && g.actual) g.grabada = *g.actual;
+        return true;
+    }
+    bool confirmada = false;
+    const std::optional<CuentaLeida> releida = releerYConfirmar(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes,
+                                                                escritas, &confirmada);
+    if (releida) {
+        CuentaLeida grabada = *g.actual;
         grabada.filas.removeIf([&](const FilaLeida& f) { return escritas.contains(f.tabla, Qt::CaseInsensitive); });
         grabada.filas += releida->filas;
+        g.grabada = std::move(grabada);
     }
-    g.grabada = std::move(grabada);
-    return true;
+    return confirmada || g.falloConexion(QStringLiteral("No se pudo confirmar la grabacion"), QString());
 }
 
 // Deletion: the account (or the branch) is only marked.
@@ -334,11 +341,16 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
             igual = mismoValorLeido(ahora->valor(cambiadas.nombres[i]), cambiadas.valores[i]);
         QStringList set;
         for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
+        const QString sql = QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE CODIGO = ?");
+        // The row held under lock is there for the update: it waits for the save's next statement.
         if (igual) n = 1;
-        else if (!g.ejecutar(QStringLiteral("UPDATE MA_CUENTAS SET ") + set.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" WHERE CODIGO = ?"),
-                             cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n))
+        else if (ahora && ahora->existe && g.filaPresente(QStringLiteral("MA_CUENTAS"))) {
+            if (!g.ejecutarLuego(sql, cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"))) return false;
+            n = 1;
+        } else if (!g.ejecutar(sql, cambiadas.valores + QVariantList{g.codigo}, QStringLiteral("Razon_Social"), &n)) {
             return false;
+        }
     }
     if (n == 0) {
         Columnas todo = clave;

@@ -86,33 +86,32 @@ bool Grabacion::ejecutar(const QString& sql, const QVariantList& params, const Q
     cn.errors().clear();
     long n = 0;
     auto rs = cn.executeBound(sql, params, &n);
-    if (!cn.errors().isEmpty()) {
-        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
-        return false;
-    }
+    if (!cn.errors().isEmpty()) return falloConexion(QString(), campo);
     if (afectadas) *afectadas = n;
     if (filas) *filas = std::move(rs);
     return true;
 }
 
-bool Grabacion::ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo) {
-    QList<db::Connection::Together> juntas;
-    for (const auto& [sql, params] : sentencias) {
-        anotarEscrita(sql);
-        juntas.append({sql, params});
-    }
+bool Grabacion::ejecutarLuego(const QString& sql, const QVariantList& params, const QString& campo, bool guardar) {
+    anotarEscrita(sql);
     cn.errors().clear();
-    cn.executeBoundTogether(juntas, true, false);
-    if (!cn.errors().isEmpty()) {
-        fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
-        return false;
-    }
+    const long long numero = cn.executeBoundLater(sql, params, guardar);
+    if (numero == 0) return falloConexion(QString(), campo);
+    m_camposLuego.insert(numero, campo);
+    return true;
+}
+
+bool Grabacion::ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo) {
+    for (const auto& [sql, params] : sentencias)
+        if (!ejecutarLuego(sql, params, campo, true)) return false;
     return true;
 }
 
 bool Grabacion::falloConexion(const QString& texto, const QString& campo) {
     if (cn.errors().isEmpty()) return fallar(db::adoerr::ObjectClosed, texto, campo);
-    fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), campo, cn.errors()};
+    // A write that waited for a later statement is the one that failed: named by its own field.
+    const auto luego = m_camposLuego.constFind(cn.laterFailed());
+    fallo = Fallo{ErrorInfo::fromDb(cn.errors().first()), luego != m_camposLuego.cend() ? *luego : campo, cn.errors()};
     return false;
 }
 
@@ -167,10 +166,16 @@ bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const 
     if (!cambiadas.nombres.isEmpty()) {
         QStringList set;
         for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
-        if (!ejecutar(QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
-                          QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                      cambiadas.valores + clave.valores, campo, &n))
+        const QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        // A row held under lock since the save read it is there for the update to change: its
+        // count is known, and the update waits to go with the save's next statement.
+        if (filaPresente(tabla)) {
+            if (!ejecutarLuego(sql, cambiadas.valores + clave.valores, campo)) return false;
+            n = 1;
+        } else if (!ejecutar(sql, cambiadas.valores + clave.valores, campo, &n)) {
             return false;
+        }
     } else if (!datos.nombres.isEmpty() && filaPresente(tabla)) {
         n = 1;
     } else if (!datos.nombres.isEmpty()) {
@@ -187,9 +192,9 @@ bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const 
     Columnas todo = clave;
     for (int i = 0; i < datos.nombres.size(); ++i) todo.poner(datos.nombres[i], datos.valores[i]);
     for (int i = 0; i < soloNueva.nombres.size(); ++i) todo.poner(soloNueva.nombres[i], soloNueva.valores[i]);
-    return ejecutar(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + todo.nombres.join(QLatin1Char(',')) +
-                        QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
-                    todo.valores, campo);
+    return ejecutarLuego(QStringLiteral("INSERT INTO ") + tabla + QStringLiteral(" (") + todo.nombres.join(QLatin1Char(',')) +
+                             QStringLiteral(") VALUES (") + marcas(int(todo.nombres.size())) + QStringLiteral(")"),
+                         todo.valores, campo);
 }
 
 } // namespace tv::grabacion

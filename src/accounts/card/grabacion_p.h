@@ -78,11 +78,15 @@ public:
     // One statement with bound values; a failure stops the save naming the field being written.
     bool ejecutar(const QString& sql, const QVariantList& params, const QString& campo, long* afectadas = nullptr,
                   std::unique_ptr<db::Recordset>* filas = nullptr);
-    // Statements whose outcome is all the save needs, in order: on a server in one round trip
-    // (inside the save's transaction, which a failure undoes whole). The first failure stops the
-    // save as ejecutar's does.
+    // A statement whose success is all the save needs: on a server it waits to go with the save's
+    // next statement (inside the save's transaction, which a failure undoes whole; see
+    // Connection::executeBoundLater). Its failure stops the save naming `campo`, when it is told.
+    // guardar: its plan kept (Connection::executeBoundKept).
+    bool ejecutarLuego(const QString& sql, const QVariantList& params, const QString& campo, bool guardar = false);
+    // Several such statements, in order, their plans kept.
     bool ejecutarJuntas(const QList<QPair<QString, QVariantList>>& sentencias, const QString& campo);
-    // The connection's own error when it has one.
+    // The connection's own error when it has one (naming the field of the waiting statement that
+    // failed, when it was one).
     bool falloConexion(const QString& texto, const QString& campo);
     bool fallar(std::uint32_t numero, const QString& texto, const QString& campo);
     // The columns of a table (cached by the connection). A list that could not be read is not
@@ -110,6 +114,7 @@ protected:
 
 private:
     void anotarEscrita(const QString& sql);
+    QHash<long long, QString> m_camposLuego; // the field of each statement left waiting, by its number
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
     // Each table's columns by their case-folded names (their place in m_columnas), made with it.
     QHash<QString, QHash<QString, int>> m_indices;

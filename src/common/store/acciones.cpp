@@ -115,11 +115,14 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
         QString(),
         u.cutTo(Cuenta.trimmed(), 15).trimmed(),
     };
+    const QString sql = QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
+                                       " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta)"
+                                       " VALUES (?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)");
+    // Inside a transaction the line may wait to go with the transaction's next statement (one
+    // that a failure undoes whole: the line's failure is then the transaction's).
+    if (c.transactionLevel() > 0) return c.executeBoundLater(sql, params) > 0;
     long n = 0;
-    auto rs = c.executeBound(QStringLiteral("INSERT INTO V_MV_CPTEACCIONES (TC, IdComprobante, IdComplemento, Tipo_accion,"
-                                            " FECHAHORA, Usuario, PC, SYSTEMUSER, Proceso, ProcesoLote, Cuenta)"
-                                            " VALUES (?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)"),
-                             params, &n);
+    c.executeBound(sql, params, &n);
     return n == 1;
 }
 

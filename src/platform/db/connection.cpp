@@ -188,6 +188,12 @@ BatchObserverWithValues& batchObserverWithValues() {
 
 void setBatchObserverWithValues(BatchObserverWithValues observer) { batchObserverWithValues() = std::move(observer); }
 
+void Connection::noteBatch(const QString& sql, const QVariantList& params, bool native) {
+    ++m_batches;
+    if (const BatchObserver& o = batchObserver()) o(sql);
+    if (const BatchObserverWithValues& o = batchObserverWithValues()) o(sql, params, native);
+}
+
 StatementWait::StatementWait() { m_clock.start(); }
 
 StatementWait::~StatementWait() {
@@ -612,34 +618,6 @@ QVariantList likeSetValues(const dialect::Step& s, const QVariantList* params) {
 
 } // namespace
 
-std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const QList<Together>& statements, bool keep,
-                                                                         bool commit, int* failedAt) {
-    std::vector<std::unique_ptr<Recordset>> out;
-    if (failedAt) *failedAt = -1;
-    const int level = m_transLevel;
-    for (qsizetype i = 0; i < statements.size(); ++i) {
-        const Together& t = statements.at(i);
-        const bool last = i + 1 == statements.size();
-        if (t.native) {
-            out.push_back(executeSingle(t.sql, t.params, false));
-            if (commit && last && m_errors.isEmpty() && level > 0 && m_transLevel == level) commitTrans();
-        } else if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, keep));
-        else out.push_back(keep ? executeBoundKept(t.sql, t.params) : executeBound(t.sql, t.params));
-        if (m_errors.isEmpty()) continue;
-        if (failedAt) *failedAt = int(i);
-        for (qsizetype j = i + 1; j < statements.size(); ++j)
-            out.push_back(std::make_unique<Recordset>(nullptr, this, statements.at(j).sql));
-        if (commit && !last && level > 0 && m_transLevel == level) {
-            const ErrorList errores = m_errors;
-            rollbackTrans();
-            m_errors = errores; // the statement's failure is the one to tell
-        }
-        break;
-    }
-    if (commit && statements.isEmpty() && level > 0) commitTrans();
-    return out;
-}
-
 // What sendBoundTogether() left for collectTogether().
 struct Connection::TogetherSent {
     QStringList sql;
@@ -652,6 +630,7 @@ struct Connection::TogetherSent {
     std::vector<std::unique_ptr<Recordset>> results;
     ErrorList errors;
     int failedAt = -1;
+    QList<long long> waiting; // the numbers of the statements executeBoundLater left, sent first
 };
 
 bool Connection::sendsTogether() const { return m_driver && m_driver->sendsTogether(); }
@@ -676,23 +655,28 @@ void Connection::sendBoundTogether(const QList<Together>& statements, bool keep,
         t->ran = true;
         m_together = std::move(t);
     };
-    const bool whole = t->level == 1 && m_onFailure.back() == OnFailure::UndoTransaction && m_spoiltAt == 0;
-    if (!whole || !m_driver || !m_driver->sendsTogether() || !isOpen() || statements.isEmpty()) return oneByOne();
-    std::vector<Driver::Statement> native;
+    const auto waitingFailed = [&] {
+        // The statements executeBoundLater left went first, alone, and one failed: these do not run.
+        for (qsizetype i = 0; i < statements.size(); ++i)
+            t->results.push_back(std::make_unique<Recordset>(nullptr, this, statements.at(i).sql));
+        t->failedAt = 0;
+        t->errors = m_errors;
+        t->ran = true;
+        m_together = std::move(t);
+    };
+    if (!togetherAllowed() || statements.isEmpty()) return sendWaiting() ? oneByOne() : waitingFailed();
+    QStringList texts;
     for (const Together& x : statements) {
-        if (holdsNul(x.sql, &x.params)) return oneByOne();
-        if (x.native) {
-            native.push_back({x.sql, &x.params});
-            continue;
-        }
-        const QList<dialect::Step> steps = rewritten(x.sql);
-        const dialect::Step* s = steps.size() == 1 ? &steps.first() : nullptr;
-        if (!s || s->kind != dialect::Step::Exec || s->ddl || !s->error.isEmpty() || !s->before.isEmpty() ||
-            !s->after.isEmpty() || !s->view.isEmpty() || !likeSetValues(*s, &x.params).isEmpty() ||
-            (!s->dateColumns.isEmpty() && backend() == Backend::SQLite))
-            return oneByOne();
-        native.push_back({s->sql, &x.params});
+        texts << togetherText(x);
+        if (texts.last().isEmpty()) return sendWaiting() ? oneByOne() : waitingFailed();
     }
+    // The statements executeBoundLater left go first, in the same round trip.
+    std::vector<Driver::Statement> native;
+    for (const Waiting& w : m_waiting) {
+        native.push_back({w.sql, &w.params, w.keep});
+        t->waiting << w.number;
+    }
+    for (qsizetype i = 0; i < statements.size(); ++i) native.push_back({texts.at(i), &statements.at(i).params, keep});
     m_batches += statements.size();
     for (const Together& x : statements) {
         if (const BatchObserver& o = batchObserver()) o(x.sql);
@@ -701,10 +685,26 @@ void Connection::sendBoundTogether(const QList<Together>& statements, bool keep,
     m_errors.clear();
     m_driver->setCommandTimeout(commandTimeout);
     const QString before = std::exchange(m_beginPending, false) ? m_driver->beginStatement() : QString();
-    if (keep) m_driver->setKeepStatements(true);
     t->sent = m_driver->sendTogether(before, native, commit ? QStringLiteral("COMMIT") : QString(), &t->sendErr);
-    m_driver->setKeepStatements(false);
+    m_waiting.clear();
     m_together = std::move(t);
+}
+
+bool Connection::togetherAllowed() const {
+    return m_transLevel == 1 && m_onFailure.back() == OnFailure::UndoTransaction && m_spoiltAt == 0 && m_driver &&
+           m_driver->sendsTogether() && isOpen();
+}
+
+QString Connection::togetherText(const Together& x) {
+    if (holdsNul(x.sql, &x.params)) return {};
+    if (x.native) return x.sql;
+    const QList<dialect::Step> steps = rewritten(x.sql);
+    const dialect::Step* s = steps.size() == 1 ? &steps.first() : nullptr;
+    if (!s || s->kind != dialect::Step::Exec || s->ddl || !s->error.isEmpty() || !s->before.isEmpty() || !s->after.isEmpty() ||
+        !s->view.isEmpty() || !likeSetValues(*s, &x.params).isEmpty() ||
+        (!s->dateColumns.isEmpty() && backend() == Backend::SQLite))
+        return {};
+    return s->sql;
 }
 
 std::vector<std::unique_ptr<Recordset>> Connection::collectTogether(int* failedAt) {
@@ -722,6 +722,12 @@ std::vector<std::unique_ptr<Recordset>> Connection::collectTogether(int* failedA
     std::vector<std::unique_ptr<ResultSet>> results;
     if (t->sent && m_driver) results = m_driver->collectTogether(&err, &failed, &committed, &commitErr);
     else failed = 0;
+    // The statements executeBoundLater left went first: their results are nobody's, and the
+    // failure of one is the first statement's here.
+    const qsizetype waiting = t->waiting.size();
+    if (waiting > 0) m_laterFailed = failed >= 0 && failed < waiting ? t->waiting.at(failed) : 0;
+    failed = failed < 0 ? -1 : qMax(0, int(failed - waiting));
+    results.erase(results.begin(), results.begin() + qMin(qsizetype(results.size()), waiting));
     if (failedAt) *failedAt = failed;
     std::vector<std::unique_ptr<Recordset>> out;
     for (qsizetype i = 0; i < t->sql.size(); ++i)
@@ -791,6 +797,12 @@ std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QV
     const bool whole = m_transLevel > 0 && m_onFailure.back() == OnFailure::UndoTransaction;
     const bool fence = m_transLevel > 0 && !whole && m_driver->failureAbortsTransaction();
     const bool commit = std::exchange(m_commitArmed, false) && !fence;
+    // The statements executeBoundLater left go with this one, or alone ahead of one that cannot
+    // go with them (their failure is its failure).
+    if (!m_waiting.empty()) {
+        if (params && !fence) return runWithWaiting(sql, params, commit);
+        if (!sendWaiting()) return nullptr;
+    }
     // A waiting BEGIN goes with the statement, or alone ahead of a statement that needs a savepoint.
     if (fence && !sendPendingBegin()) return nullptr;
     Error err;
@@ -824,12 +836,17 @@ std::unique_ptr<ResultSet> Connection::runStatement(const QString& sql, const QV
 
 Connection::OnFailure Connection::setOnFailure(OnFailure onFailure) {
     if (m_transLevel == 0) return OnFailure::UndoStatement;
+    // Those left waiting were left for a transaction that undoes itself whole.
+    if (onFailure == OnFailure::UndoStatement) sendWaiting();
     return std::exchange(m_onFailure.back(), onFailure);
 }
 
 void Connection::leaveLevels(int level) {
     m_transLevel = level;
-    if (level == 0) m_beginPending = false;
+    if (level == 0) {
+        m_beginPending = false;
+        m_waiting.clear();
+    }
     m_onFailure.resize(size_t(level));
     // The failure went with the levels that ended (a rollback to their savepoint, or the whole).
     if (m_spoiltAt > level) m_spoiltAt = 0;
@@ -902,6 +919,7 @@ bool Connection::sendPendingBegin() {
 bool Connection::beginTransWithNext() {
     if (m_transLevel > 0 || !m_driver || !m_driver->sendsTogether()) return beginTrans();
     if (!isOpen()) return beginTrans(); // its failure
+    m_laterFailed = 0;
     m_beginPending = true;
     ++m_transLevel;
     m_onFailure.push_back(OnFailure::UndoStatement);
@@ -928,7 +946,7 @@ bool Connection::beginTrans() {
         m_errors.add(closedError(QStringLiteral("La conexión está cerrada")));
         return false;
     }
-    if (!sendPendingBegin()) return false;
+    if (!sendPendingBegin() || !sendWaiting()) return false;
     Error err;
     const QString sql = m_transLevel == 0 ? m_driver->beginStatement() : QString("SAVEPOINT tv_level%1").arg(m_transLevel);
     if (!m_driver->run(sql, nullptr, &err)) {
@@ -936,6 +954,7 @@ bool Connection::beginTrans() {
         if (err.nativeError == nativeerr::LostConnection) m_lost = true;
         return false;
     }
+    if (m_transLevel == 0) m_laterFailed = 0;
     ++m_transLevel;
     m_onFailure.push_back(OnFailure::UndoStatement);
     return true;
@@ -946,11 +965,12 @@ bool Connection::commitTrans() {
         m_errors.add(Error{adoerr::NoTransaction, "25000", 3902, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
         return false;
     }
-    if (m_beginPending) {
+    if (m_beginPending && m_waiting.empty()) {
         // No statement went: the server never heard of the transaction.
         leaveLevels(0);
         return true;
     }
+    if (!m_waiting.empty() && m_transLevel == 1 && m_spoiltAt == 0) return commitWithWaiting();
     if (m_spoiltAt > 0) {
         // A statement failed where failures undo the whole: nothing of it may be kept. The
         // outermost level is rolled back here; a nested one is left for its caller's rollback.
@@ -984,6 +1004,7 @@ bool Connection::rollbackTrans() {
         m_errors.add(Error{adoerr::NoTransaction, "25000", 3903, QStringLiteral("No hay ninguna transacción activa"), "cliepro"});
         return false;
     }
+    if (m_transLevel == 1) m_waiting.clear(); // never sent: nothing of them to undo
     if (m_beginPending) {
         // No statement went: the server never heard of the transaction.
         leaveLevels(0);

@@ -258,6 +258,21 @@ public:
     // session does; SQLite runs them in the send).
     bool sendsTogether() const;
 
+    // A statement of a transaction that undoes itself whole on a failure (OnFailure::
+    // UndoTransaction), whose rows and count its caller does not need (a save's write to a row it
+    // holds under lock, a log line): on a server it waits, and goes out with the connection's next
+    // statement (or the commit), ahead of it in that statement's round trip. Its failure is then
+    // that statement's: the statement does not run, errors() holds the failure, and the
+    // transaction is spoilt as by any failed statement, so its commit fails and undoes it whole;
+    // laterFailed() tells which statement it was. A rollback drops those still waiting. Outside
+    // such a transaction, on SQLite and for a text that is not one plain statement it runs now, as
+    // executeBound does. keep: its plan kept as executeBoundKept keeps it. Returns the
+    // statement's number among those sent this way (above 0), or 0 when it ran now and failed.
+    long long executeBoundLater(const QString& sql, const QVariantList& params, bool keep = false);
+    // The number executeBoundLater gave the statement whose failure errors() tells, when it was
+    // one that waited; 0 otherwise.
+    long long laterFailed() const { return m_laterFailed; }
+
     // What a failing statement inside a transaction undoes. SQL Server undoes the statement alone
     // and the transaction goes on; PostgreSQL would spoil the whole transaction, so there each
     // statement goes inside a savepoint of its own, a subtransaction the server pays for on every
@@ -317,6 +332,35 @@ private:
     void leaveLevels(int level);
     // The BEGIN beginTransWithNext() left for the first statement, sent alone; false on its failure.
     bool sendPendingBegin();
+    // The statements executeBoundLater left waiting, then `with` (the statements that send them),
+    // in one round trip with the waiting BEGIN before and `after` after them. One result per
+    // statement of `with` that went well; *failedAt the index in `with` of the first that did
+    // not run (0 when a waiting one failed), -1 when all ran; the failure in errors() and the
+    // transaction marked spoilt, as runStatement does. *afterOk whether `after` ran and went well
+    // (its failure in *afterErr).
+    struct Waiting {
+        QString sql; // the backend's own text
+        QVariantList params;
+        bool keep = false;
+        long long number = 0; // executeBoundLater's (0 for a statement of `with`)
+    };
+    std::vector<std::unique_ptr<ResultSet>> sendWaiting(const std::vector<Waiting>& with, const QString& after, int* failedAt,
+                                                        bool* afterOk, Error* afterErr);
+    // A batch sent: counted, and told to the batch observers.
+    void noteBatch(const QString& sql, const QVariantList& params, bool native);
+    // The waiting statements on their own; false on a failure (in errors()).
+    bool sendWaiting();
+    // runStatement for a statement with values that the waiting statements go ahead of (and, with
+    // commit, the COMMIT after).
+    std::unique_ptr<ResultSet> runWithWaiting(const QString& sql, const QVariantList* params, bool commit);
+    // commitTrans with statements waiting: they go with the COMMIT.
+    bool commitWithWaiting();
+    // Whether statements may go out together now: the outermost level of a transaction that
+    // undoes itself whole, not spoilt, on a session that sends them together.
+    bool togetherAllowed() const;
+    // The backend's text of a statement that can go out with others (one plain statement); empty
+    // when it must go on its own.
+    QString togetherText(const Together& x);
     // What run() returns, with the backend keeping the plans of the statements it sends.
     template <class F>
     std::unique_ptr<Recordset> keepingStatements(F&& run);
@@ -353,6 +397,9 @@ private:
     std::unique_ptr<RewriteCache> m_rewrites; // SQL Server text -> steps, for this backend and schema
     struct TogetherSent;
     std::unique_ptr<TogetherSent> m_together; // sent by sendBoundTogether, not yet collected
+    std::vector<Waiting> m_waiting;           // left by executeBoundLater, not yet sent
+    long long m_laterMade = 0;
+    long long m_laterFailed = 0;
     std::unique_ptr<Driver> m_driver;
     std::unique_ptr<Connection> m_companion;
     struct SideReads;

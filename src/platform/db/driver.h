@@ -68,6 +68,7 @@ public:
     struct Statement {
         QString sql;
         const QVariantList* params = nullptr;
+        bool keep = false; // kept as setKeepStatements keeps them, whatever the session's setting
     };
     virtual bool sendTogether(const QString& before, const std::vector<Statement>& statements, const QString& after, Error* err);
     virtual std::vector<std::unique_ptr<ResultSet>> collectTogether(Error* err, int* failedAt, bool* afterOk, Error* afterErr);

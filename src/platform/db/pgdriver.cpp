@@ -353,10 +353,13 @@ public:
         // refused preparation is told where the statements go one by one.)
         if (!applyTimeout(err)) return false;
         bool atados = true;
+        const bool guardar = m_keep;
         for (size_t i = 0; i < statements.size() && atados; ++i) {
             Error ignored;
+            m_keep = guardar || statements[i].keep;
             atados = bind(statements[i].sql, *statements[i].params, bound[i], &ignored);
         }
+        m_keep = guardar;
         if (!atados || !PQenterPipelineMode(m_conn)) return Driver::sendTogether(before, statements, after, err);
         const auto enviar = [this](const QString& sql) {
             return sql.isEmpty() || PQsendQueryParams(m_conn, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
