@@ -111,7 +111,8 @@ protected:
 private:
     void anotarEscrita(const QString& sql);
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
-    // Each table's columns by their case-folded names (their place in m_columnas), made with it.
+    // Each table's columns by their case-folded names (their place in m_columnas), made with it or
+    // kept from an earlier save for the same list.
     QHash<QString, QHash<QString, int>> m_indices;
 };
 
