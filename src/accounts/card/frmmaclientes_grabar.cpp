@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -372,6 +373,34 @@ bool FrmMaClientes::grabarRegistroPrincipal(GrabacionCuenta& g) {
 }
 
 // The additional (or branch) record: bound boxes, check boxes, custom columns.
+namespace {
+
+// How the additional row takes a box's column: written elsewhere or not at all (the picture, the
+// ledger flag, the codes, the note), only on a branch's row (the principal account, the name),
+// trimmed (price list, class), the observations with their "show in the vouchers" mark, or as
+// its column's type says.
+enum class TratoCaja { Comun, Aparte, CuentaPrincipal, RazonSocial, Recortada, Observaciones };
+
+// The box's column name (trimmed) as the database compares it, letter case ignored: one look-up
+// per box instead of a comparison with each special name.
+TratoCaja tratoCaja(const QString& campo) {
+    static const QHash<QString, TratoCaja> tratos = {
+        {QStringLiteral("rutaimagen"), TratoCaja::Aparte},
+        {QStringLiteral("manual"), TratoCaja::Aparte},
+        {QStringLiteral("codigo"), TratoCaja::Aparte},
+        {QStringLiteral("codigoopcional"), TratoCaja::Aparte},
+        {QStringLiteral("obsnota"), TratoCaja::Aparte},
+        {QStringLiteral("cuentaprincipal"), TratoCaja::CuentaPrincipal},
+        {QStringLiteral("razon_social"), TratoCaja::RazonSocial},
+        {QStringLiteral("idlista"), TratoCaja::Recortada},
+        {QStringLiteral("clase"), TratoCaja::Recortada},
+        {QStringLiteral("observaciones"), TratoCaja::Observaciones},
+    };
+    return tratos.value(campo.toCaseFolded(), TratoCaja::Comun);
+}
+
+} // namespace
+
 bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     Columnas clave, datos, nueva;
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
@@ -383,21 +412,19 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         // A box given its default by this save counts as typed.
         if (!g.defaults.contains(campo.toUpper()) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
-        if (igualTextoRecortado(campo, "RutaImagen") || igualTextoRecortado(campo, "Manual") ||
-            igualTextoRecortado(campo, "CODIGO") || igualTextoRecortado(campo, "CODIGOOPCIONAL") ||
-            igualTextoRecortado(campo, "ObsNota"))
-            continue;
-        if (igualTextoRecortado(campo, "CuentaPrincipal") || igualTextoRecortado(campo, "Razon_Social")) {
+        const TratoCaja trato = tratoCaja(campo);
+        if (trato == TratoCaja::Aparte) continue;
+        if (trato == TratoCaja::CuentaPrincipal || trato == TratoCaja::RazonSocial) {
             if (g.vistaSucursal)
-                datos.poner(campo, igualTextoRecortado(campo, "Razon_Social") ? grabacion::textoONulo(t.trimmed())
-                                                                              : grabacion::textoONulo(t));
+                datos.poner(campo, trato == TratoCaja::RazonSocial ? grabacion::textoONulo(t.trimmed())
+                                                                   : grabacion::textoONulo(t));
             continue;
         }
         const db::ColumnInfo* c = g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
-        if (igualTextoRecortado(campo, "IDLista") || igualTextoRecortado(campo, "Clase")) {
+        if (trato == TratoCaja::Recortada) {
             datos.poner(c->name, grabacion::textoONulo(t.trimmed()));
-        } else if (igualTextoRecortado(campo, "OBSERVACIONES")) {
+        } else if (trato == TratoCaja::Observaciones) {
             // A leading "*" is how the account keeps "show in the vouchers".
             QString o = t.trimmed();
             if (o.size() > 1) {

@@ -120,15 +120,36 @@ bool Grabacion::fallar(std::uint32_t numero, const QString& texto, const QString
     return false;
 }
 
+namespace {
+
+// The columns of a table by their case-folded names (their place in the list). Every save asks
+// for the same lists, which the connection keeps: the index made for a list serves it again as
+// long as the connection hands out that very list (read again, it is another list and gets its
+// own index).
+QHash<QString, int> indiceDe(const QString& clave, const QList<db::ColumnInfo>& lista) {
+    struct Hecho {
+        QList<db::ColumnInfo> lista;
+        QHash<QString, int> posiciones;
+    };
+    static QHash<QString, Hecho> hechos;
+    Hecho& h = hechos[clave];
+    if (lista.isEmpty() || !h.lista.isSharedWith(lista)) {
+        h.lista = lista;
+        h.posiciones.clear();
+        // The first of two names alike stands, as a walk through the list finds it.
+        for (int i = int(lista.size()) - 1; i >= 0; --i) h.posiciones.insert(lista.at(i).name.toCaseFolded(), i);
+    }
+    return h.posiciones;
+}
+
+} // namespace
+
 const QList<db::ColumnInfo>& Grabacion::columnas(const QString& tabla) {
     const QString clave = tabla.toUpper();
     auto it = m_columnas.find(clave);
     if (it == m_columnas.end() || it->isEmpty()) {
         it = m_columnas.insert(clave, cn.columns(tabla));
-        QHash<QString, int>& posiciones = m_indices[clave];
-        posiciones.clear();
-        // The first of two names alike stands, as a walk through the list finds it.
-        for (int i = int(it->size()) - 1; i >= 0; --i) posiciones.insert(it->at(i).name.toCaseFolded(), i);
+        m_indices[clave] = indiceDe(clave, *it);
     }
     return *it;
 }

@@ -116,7 +116,8 @@ private:
     void anotarEscrita(const QString& sql);
     QHash<long long, QString> m_camposLuego; // the field of each statement left waiting, by its number
     QHash<QString, QList<db::ColumnInfo>> m_columnas;
-    // Each table's columns by their case-folded names (their place in m_columnas), made with it.
+    // Each table's columns by their case-folded names (their place in m_columnas), made with it or
+    // kept from an earlier save for the same list.
     QHash<QString, QHash<QString, int>> m_indices;
 };
 
