@@ -19,6 +19,7 @@
 #include "data/programa.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/procedures.h"
 #include "platform/msgbox.h"
 #include "platform/variant.h"
 #include "ui/fields/dll_texto.h"
@@ -833,9 +834,21 @@ void FrmMaClientes::CargarContactos() {
 
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
-    db::Recordset rs;
-    bdSesion().AbrirRecordset(QStringLiteral("Exec TV_ComprobantesVencidosFree ") + DB_Dll::SQLValue(texto(0)), rs, nullptr, 0, 1,
-                              -1, true);
+    // Asked on every account opened and every save: the procedure's body with the code bound, so
+    // that its text is made ready and planned once (written into the text, every code would be a
+    // statement of its own). Without the procedure, the call as it stands, which fails as before.
+    const QString procedimiento = QStringLiteral("TV_ComprobantesVencidosFree");
+    std::unique_ptr<db::Recordset> leido;
+    if (const std::optional<db::procedures::Procedure> p = db::procedures::find(procedimiento)) {
+        QVariantList valores;
+        const QString cuerpo = db::procedures::boundBody(*p, {{QStringLiteral("@Cuenta"), texto(0)}}, &valores);
+        leido = lecturaFicha(cuerpo, valores);
+    } else {
+        leido = std::make_unique<db::Recordset>();
+        bdSesion().AbrirRecordset(QStringLiteral("Exec ") + procedimiento + QLatin1Char(' ') + DB_Dll::SQLValue(texto(0)), *leido,
+                                  nullptr, 0, 1, -1, true);
+    }
+    db::Recordset& rs = *leido;
     if (!rs.isOpen()) {
         // Not readable: not released, and the box cannot be used to record a release.
         errorlog::escribirLinea(QStringLiteral("FacturarCptesImpagos"),
