@@ -33,6 +33,17 @@ class TestConnection : public QObject {
         QVERIFY(cn.errors().isEmpty());
     }
 
+    // A row T0 and a child table that checks its parent at the commit, then a transaction: one
+    // that undoes itself whole on a failure (its BEGIN left for the next statement), or plain.
+    bool empezarConHijo(bool whole) {
+        crearHijo();
+        if (!cn.errors().isEmpty() || !cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')")) return false;
+        if (!whole) return cn.beginTrans();
+        if (!cn.beginTransWithNext()) return false;
+        cn.setOnFailure(Connection::OnFailure::UndoTransaction);
+        return true;
+    }
+
 private slots:
     void init() {
         db = std::make_unique<tvtest::TestDatabase>();
@@ -483,14 +494,7 @@ private slots:
         QFETCH(QString, found);
         QFETCH(QStringList, rows);
         QFETCH(bool, whole);
-        crearHijo();
-        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
-        if (whole) {
-            QVERIFY(cn.beginTransWithNext());
-            cn.setOnFailure(Connection::OnFailure::UndoTransaction);
-        } else {
-            QVERIFY(cn.beginTrans());
-        }
+        QVERIFY(empezarConHijo(whole));
         QString seen;
         bool failed = false;
         for (const QString& batch : batches) {
@@ -565,14 +569,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(int, failing);
         QFETCH(bool, whole);
-        crearHijo();
-        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T0')"));
-        if (whole) {
-            QVERIFY(cn.beginTransWithNext());
-            cn.setOnFailure(Connection::OnFailure::UndoTransaction);
-        } else {
-            QVERIFY(cn.beginTrans());
-        }
+        QVERIFY(empezarConHijo(whole));
         QString seen;
         QList<long long> numbers; // each later statement's, 0 when it failed at once
         int failed = 0;           // the later statement whose failure was told (1 the first)
