@@ -147,12 +147,11 @@ QString fit(const QString& s, int n) { return s.trimmed().isEmpty() ? QString() 
 // Another workstation changed what the save would write back since the window showed it: the
 // clerk is told, nothing is written and the window keeps what was typed.
 [[noreturn]] void rechazarCambioAjeno(const QString& que) {
-    MsgBox(QStringLiteral("Otra estación de trabajo modificó ") + que +
-               QStringLiteral(" desde que se mostró en la ventana.\r\n\r\nEl artículo no se grabó, para no borrar esos "
-                              "cambios; nada quedó grabado a medias. Lo escrito sigue en la ventana: vuelva a leer el "
-                              "artículo para ver sus datos actuales y repita su cambio."),
-           vbOKOnly | vbExclamation, QStringLiteral("Aviso al operador"));
-    throw Rechazo{};
+    throw Rechazo{QStringLiteral("Otra estación de trabajo modificó ") + que +
+                      QStringLiteral(" desde que se mostró en la ventana.\r\n\r\nEl artículo no se grabó, para no borrar "
+                                     "esos cambios; nada quedó grabado a medias. Lo escrito sigue en la ventana: vuelva a "
+                                     "leer el artículo para ver sus datos actuales y repita su cambio."),
+                  QStringLiteral("Aviso al operador"), vbOKOnly | vbExclamation};
 }
 
 // Whether the clerk changed a box since the load showed the article (every box counts as typed
@@ -331,10 +330,9 @@ std::unique_ptr<db::Recordset> leerAlComenzar(FrmArtAlta& f, ValoresArticulo& v,
 // The article the window read is no longer there: nothing is written back, the clerk is told and
 // the window keeps what was typed.
 [[noreturn]] void rechazarBorrado() {
-    MsgBox(QStringLiteral("Otra estación de trabajo borró este artículo desde que se mostró en la ventana.\r\n\r\n"
-                          "El artículo no se grabó. Lo escrito sigue en la ventana."),
-           vbOKOnly | vbExclamation, QStringLiteral("Aviso al operador"));
-    throw Rechazo{};
+    throw Rechazo{QStringLiteral("Otra estación de trabajo borró este artículo desde que se mostró en la ventana.\r\n\r\n"
+                                 "El artículo no se grabó. Lo escrito sigue en la ventana."),
+                  QStringLiteral("Aviso al operador"), vbOKOnly | vbExclamation};
 }
 
 bool marcaCambiada(FrmArtAlta& f, const ArticuloLeido* leido, const QString& campo) {
@@ -624,8 +622,9 @@ void informando(FrmArtAlta& f, bool& HayError, const char* rutina, F&& trabajo) 
     } devolver{HayError, tecleado};
     try {
         trabajo();
-    } catch (const Rechazo&) {
+    } catch (const Rechazo& r) {
         HayError = true;
+        MsgBox(r.texto, r.estilo, r.titulo);
     } catch (const RuntimeError& e) {
         HayError = true;
         MostrarError(ErrorInfo::make(std::uint32_t(e.number), e.description), vbOKOnly, QLatin1String(rutina));
@@ -720,10 +719,9 @@ void FrmArtAlta::grabarArticulo() {
                     if (!respondeCodigoNuevo(codigo25)) break;
                     // Another station saved an article under this code since it was found free.
                     if (intento + 1 < kIntentosAlta && codigoOcupado(codigo25)) continue;
-                    MsgBox(QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
-                               QStringLiteral("No se pudo dar de alta automaticamente"),
-                           vbOKOnly | vbCritical, QStringLiteral("Atención"));
-                    throw Rechazo{};
+                    throw Rechazo{QStringLiteral("Error al obtener el nuevo codigo ") + codigo25 + QStringLiteral("\r\n") +
+                                      QStringLiteral("No se pudo dar de alta automaticamente"),
+                                  QStringLiteral("Atención"), vbOKOnly | vbCritical};
                 }
                 grabarticulo::codigosDeTablas(*this, v, nullptr, m_descLeidas);
                 barraDePesable(*this, v, codigo25);

@@ -26,8 +26,12 @@ struct ValoresArticulo {
 
 namespace grabarticulo {
 
-// A refusal already told to the operator: nothing is written and nothing more is shown.
-struct Rechazo {};
+// A refusal: nothing is written, and the clerk is told why once the save's transaction is undone
+// (a message shown inside it would hold its locks while the clerk reads it).
+struct Rechazo {
+    QString texto, titulo;
+    int estilo = 0;
+};
 
 // What a write that waited to go does with the rows it wrote.
 using Despues = std::function<void(long afectadas)>;

@@ -680,9 +680,17 @@ private slots:
         if (!ajeno.isEmpty()) QVERIFY(e.company.exec(ajeno));
         llenar(f, cajas);
         msgbox::clearShown();
+        // The refusal is told once the save's transaction is undone: its locks are not held while
+        // the clerk reads it.
+        int nivelAlAvisar = -1;
+        msgbox::setHandler([&](const msgbox::Shown& m) {
+            nivelAlAvisar = session().gDB->gCnn().transactionLevel();
+            return msgbox::defaultAnswer(m.style);
+        });
         f.AltaArticulos();
         QCOMPARE(f.HayError, rechazada);
         if (rechazada) {
+            QCOMPARE(nivelAlAvisar, 0);
             QCOMPARE(e.mensajes().size(), 1);
             QVERIFY2(e.mensajes().first().contains("Otra estación de trabajo"), qPrintable(e.mensajes().first()));
             for (const auto& [campo, valor] : pares(cajas))
