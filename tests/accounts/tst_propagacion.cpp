@@ -285,6 +285,16 @@ class TstCopiaSAT : public QObject {
         return d;
     }
 
+    // The card loaded with the second database within reach, a new customer typed into it.
+    void fichaConClienteNuevo() {
+        ajustesSat(sat->server());
+        instalarPropagacion();
+        paisYProvincia();
+        ficha.abrir();
+        QVERIFY(ficha->ConectadoSAT);
+        escribirClienteNuevo(*ficha);
+    }
+
     // The card's next load, the second database within reach: it makes every copy still owed,
     // without a word to the clerk.
     void cargarYVerCopiasHechas(const QStringList& copias) {
@@ -522,12 +532,7 @@ private slots:
 
     // A customer saved on the card reaches the second database.
     void grabadaEnLaFicha() {
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
-        escribirClienteNuevo(*ficha);
+        fichaConClienteNuevo();
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(principal(), "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QStringList{"Nuevo SA"});
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo SA"});
@@ -602,14 +607,9 @@ private slots:
     // A copy still owed is made by the next save that reaches the second database, after its own.
     // The owed rows of the copies made go with the card's next save: only that save's own stays.
     void copiaPendienteEnLaGrabacion() {
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
+        fichaConClienteNuevo();
         // Owed by an earlier run: the customer of the chart, saved and never copied.
         company.exec("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE) VALUES ('110301000001', 1)");
-        escribirClienteNuevo(*ficha);
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(*satCn, "SELECT codigo FROM MA_Clientes ORDER BY codigo"), (QStringList{"000001", "000050"}));
         QCOMPARE(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES ORDER BY CODIGO"),
@@ -640,12 +640,7 @@ private slots:
         QFETCH(bool, retenida);
         QFETCH(QString, copiada);
         if (retenida && tvtest::backend() != db::Backend::PostgreSQL) QSKIP("SQLite takes one writer at a time");
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
-        escribirClienteNuevo(*ficha);
+        fichaConClienteNuevo();
         ficha->UtilLum1_click("GRABAR");
         db::Connection otra; // the other workstation, on the main database
         QVERIFY(otra.open(company.connectionText()));
@@ -731,12 +726,7 @@ private slots:
     // The second database's server goes away after the card's load and is back while the clerk
     // reads the failed copy: Retry opens a new session there instead of going on with the dead one.
     void reintentoTrasVolver() {
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
-        escribirClienteNuevo(*ficha);
+        fichaConClienteNuevo();
         tvtest::FueraDeAlcance lejos(*sat);
         QVERIFY(lejos.ido());
         QStringList fallas;
