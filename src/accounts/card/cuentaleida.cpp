@@ -179,13 +179,19 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
 }
 
 std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal,
-                                            bool clientes, const QStringList& soloTablas, bool* confirmada) {
+                                            bool clientes, const QStringList& soloTablas, bool* confirmada,
+                                            const QList<db::Connection::Together>& ademas,
+                                            std::vector<std::unique_ptr<db::Recordset>>* leidasAdemas) {
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, false, soloTablas, false);
     cn.errors().clear();
     int fallida = -1;
-    std::vector<std::unique_ptr<db::Recordset>> leidos = cn.executeBoundTogether(l.lecturas, false, true, &fallida);
+    std::vector<std::unique_ptr<db::Recordset>> leidos =
+        cn.executeBoundTogether(ademas.isEmpty() ? l.lecturas : l.lecturas + ademas, false, true, &fallida);
     *confirmada = cn.errors().isEmpty();
     if (fallida >= 0) return std::nullopt;
+    if (leidasAdemas && leidos.size() == size_t(l.lecturas.size() + ademas.size()))
+        for (auto it = leidos.begin() + l.lecturas.size(); it != leidos.end(); ++it) leidasAdemas->push_back(std::move(*it));
+    leidos.resize(std::min(leidos.size(), size_t(l.lecturas.size())));
     return armarCuenta(l, leidos, nullptr);
 }
 

@@ -128,6 +128,8 @@ FrmMaClientes::FrmMaClientes(QWidget* parent) : QMainWindow(parent) {
 }
 
 FrmMaClientes::~FrmMaClientes() {
+    // No save of this card will take them any more.
+    QuitarCopiasHechasSAT();
     quitarBusqueda();
     borrarImagenPegada();
 }
@@ -699,6 +701,7 @@ void FrmMaClientes::closeEvent(QCloseEvent* e) {
     }
     RsCuenta.close();
     borrarImagenPegada();
+    QuitarCopiasHechasSAT();
     QMainWindow::closeEvent(e);
     if (!DesdePlanilla) QCoreApplication::exit(0);
     if (instancia() == this) {

@@ -250,14 +250,23 @@ bool FrmMaClientes::confirmarYReleer(GrabacionCuenta& g) {
     if (g.actual)
         for (const FilaLeida& f : std::as_const(g.actual->filas))
             if (g.escritas.contains(f.tabla.toUpper()) && !escritas.contains(f.tabla, Qt::CaseInsensitive)) escritas << f.tabla;
+    // The second database's statements go with the commit, in its round trip.
+    satAlConfirmar(g);
+    std::vector<std::unique_ptr<db::Recordset>> ademas;
+    auto debidas = [&] { return g.leerDebidas && ademas.size() == size_t(g.alConfirmar.size()) ? ademas.back().get() : nullptr; };
     if (ModoBaja || !g.actual || escritas.isEmpty()) {
-        if (!g.cn.commitTrans()) return g.falloConexion(QStringLiteral("No se pudo confirmar la grabacion"), QString());
+        g.cn.errors().clear();
+        if (g.alConfirmar.isEmpty() ? !g.cn.commitTrans()
+                                    : (ademas = g.cn.executeBoundTogether(g.alConfirmar, false, true), !g.cn.errors().isEmpty()))
+            return g.falloConexion(QStringLiteral("No se pudo confirmar la grabacion"), QString());
         if (!ModoBaja && g.actual) g.grabada = *g.actual;
+        satConfirmada(g, debidas());
         return true;
     }
     bool confirmada = false;
     const std::optional<CuentaLeida> releida = releerYConfirmar(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes,
-                                                                escritas, &confirmada);
+                                                                escritas, &confirmada, g.alConfirmar, &ademas);
+    if (confirmada) satConfirmada(g, debidas());
     if (releida) {
         CuentaLeida grabada = *g.actual;
         grabada.filas.removeIf([&](const FilaLeida& f) { return escritas.contains(f.tabla, Qt::CaseInsensitive); });
@@ -697,6 +706,8 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     // The card now holds a stored account: saved again (adding a contact saves first), it is changed.
     ModoAlta = false;
     ModoModificacion = !ModoBaja;
+    // The owed rows of the copies made that went with the commit are gone.
+    m_copiasSatHechas.remove(0, qMin(g.copiasQuitadas, m_copiasSatHechas.size()));
     m_cuentaLeida = !ModoBaja && g.grabada ? std::make_shared<const CuentaLeida>(std::move(*g.grabada)) : nullptr;
     for (auto it = g.defaults.cbegin(); it != g.defaults.cend(); ++it)
         if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
@@ -763,12 +774,13 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
                                                                              tablas.join(QStringLiteral(", ")) +
                                                                              QStringLiteral(" en las otras empresas"));
     }
-    // A copy not made stays owed (its row written with the save) and is made later.
+    // A copy not made stays owed (its row written with the save) and is made later. One made is
+    // followed by the copies the save found still owed; their owed rows go with the next save.
     if (!ModoBaja && ConectadoSAT &&
         intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
                  QStringLiteral("La copia en la segunda base de datos"))) {
-        const CopiaHecha hecha{g.codigo, pClientes, g.marcaSat};
-        PonerAlDiaSAT(&hecha);
+        m_copiasSatHechas.append({g.codigo, pClientes, g.marcaSat});
+        hacerCopiasDebidas(g.copiasDebidas);
     }
     if (!ModoBaja) grabarImagen(g.codigo);
 }
