@@ -393,19 +393,20 @@ enum class TratoCaja { Comun, Aparte, CuentaPrincipal, RazonSocial, Recortada, O
 // The box's column name (trimmed) as the database compares it, letter case ignored: one look-up
 // per box instead of a comparison with each special name.
 TratoCaja tratoCaja(const QString& campo) {
-    static const QHash<QString, TratoCaja> tratos = {
-        {QStringLiteral("rutaimagen"), TratoCaja::Aparte},
-        {QStringLiteral("manual"), TratoCaja::Aparte},
-        {QStringLiteral("codigo"), TratoCaja::Aparte},
-        {QStringLiteral("codigoopcional"), TratoCaja::Aparte},
-        {QStringLiteral("obsnota"), TratoCaja::Aparte},
-        {QStringLiteral("cuentaprincipal"), TratoCaja::CuentaPrincipal},
-        {QStringLiteral("razon_social"), TratoCaja::RazonSocial},
-        {QStringLiteral("idlista"), TratoCaja::Recortada},
-        {QStringLiteral("clase"), TratoCaja::Recortada},
-        {QStringLiteral("observaciones"), TratoCaja::Observaciones},
+    using grabacion::NombreColumna;
+    static const QHash<NombreColumna, TratoCaja> tratos = {
+        {NombreColumna{QStringLiteral("rutaimagen")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("manual")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("codigo")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("codigoopcional")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("obsnota")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("cuentaprincipal")}, TratoCaja::CuentaPrincipal},
+        {NombreColumna{QStringLiteral("razon_social")}, TratoCaja::RazonSocial},
+        {NombreColumna{QStringLiteral("idlista")}, TratoCaja::Recortada},
+        {NombreColumna{QStringLiteral("clase")}, TratoCaja::Recortada},
+        {NombreColumna{QStringLiteral("observaciones")}, TratoCaja::Observaciones},
     };
-    return tratos.value(campo.toCaseFolded(), TratoCaja::Comun);
+    return tratos.value(NombreColumna{campo}, TratoCaja::Comun);
 }
 
 } // namespace
@@ -419,7 +420,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         // A box given its default by this save counts as typed.
-        if (!g.defaults.contains(campo.toUpper()) && g.intacta({w})) intactas << campo;
+        if ((g.defaults.isEmpty() || !g.defaults.contains(campo.toUpper())) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
         const TratoCaja trato = tratoCaja(campo);
         if (trato == TratoCaja::Aparte) continue;

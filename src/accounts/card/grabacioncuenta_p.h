@@ -102,7 +102,8 @@ public:
 
     // A box's text, or the default the save gives it.
     QString valorCaja(QWidget* w) const {
-        const QString d = defaults.value(dataField(w).toUpper());
+        // Mostly no box was given its default: its column's name is then not looked for.
+        const QString d = defaults.isEmpty() ? QString() : defaults.value(dataField(w).toUpper());
         return d.isNull() ? textoControl(w) : d;
     }
     QString textoCaja(const QString& campo) const {
