@@ -29,6 +29,11 @@ namespace {
 const char* const kBaseEstadisticas = "QX_FERNOLVAPUMI";
 constexpr int kIntentosAcceso = 3;
 
+std::function<void()>& preparacionMientrasVerifica() {
+    static std::function<void()> preparacion;
+    return preparacion;
+}
+
 [[noreturn]] void terminar(int estado) {
     gCartel().CartelCerrar();
     endProgram(estado);
@@ -62,6 +67,7 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     if (!db.gDBName.trimmed().isEmpty()) db.gCnn().defaultDatabase = db.gDBName;
 
     mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
+    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL) preparacionMientrasVerifica()();
     QString error;
     if (!db::ensureSuiteSchema(db.gCnn(), &error))
         MostrarError(ErrorInfo::make(0x80004005u, error, nombreEjecutable()), vbOKOnly | vbCritical,
@@ -85,6 +91,10 @@ bool baseAusenteEnElServidor(DB_Dll& db, const QString& base) {
 }
 
 } // namespace
+
+void setPreparacionMientrasVerifica(std::function<void()> preparacion) {
+    preparacionMientrasVerifica() = std::move(preparacion);
+}
 
 QString lineaDeComandos() {
     if (!QCoreApplication::instance()) return {};
