@@ -61,9 +61,9 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
                                 "AND NOT a.attisdropped";
 
 void Connection::readCatalogueAside() {
-    if (m_columnTypesLoaded || (!isOpen() && !m_opening) || backend() != Backend::PostgreSQL) return;
+    if (m_columnTypesLoaded || (!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
     startSideRead(QString::fromLatin1(kCatalogoPg));
-    if (!isOpen()) return; // opening: the collation once the session is there
+    if (m_opening) return; // opening: the collation once the session is there
     // Any comparison under the suite's collation loads it; one that fails (a database the
     // suite's set-up has not reached yet) costs nothing later.
     Error err;

@@ -33,4 +33,16 @@ struct Connection::SideReads {
     ~SideReads();
 };
 
+// The opening openAhead began: its text and target, and the driver's open on its thread.
+struct Connection::Ahead {
+    QString text;
+    ConnectionTarget target;
+    int timeout = 0;
+    Error error;
+    std::future<bool> made;
+    ~Ahead() {
+        if (made.valid()) made.wait();
+    }
+};
+
 } // namespace tv::db
