@@ -448,22 +448,23 @@ private slots:
     // without it. Elsewhere nothing is begun ahead.
     void openAheadIsTakenOverByItsText() {
         tvtest::TestDatabase db;
-        {
-            Connection prep;
-            QVERIFY2(prep.open(db.connectionText()), qPrintable(firstError(prep)));
-            QVERIFY(prep.exec("CREATE TABLE T (C varchar(20) NOT NULL)"));
-            QVERIFY(prep.exec("INSERT INTO T (C) VALUES ('a')"));
-        }
         const bool pg = tvtest::backend() == Backend::PostgreSQL;
+        // Another database than the one begun: that one is dropped, the one asked for is made.
+        const QString otra = QString(db.connectionText()).replace(db.name(), db.name() + QStringLiteral("_no"));
+        Connection d;
+        d.openAhead(otra);
+        QVERIFY2(d.open(db.connectionText()), qPrintable(firstError(d)));
+        QVERIFY(d.exec("CREATE TABLE T (C varchar(20) NOT NULL)"));
+        QVERIFY(d.exec("INSERT INTO T (C) VALUES ('a')"));
+
         const QString lectura = R"(SELECT "C" FROM "T")";
         int llamadas = 0;
-        const auto aparte = [&](Connection& x) {
+        Connection c;
+        c.whileOpening = [&](Connection& x) {
             x.startSideRead(lectura);
             x.startSideQueries({{lectura, {}}});
             ++llamadas;
         };
-        Connection c;
-        c.whileOpening = aparte;
         c.openAhead(db.connectionText());
         QCOMPARE(llamadas, pg ? 1 : 0);
         QCOMPARE(c.state(), 0);
@@ -472,21 +473,12 @@ private slots:
         auto rs = c.execute("SELECT C FROM T");
         QVERIFY2(rs && rs->isOpen() && !rs->eof(), qPrintable(firstError(c)));
         QCOMPARE(rs->value(0).toString(), QStringLiteral("a"));
-        if (pg) {
-            QCOMPARE(c.takeSideRead(lectura), std::optional<QList<QStringList>>(QList<QStringList>{{"a"}}));
-            QVERIFY(c.takeSideQuery(lectura));
-            QVERIFY(!c.takeSideQuery(lectura)); // begun once
-        }
-
-        // Another database: the session begun is dropped, the one asked for is made.
-        const QString otra = QString(db.connectionText()).replace(db.name(), db.name() + QStringLiteral("_no"));
-        Connection d;
-        d.openAhead(otra);
-        QVERIFY2(d.open(db.connectionText()), qPrintable(firstError(d)));
-        QVERIFY(d.execute("SELECT C FROM T")->isOpen());
+        if (!pg) return;
+        QCOMPARE(c.takeSideRead(lectura), std::optional<QList<QStringList>>(QList<QStringList>{{"a"}}));
+        QVERIFY(c.takeSideQuery(lectura));
+        QVERIFY(!c.takeSideQuery(lectura)); // begun once
 
         // A database that is not there: the open fails as it does without one begun ahead.
-        if (!pg) return;
         Connection sola, antes;
         QVERIFY(!sola.open(otra));
         antes.openAhead(otra);

@@ -415,6 +415,8 @@ private:
     bool takeOverAhead(const ConnectionTarget& target, const QString& connectionText);
     bool opened(bool made, const Error& err); // the end of open(): the driver's open done
     bool m_opening = false; // inside open(), calling whileOpening
+    bool m_collationAsked = false;  // readCatalogueAside, while opening, asked for the collation
+    bool m_collationLoaded = false; // the opening made ahead loaded it
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;

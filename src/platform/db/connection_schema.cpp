@@ -4,9 +4,11 @@
 // row keys the record sets and windows ask for.
 #include "platform/db/connection.h"
 #include <algorithm>
+#include <utility>
 #include "platform/db/procedures.h"
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
+#include "platform/db/lecturaaparte_p.h"
 #include <QRegularExpression>
 
 namespace tv::db {
@@ -63,11 +65,14 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
 void Connection::readCatalogueAside() {
     if (m_columnTypesLoaded || (!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
     startSideRead(QString::fromLatin1(kCatalogoPg));
-    if (m_opening) return; // opening: the collation once the session is there
-    // Any comparison under the suite's collation loads it; one that fails (a database the
-    // suite's set-up has not reached yet) costs nothing later.
+    // Opening: the collation once the session is there (by the opening made ahead, on its thread).
+    if (m_opening) {
+        m_collationAsked = true;
+        return;
+    }
+    if (std::exchange(m_collationLoaded, false)) return;
     Error err;
-    m_driver->run(QStringLiteral("SELECT 1 WHERE 'a' = 'A' COLLATE tvci"), nullptr, &err);
+    m_driver->run(QString::fromLatin1(kCargaColacion), nullptr, &err);
 }
 
 const dialect::ColumnTypes& Connection::columnTypes() {

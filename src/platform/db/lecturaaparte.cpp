@@ -78,23 +78,31 @@ void Connection::openAhead(const QString& connectionText) {
     m_connectionText = connectionText;
     m_target = target;
     m_driver = makePostgresDriver();
-    auto ahead = std::make_unique<Ahead>();
-    ahead->text = connectionText;
-    ahead->target = target;
-    ahead->timeout = target.connectTimeout > 0 ? target.connectTimeout : connectionTimeout;
-    try {
-        ahead->made = std::async(std::launch::async, [d = m_driver.get(), t = target, timeout = ahead->timeout,
-                                                      err = &ahead->error] { return d->open(t, timeout, err); });
-    } catch (const std::system_error&) {
-        m_driver.reset(); // no thread to be had: open() makes it as always
-        return;
-    }
-    m_ahead = std::move(ahead);
+    // The side reads first: they need only the target, and what they ask for goes with the
+    // session's own making.
     if (whileOpening) {
         m_opening = true;
         whileOpening(*this);
         m_opening = false;
     }
+    auto ahead = std::make_unique<Ahead>();
+    ahead->text = connectionText;
+    ahead->target = target;
+    ahead->timeout = target.connectTimeout > 0 ? target.connectTimeout : connectionTimeout;
+    ahead->collation = std::exchange(m_collationAsked, false);
+    try {
+        ahead->made = std::async(std::launch::async, [d = m_driver.get(), a = ahead.get()] {
+            if (!d->open(a->target, a->timeout, &a->error)) return false;
+            Error ignorado;
+            if (a->collation) d->run(QString::fromLatin1(kCargaColacion), nullptr, &ignorado);
+            return true;
+        });
+    } catch (const std::system_error&) {
+        m_sideReads.reset();
+        m_driver.reset(); // no thread to be had: open() makes it as always
+        return;
+    }
+    m_ahead = std::move(ahead);
 }
 
 bool Connection::takeOverAhead(const ConnectionTarget& target, const QString& connectionText) {
@@ -109,6 +117,7 @@ bool Connection::takeOverAhead(const ConnectionTarget& target, const QString& co
         return open(target, connectionText);
     }
     m_errors.clear();
+    m_collationLoaded = made && ahead->collation;
     // Side reads asked for now that were not begun ahead begin here; those begun are kept.
     if (made && whileOpening) {
         m_opening = true;
