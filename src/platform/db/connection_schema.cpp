@@ -52,8 +52,11 @@ int limiteDeTexto(const QString& check) {
 // relation is a view; then the relation's and the column's numbers, which the driver would
 // otherwise ask for each table a result first names.
 const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                                // the stored form of the usual check, printed back only when it is another
-                                "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' THEN k.conbin::text "
+                                // the stored form of the usual check, printed back only when it is another;
+                                // of the stored form only its head and its last node (the limit's constant)
+                                // come: the whole of each was most of what a start read
+                                "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' "
+                                "THEN '{OPEXPR :opno 523 ' || substring(k.conbin::text from '\\{CONST [^{]*$') "
                                 "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum FROM pg_attribute a "
                                 "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                                 // a text column's length is its "tvlen_" check (the column itself is unbounded)
