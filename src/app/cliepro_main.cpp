@@ -79,8 +79,14 @@ void Main(const QString& textoSesion) {
         const QVariant modo = modoDeCaracter(adicional.left(1));
         FrmPrincipalCliNew::anticiparLecturas(c, modo.isValid() && modo.toBool());
     });
+    // The list's controls are made meanwhile too (hidden; loaded once the login has passed), but
+    // when an account code opens the card instead.
+    setPreparacionMientrasVerifica([] {
+        if (session().gParametroAdicional.trimmed().size() <= 1) prepararFrmPrincipalCliNew();
+    });
     QString texto = textoSesion, conexion;
     VerificaConexion(false, texto, conexion, 3);
+    setPreparacionMientrasVerifica({});
     DB_Dll::setLecturasAlAbrir({});
 
     // 2-3. Mode character and account code.

@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "data/restricted_views.h"
 #include "data/session.h"
+#include "data/sessiontext.h"
 #include "platform/db/errors.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
@@ -70,7 +71,7 @@ bool hasItem(const QString& text, const QString& key) {
 
 // ---- login ------------------------------------------------------------------------------------
 
-DbLogin DbLogin::forDatabase(const QString& dbName) {
+DbLogin DbLogin::forDatabase(const QString& dbName, bool avisar) {
     DbLogin l{dbName, dbName};
     const QByteArray user = qgetenv("TV_DB_USER");
     const QByteArray password = qgetenv("TV_DB_PASSWORD");
@@ -91,10 +92,10 @@ DbLogin DbLogin::forDatabase(const QString& dbName) {
             // said plainly: the login would otherwise fail for no reason the operator can see.
             QString error;
             const QString claro = session().gUtil->decipher(p, QString::fromLatin1(kCampoPasswordIni), &error);
-            if (claro.isNull())
+            if (claro.isNull() && avisar)
                 MsgBox(QStringLiteral("No se puede leer la clave de la base de datos de ZK412qm.INI.\r\n") + error,
                        vbOKOnly | vbCritical, QStringLiteral("Aviso al operador"));
-            else l.password = claro;
+            else if (!claro.isNull()) l.password = claro;
         }
     }
     return l;
@@ -193,18 +194,45 @@ bool DB_Dll::isOracle() const { return gConnString.contains(QLatin1String("ORACL
 
 // ---- opening ----------------------------------------------------------------------------------
 
-QString DB_Dll::textoConexion() const {
+namespace {
+
+// The connection text of a server, database and login (SQL Server, or Oracle when the server
+// holds "#"), with the connection's extra items.
+QString textoDe(const QString& servidor, const QString& base, const QString& usuario, const QString& clave,
+                const QString& extendido) {
     using db::conntext::item;
-    if (gServidor.contains('#')) {
-        return item(QStringLiteral("Provider"), QStringLiteral("OraOLEDB.Oracle.1")) +
-               item(QStringLiteral("Data Source"), gDBName) + item(QStringLiteral("User Id"), gUsuario) +
-               item(QStringLiteral("Password"), gUserPassWord);
+    if (servidor.contains('#')) {
+        return item(QStringLiteral("Provider"), QStringLiteral("OraOLEDB.Oracle.1")) + item(QStringLiteral("Data Source"), base) +
+               item(QStringLiteral("User Id"), usuario) + item(QStringLiteral("Password"), clave);
     }
-    QString t = item(QStringLiteral("PROVIDER"), pSQLOLEDB()) + item(QStringLiteral("Server"), gServidor) +
-                item(QStringLiteral("Database "), gDBName) + item(QStringLiteral("UId"), gUsuario) +
-                item(QStringLiteral("Pwd"), gUserPassWord);
+    QString t = item(QStringLiteral("PROVIDER"), DB_Dll::pSQLOLEDB()) + item(QStringLiteral("Server"), servidor) +
+                item(QStringLiteral("Database "), base) + item(QStringLiteral("UId"), usuario) + item(QStringLiteral("Pwd"), clave);
     if (!hasItem(t, QStringLiteral("Connect Timeout"))) t += item(QStringLiteral("Connect Timeout"), QStringLiteral("5"));
-    return t + gExtended;
+    return t + extendido;
+}
+
+// The main connection's time to connect, as OpenServerADODB opens it.
+constexpr int kEsperaApertura = 3;
+
+// What a start that reads aside begins on side sessions while its connection opens.
+void lecturasAparte(db::Connection& abriendo) {
+    db::anticiparMarcaEsquema(abriendo);
+    if (const DB_Dll::LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(abriendo);
+    abriendo.readCatalogueAside();
+}
+
+} // namespace
+
+QString DB_Dll::textoConexion() const { return textoDe(gServidor, gDBName, gUsuario, gUserPassWord, gExtended); }
+
+void DB_Dll::abrirAntes(const QString& servidor, const QString& base) {
+    if (gOpenFlag || !servidor.trimmed().startsWith(QLatin1String("pg:"), Qt::CaseInsensitive)) return;
+    const DbLogin login = DbLogin::forDatabase(base, false);
+    db::Connection& c = gCnn();
+    c.connectionTimeout = kEsperaApertura;
+    c.whileOpening = lecturasAparte;
+    c.openAhead(textoDe(ObtieneIP(servidor.trimmed()), base, login.usuario, login.password, gExtended));
+    c.whileOpening = nullptr;
 }
 
 bool DB_Dll::runLoginDialog() {
@@ -261,15 +289,10 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, int lCursor, const QString&
     while (step <= 5) {
         bool failed = false;
         if (step == 4) {
-            c.connectionTimeout = 3;
+            c.connectionTimeout = kEsperaApertura;
             if (c.state() != 0) c.close(); // opening again: the open connection is closed first
             // The side reads make their sessions while this one is made.
-            if (gLecturasAparte)
-                c.whileOpening = [](db::Connection& abriendo) {
-                    db::anticiparMarcaEsquema(abriendo);
-                    if (const LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(abriendo);
-                    abriendo.readCatalogueAside();
-                };
+            if (gLecturasAparte) c.whileOpening = lecturasAparte;
             failed = !c.open(gConnString);
             c.whileOpening = nullptr;
             if (!failed && gLecturasAparte) c.readCatalogueAside();

@@ -58,7 +58,9 @@ struct LoginDialogResult {
 inline constexpr const char* kCampoPasswordIni = "ZK412qm.INI/BaseDeDatos/Password";
 struct DbLogin {
     QString usuario, password;
-    static DbLogin forDatabase(const QString& dbName);
+    // `avisar` false: a password the INI holds that cannot be read is left unsaid (the login
+    // then is the default one, as after the message).
+    static DbLogin forDatabase(const QString& dbName, bool avisar = true);
 };
 
 class DB_Dll {
@@ -113,6 +115,12 @@ public:
     // The connection text OpenServerADODB builds from the fields (SQL Server, or Oracle when the
     // server holds "#").
     QString textoConexion() const;
+    // A start's main connection to `base` on the PostgreSQL server `servidor` (as the session
+    // text names them) begun ahead, with the side reads of gLecturasAparte, while the start makes
+    // its banner and reads its settings: the OpenServerADODB that follows with the same server,
+    // database and login takes it over (db::Connection::openAhead). Nothing on another server or
+    // on an open connection.
+    void abrirAntes(const QString& servidor, const QString& base);
     static QString pJETOLEDB40() { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
     static QString pJETOLEDB35() { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
     static QString pSQLOLEDB() { return QStringLiteral("SQLOLEDB"); }

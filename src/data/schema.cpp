@@ -775,10 +775,13 @@ QStringList suiteViews() {
 
 namespace {
 
-// PostgreSQL: the role typed queries run under. A login that may not make roles still gets its
-// schema; typed queries then say why they cannot run.
-void asegurarRolConsulta(Connection& conn) {
-    if (queryRoleCurrent(conn) && !queryRoleConnectionText(conn).isEmpty()) return;
+// PostgreSQL: whether the role typed queries run under is as it should be.
+bool rolConsultaAlDia(Connection& conn) { return queryRoleCurrent(conn) && !queryRoleConnectionText(conn).isEmpty(); }
+
+// PostgreSQL: the role typed queries run under (`alDia`: found as it should be just before). A
+// login that may not make roles still gets its schema; typed queries then say why they cannot run.
+void asegurarRolConsulta(Connection& conn, bool alDia) {
+    if (alDia) return;
     QString why;
     if (!ensureQueryRole(conn, &why)) qWarning("query role: %s", qPrintable(why));
     conn.errors().clear();
@@ -795,8 +798,12 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
     registerSuiteProcedures();
     const bool sqlite = conn.backend() == Backend::SQLite;
     const bool pg = conn.backend() == Backend::PostgreSQL;
+    // The role is asked about before the schema's mark is taken: a start reads the mark on a side
+    // session (anticiparMarcaEsquema), and this one would only wait for it meanwhile. Its answer
+    // counts only when the mark holds; a schema brought up to date is asked again below.
+    const bool rolAlDia = pg && rolConsultaAlDia(conn);
     if (esquemaMarcadoAlDia(conn)) {
-        if (pg) asegurarRolConsulta(conn);
+        if (pg) asegurarRolConsulta(conn, rolAlDia);
         return true;
     }
     const auto& objects = suiteSchema();
@@ -875,7 +882,7 @@ bool ensureSuiteSchema(Connection& conn, QString* error) {
         return fail(what);
     }
     guardarMarcaEsquema(conn);
-    if (pg) asegurarRolConsulta(conn);
+    if (pg) asegurarRolConsulta(conn, rolConsultaAlDia(conn));
     return true;
 }
 

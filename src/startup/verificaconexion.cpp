@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <optional>
 
 namespace tv {
 
@@ -28,6 +29,11 @@ namespace {
 
 const char* const kBaseEstadisticas = "QX_FERNOLVAPUMI";
 constexpr int kIntentosAcceso = 3;
+
+std::function<void()>& preparacionMientrasVerifica() {
+    static std::function<void()> preparacion;
+    return preparacion;
+}
 
 [[noreturn]] void terminar(int estado) {
     gCartel().CartelCerrar();
@@ -62,6 +68,7 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     if (!db.gDBName.trimmed().isEmpty()) db.gCnn().defaultDatabase = db.gDBName;
 
     mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
+    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL) preparacionMientrasVerifica()();
     QString error;
     if (!db::ensureSuiteSchema(db.gCnn(), &error))
         MostrarError(ErrorInfo::make(0x80004005u, error, nombreEjecutable()), vbOKOnly | vbCritical,
@@ -85,6 +92,10 @@ bool baseAusenteEnElServidor(DB_Dll& db, const QString& base) {
 }
 
 } // namespace
+
+void setPreparacionMientrasVerifica(std::function<void()> preparacion) {
+    preparacionMientrasVerifica() = std::move(preparacion);
+}
 
 QString lineaDeComandos() {
     if (!QCoreApplication::instance()) return {};
@@ -126,6 +137,18 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     FrmReconectar::instalarEnDB_Dll();
     instalarEsperaEnBanner();
 
+    // The session text's items, read before the banner: a start on PostgreSQL begins making its
+    // main connection (and the reads beside it) while the banner and the settings below are
+    // made, and the opening at step 10 takes it over. The mode the first window's side reads go
+    // by is the session's already (the other items are set at step 8).
+    const QString parametros = Texto.isEmpty() ? lineaDeComandos() : Texto;
+    std::optional<TextoSesion> sesion;
+    if (!db.gOpenFlag) {
+        sesion = leerTextoSesion(parametros);
+        s.gParametroAdicional = sesion->parametroAdicional;
+        if (!sesion->usuario.trimmed().isEmpty()) db.abrirAntes(sesion->servidor, sesion->dbName);
+    }
+
     // 1-3. Banner, program folder, colours.
     gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);
     mostrarCartel(QStringLiteral("Iniciando Aplicacion"), nombreEjecutable(), QStringLiteral("Espere por favor"));
@@ -133,8 +156,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
     s.gColorLetra = 0;
     s.gColorFondo = 0xFFFFFF;
 
-    // 4-6. Session text, station key, toolbar style of the station.
-    const QString parametros = Texto.isEmpty() ? lineaDeComandos() : Texto;
+    // 4-6. Session text (above), station key, toolbar style of the station.
     s.gClavePuesto = s.gEquipo->machineName().toUpper() + QLatin1Char('|') + s.gEquipo->userName().toUpper();
     if (s.gClavePuesto.trimmed().size() > 50) s.gClavePuesto = s.gClavePuesto.trimmed().left(50);
     s.gEstiloBarras = int(val(
@@ -142,7 +164,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
 
     if (!db.gOpenFlag) {
         // 8. The items of the session text.
-        const TextoSesion ts = leerTextoSesion(parametros);
+        const TextoSesion& ts = *sesion;
         if (!ts.sinSeparador.isEmpty()) gCartel().CartelCerrar();
         s.gParametroAdicional = ts.parametroAdicional;
         s.gUsuarioLogeado = ts.usuarioLogeado;

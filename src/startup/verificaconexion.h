@@ -4,6 +4,7 @@
 // to three attempts in the connection dialog) and writes the access-log row. When the session
 // cannot be established the program ends (tv::endProgram with a non-zero status).
 #include <QString>
+#include <functional>
 
 namespace tv {
 
@@ -19,6 +20,11 @@ inline constexpr int kFinIntentosAgotados = 3; // three failed logins
 // the second half runs (settings, stored-password marker, login check, one more access row).
 void VerificaConexion(bool Flag, QString& Texto, QString& ConnString, int lCursor);
 void VerificaConexion();
+
+// What a start on PostgreSQL does while the server answers its first look at the database (the
+// schema's mark, read on a side session): work of the first window that needs neither the
+// database nor the login, such as making its controls, hidden. Nothing by default; empty clears.
+void setPreparacionMientrasVerifica(std::function<void()> preparacion);
 
 // The statistics database on the main server: opens session().gDBEstadisticas when it can and
 // takes the command time-out of the main connection from its "TimeOut" key (45 by default).

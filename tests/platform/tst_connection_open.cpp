@@ -441,6 +441,53 @@ private slots:
         QVERIFY(!aparte.takeSideRead("SELECT * FROM NO_EXISTE"));
     }
 
+    // A start that knows its connection text early has its session made ahead (PostgreSQL),
+    // closed meanwhile: the open with that text takes it over, with the side reads begun for it
+    // (asked again while opening, they are not begun twice); another text drops it and opens as
+    // always; a session that could not be made fails at the open with the error of an open
+    // without it. Elsewhere nothing is begun ahead.
+    void openAheadIsTakenOverByItsText() {
+        tvtest::TestDatabase db;
+        const bool pg = tvtest::backend() == Backend::PostgreSQL;
+        // Another database than the one begun: that one is dropped, the one asked for is made.
+        const QString otra = QString(db.connectionText()).replace(db.name(), db.name() + QStringLiteral("_no"));
+        Connection d;
+        d.openAhead(otra);
+        QVERIFY2(d.open(db.connectionText()), qPrintable(firstError(d)));
+        QVERIFY(d.exec("CREATE TABLE T (C varchar(20) NOT NULL)"));
+        QVERIFY(d.exec("INSERT INTO T (C) VALUES ('a')"));
+
+        const QString lectura = R"(SELECT "C" FROM "T")";
+        int llamadas = 0;
+        Connection c;
+        c.whileOpening = [&](Connection& x) {
+            x.startSideRead(lectura);
+            x.startSideQueries({{lectura, {}}});
+            ++llamadas;
+        };
+        c.openAhead(db.connectionText());
+        QCOMPARE(llamadas, pg ? 1 : 0);
+        QCOMPARE(c.state(), 0);
+        QVERIFY2(c.open(db.connectionText()), qPrintable(firstError(c)));
+        QCOMPARE(llamadas, pg ? 2 : 0);
+        auto rs = c.execute("SELECT C FROM T");
+        QVERIFY2(rs && rs->isOpen() && !rs->eof(), qPrintable(firstError(c)));
+        QCOMPARE(rs->value(0).toString(), QStringLiteral("a"));
+        if (!pg) return;
+        QCOMPARE(c.takeSideRead(lectura), std::optional<QList<QStringList>>(QList<QStringList>{{"a"}}));
+        QVERIFY(c.takeSideQuery(lectura));
+        QVERIFY(!c.takeSideQuery(lectura)); // begun once
+
+        // A database that is not there: the open fails as it does without one begun ahead.
+        Connection sola, antes;
+        QVERIFY(!sola.open(otra));
+        antes.openAhead(otra);
+        QVERIFY(!antes.open(otra));
+        QVERIFY(!antes.errors().isEmpty());
+        QCOMPARE(antes.errors().first().description, sola.errors().first().description);
+        QCOMPARE(antes.state(), 0);
+    }
+
     // A start asks some catalogue questions beforehand on a side session (PostgreSQL): the
     // answer is the one the connection's own run gives (names, types, tables, NULLs), taken
     // once and by its text and values only; one that failed aside is run by the connection

@@ -62,7 +62,7 @@ QWidget* cajaCodigo(FrmMaClientes& card) {
 
 } // namespace
 
-FrmPrincipalCliNew::FrmPrincipalCliNew(QWidget* parent) : QMainWindow(parent) {
+FrmPrincipalCliNew::FrmPrincipalCliNew(QWidget* parent, bool cargar) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmPrincipalCliNew"));
     setWindowTitle(QStringLiteral("Actualización de Clientes"));
     resize(16485 / kTwips, 6570 / kTwips);
@@ -70,6 +70,12 @@ FrmPrincipalCliNew::FrmPrincipalCliNew(QWidget* parent) : QMainWindow(parent) {
     if (QScreen* pantalla = screen()) setGeometry(pantalla->availableGeometry());
     setWindowState(Qt::WindowMaximized);
     construir();
+    m_porCargar = true;
+    if (cargar) this->cargar();
+}
+
+void FrmPrincipalCliNew::cargar() {
+    if (!std::exchange(m_porCargar, false)) return;
     Form_Load();
     // The program's end from this window (Escape, closing it) waits for the card's answer.
     setEndProgramGuard([] { return !frmMaClientesCreada() || frmMaClientes().AbandonarCarga(); });
@@ -401,10 +407,15 @@ void FrmPrincipalCliNew::closeEvent(QCloseEvent* e) {
 
 FrmPrincipalCliNew& frmPrincipalCliNew() {
     if (!instancia()) instancia() = new FrmPrincipalCliNew;
+    else instancia()->cargar();
     return *instancia();
 }
 
-bool frmPrincipalCliNewCargada() { return !instancia().isNull(); }
+void prepararFrmPrincipalCliNew() {
+    if (!instancia()) instancia() = new FrmPrincipalCliNew(nullptr, false);
+}
+
+bool frmPrincipalCliNewCargada() { return !instancia().isNull() && !instancia()->m_porCargar; }
 
 void descargarFrmPrincipalCliNew() {
     delete instancia().data();

@@ -26,7 +26,9 @@ class MSFlexGrid;
 class FrmPrincipalCliNew : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FrmPrincipalCliNew(QWidget* parent = nullptr);
+    // `cargar` false: the controls only, without reading anything; the first
+    // frmPrincipalCliNew() loads them (see prepararFrmPrincipalCliNew).
+    explicit FrmPrincipalCliNew(QWidget* parent = nullptr, bool cargar = true);
     // The mode read on loading: true customers, false suppliers.
     bool modoClientes() const { return m_clientes; }
 
@@ -108,6 +110,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    friend FrmPrincipalCliNew& frmPrincipalCliNew();
+    friend bool frmPrincipalCliNewCargada();
+    // The load a window made without it still owes (Form_Load and the end guard).
+    void cargar();
+    bool m_porCargar = false;
     void Form_Load();
     void construir();
     void colorMarcoInvitacion();
@@ -129,6 +136,10 @@ private:
 
 // The program's one list window, created (and loaded) on first use.
 FrmPrincipalCliNew& frmPrincipalCliNew();
+// The window's controls made ahead, hidden and not loaded: a start makes them while it waits for
+// the server, before its login is checked (they show and grant nothing); the first
+// frmPrincipalCliNew() loads them.
+void prepararFrmPrincipalCliNew();
 bool frmPrincipalCliNewCargada();
 // Closes and drops the window (the next use loads a fresh one).
 void descargarFrmPrincipalCliNew();

@@ -248,6 +248,7 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
                            "cliepro"});
         return false;
     }
+    if (m_ahead) return takeOverAhead(target, connectionText);
     close();
     m_errors.clear();
     m_connectionText = connectionText;
@@ -284,7 +285,12 @@ bool Connection::open(const ConnectionTarget& target, const QString& connectionT
     }
     Error err;
     const int timeout = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
-    if (!m_driver->open(m_target, timeout, &err)) {
+    const bool made = m_driver->open(m_target, timeout, &err);
+    return opened(made, err);
+}
+
+bool Connection::opened(bool made, const Error& err) {
+    if (!made) {
         m_errors.add(err);
         m_openFailure = err.description.trimmed();
         m_sideReads.reset();
@@ -312,6 +318,8 @@ Error Connection::closedError(const QString& text) const {
 }
 
 void Connection::close() {
+    m_ahead.reset(); // waits for its thread, which uses the driver
+    m_collationAsked = m_collationLoaded = false;
     m_openFailure.clear();
     m_together.reset();
     m_companion.reset();
@@ -324,7 +332,7 @@ void Connection::close() {
     invalidateSchemaCache();
 }
 
-int Connection::state() const { return m_driver && m_driver->isOpen() ? 1 : 0; }
+int Connection::state() const { return !m_ahead && m_driver && m_driver->isOpen() ? 1 : 0; }
 bool Connection::lost() const { return isOpen() && (m_lost || m_driver->broken()); }
 Backend Connection::backend() const { return m_driver ? m_driver->backend() : m_target.backend; }
 void Connection::setUnreadableColumns(const QList<QPair<QString, QString>>& columns) {

@@ -111,6 +111,12 @@ public:
     bool open(const QString& connectionText);
     // The same with the target already made (the outside-file connection's private databases).
     bool open(const ConnectionTarget& target, const QString& connectionText);
+    // PostgreSQL, for a start that knows its connection text before it is ready to open with it:
+    // the session is made on a thread (its settings with it) and whileOpening is called for it at
+    // once, while the caller goes on; the connection counts as closed meanwhile. open() with the
+    // same text takes it over, waiting for it as for its own making (a failure is reported then);
+    // another text, or close(), waits for it and drops it. Other backends: nothing.
+    void openAhead(const QString& connectionText);
     // Closed on purpose: a statement then says only that the connection is closed.
     void close();
     int state() const; // 0 closed, 1 open
@@ -404,7 +410,13 @@ private:
     std::unique_ptr<Connection> m_companion;
     struct SideReads;
     std::unique_ptr<SideReads> m_sideReads;
+    struct Ahead;
+    std::unique_ptr<Ahead> m_ahead; // the opening openAhead began, until open() or close()
+    bool takeOverAhead(const ConnectionTarget& target, const QString& connectionText);
+    bool opened(bool made, const Error& err); // the end of open(): the driver's open done
     bool m_opening = false; // inside open(), calling whileOpening
+    bool m_collationAsked = false;  // readCatalogueAside, while opening, asked for the collation
+    bool m_collationLoaded = false; // the opening made ahead loaded it
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;

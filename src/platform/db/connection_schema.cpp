@@ -4,9 +4,11 @@
 // row keys the record sets and windows ask for.
 #include "platform/db/connection.h"
 #include <algorithm>
+#include <utility>
 #include "platform/db/procedures.h"
 #include "platform/db/dialect.h"
 #include "platform/db/driver.h"
+#include "platform/db/lecturaaparte_p.h"
 #include <QRegularExpression>
 
 namespace tv::db {
@@ -50,8 +52,11 @@ int limiteDeTexto(const QString& check) {
 // relation is a view; then the relation's and the column's numbers, which the driver would
 // otherwise ask for each table a result first names.
 const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
-                                // the stored form of the usual check, printed back only when it is another
-                                "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' THEN k.conbin::text "
+                                // the stored form of the usual check, printed back only when it is another;
+                                // of the stored form only its head and its last node (the limit's constant)
+                                // come: the whole of each was most of what a start read
+                                "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' "
+                                "THEN '{OPEXPR :opno 523 ' || substring(k.conbin::text from '\\{CONST [^{]*$') "
                                 "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum FROM pg_attribute a "
                                 "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                                 // a text column's length is its "tvlen_" check (the column itself is unbounded)
@@ -61,13 +66,16 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
                                 "AND NOT a.attisdropped";
 
 void Connection::readCatalogueAside() {
-    if (m_columnTypesLoaded || (!isOpen() && !m_opening) || backend() != Backend::PostgreSQL) return;
+    if (m_columnTypesLoaded || (!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
     startSideRead(QString::fromLatin1(kCatalogoPg));
-    if (!isOpen()) return; // opening: the collation once the session is there
-    // Any comparison under the suite's collation loads it; one that fails (a database the
-    // suite's set-up has not reached yet) costs nothing later.
+    // Opening: the collation once the session is there (by the opening made ahead, on its thread).
+    if (m_opening) {
+        m_collationAsked = true;
+        return;
+    }
+    if (std::exchange(m_collationLoaded, false)) return;
     Error err;
-    m_driver->run(QStringLiteral("SELECT 1 WHERE 'a' = 'A' COLLATE tvci"), nullptr, &err);
+    m_driver->run(QString::fromLatin1(kCargaColacion), nullptr, &err);
 }
 
 const dialect::ColumnTypes& Connection::columnTypes() {

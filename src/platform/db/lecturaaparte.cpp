@@ -1,6 +1,6 @@
 // Reads on sessions of their own beside a connection: the server works on them while the
 // connection's own statements go on (a start-up reads the schema's mark and the catalogue this
-// way while it checks its user).
+// way while it checks its user); and the connection's own session made ahead of its opening.
 #include "platform/db/lecturaaparte_p.h"
 #include "platform/db/driver.h"
 #include <libpq-fe.h>
@@ -67,6 +67,66 @@ QString claveConsulta(const QString& sql, const QStringList& valores) {
 
 } // namespace
 
+void Connection::openAhead(const QString& connectionText) {
+    ConnectionTarget target = ConnectionTarget::parse(connectionText);
+    target.createIfMissing = createDatabase;
+    target.fewRowsAtATime = fewRowsAtATime;
+    if (target.backend != Backend::PostgreSQL || m_transLevel > 0 || !ConnectionTarget::badDatabaseName(target.database).isEmpty())
+        return;
+    close();
+    m_errors.clear();
+    m_connectionText = connectionText;
+    m_target = target;
+    m_driver = makePostgresDriver();
+    // The side reads first: they need only the target, and what they ask for goes with the
+    // session's own making.
+    if (whileOpening) {
+        m_opening = true;
+        whileOpening(*this);
+        m_opening = false;
+    }
+    auto ahead = std::make_unique<Ahead>();
+    ahead->text = connectionText;
+    ahead->target = target;
+    ahead->timeout = target.connectTimeout > 0 ? target.connectTimeout : connectionTimeout;
+    ahead->collation = std::exchange(m_collationAsked, false);
+    try {
+        ahead->made = std::async(std::launch::async, [d = m_driver.get(), a = ahead.get()] {
+            if (!d->open(a->target, a->timeout, &a->error)) return false;
+            Error ignorado;
+            if (a->collation) d->run(QString::fromLatin1(kCargaColacion), nullptr, &ignorado);
+            return true;
+        });
+    } catch (const std::system_error&) {
+        m_sideReads.reset();
+        m_driver.reset(); // no thread to be had: open() makes it as always
+        return;
+    }
+    m_ahead = std::move(ahead);
+}
+
+bool Connection::takeOverAhead(const ConnectionTarget& target, const QString& connectionText) {
+    const std::unique_ptr<Ahead> ahead = std::move(m_ahead);
+    const bool made = ahead->made.get();
+    const int timeout = target.connectTimeout > 0 ? target.connectTimeout : connectionTimeout;
+    if (connectionText != ahead->text || target.createIfMissing != ahead->target.createIfMissing ||
+        target.fewRowsAtATime != ahead->target.fewRowsAtATime || timeout != ahead->timeout) {
+        // Another opening than the one begun: that one is dropped and this one made as always.
+        m_sideReads.reset();
+        m_driver.reset();
+        return open(target, connectionText);
+    }
+    m_errors.clear();
+    m_collationLoaded = made && ahead->collation;
+    // Side reads asked for now that were not begun ahead begin here; those begun are kept.
+    if (made && whileOpening) {
+        m_opening = true;
+        whileOpening(*this);
+        m_opening = false;
+    }
+    return opened(made, ahead->error);
+}
+
 Connection::SideReads::~SideReads() {
     // Reads still on their way are waited for (their threads use what they were given).
     for (Consulta& c : consultas) {
@@ -82,8 +142,12 @@ Connection::SideReads::~SideReads() {
 }
 
 void Connection::startSideQueries(const QList<std::pair<QString, QStringList>>& statements) {
-    if ((!isOpen() && !m_opening) || backend() != Backend::PostgreSQL || statements.isEmpty()) return;
+    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL || statements.isEmpty()) return;
     if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    // The same statements already on their way (begun ahead of the opening) answer for these.
+    const QString primera = claveConsulta(statements.first().first, statements.first().second);
+    for (const SideReads::Consulta& c : m_sideReads->consultas)
+        if (c.clave == primera) return;
     const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     QList<std::pair<QByteArray, QList<QByteArray>>> sentencias;
     for (const auto& [sql, valores] : statements) {
@@ -122,7 +186,7 @@ std::unique_ptr<ResultSet> Connection::takeSideQuery(const QString& sql, const Q
 }
 
 void Connection::startSideRead(const QString& sql) {
-    if ((!isOpen() && !m_opening) || backend() != Backend::PostgreSQL) return;
+    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
     if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
     // One already on its way (begun while opening) answers for this one.
     for (const SideReads::Lectura& l : m_sideReads->lecturas)

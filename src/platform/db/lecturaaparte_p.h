@@ -33,4 +33,22 @@ struct Connection::SideReads {
     ~SideReads();
 };
 
+// Any comparison under the suite's collation loads it into a session; one that fails (a database
+// the suite's set-up has not reached yet) costs nothing later.
+inline constexpr const char* kCargaColacion = "SELECT 1 WHERE 'a' = 'A' COLLATE tvci";
+
+// The opening openAhead began: its text and target, and the driver's open on its thread (with the
+// collation loaded after it when readCatalogueAside asked for it).
+struct Connection::Ahead {
+    QString text;
+    ConnectionTarget target;
+    int timeout = 0;
+    bool collation = false;
+    Error error;
+    std::future<bool> made;
+    ~Ahead() {
+        if (made.valid()) made.wait();
+    }
+};
+
 } // namespace tv::db
