@@ -137,6 +137,12 @@ std::optional<CuentaLeida> armarCuenta(Lecturas& l, std::vector<std::unique_ptr<
 
 } // namespace
 
+bool columnasCambiaron(const db::Connection& cn) {
+    for (const db::Error& e : cn.errors().items())
+        if (e.sqlState == QLatin1String("0A000")) return true;
+    return false;
+}
+
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
                                       bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion != nullptr);
@@ -146,25 +152,22 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
     // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
     // with them. SQLite runs them one by one (a transaction there would take the write lock).
     std::vector<std::unique_ptr<db::Recordset>> leidos;
-    // In a transaction of their own the reads keep their plans (an account is opened again and
-    // again): a plan of "*" over a table whose columns changed since fails once, is given up,
-    // and the reads go again. Inside another's transaction that failure would spoil it: planned
-    // afresh there.
+    // The reads keep their plans (an account is opened and saved again and again): a plan of "*"
+    // over a table whose columns changed since fails once, is given up, and the reads go again.
+    // In a transaction of their own that is done here. Inside another's, that failure spoils it:
+    // only the save's locked reads keep theirs there, the first statements of its transaction,
+    // which the save begins again when they fail so (columnasCambiaron). Any other read inside a
+    // transaction is planned afresh.
     const auto juntasSolas = [&] {
         if (!cn.beginTransWithNext()) return false;
         cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
         leidos = cn.executeBoundTogether(lecturas, true, true);
         return true;
     };
-    const auto columnasCambiaron = [&] {
-        for (const db::Error& e : cn.errors().items())
-            if (e.sqlState == QLatin1String("0A000")) return true;
-        return false;
-    };
     if (cn.transactionLevel() > 0) {
-        leidos = cn.executeBoundTogether(lecturas, false, false);
+        leidos = cn.executeBoundTogether(lecturas, bloquear, false);
     } else if (cn.sendsTogether() && juntasSolas()) {
-        if (columnasCambiaron() && cn.transactionLevel() == 0) {
+        if (columnasCambiaron(cn) && cn.transactionLevel() == 0) {
             cn.errors().clear();
             if (!juntasSolas()) leidos.clear();
         }
@@ -180,10 +183,14 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
 
 std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal,
                                             bool clientes, const QStringList& soloTablas, bool* confirmada) {
-    Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, false, soloTablas, false);
+    // The very reads that locked the rows, on the plans they kept: the tables stay locked against
+    // a change of their columns since those ran in this transaction, so the plans still hold and
+    // the COMMIT they go with is not spoilt by one given up. The rows they locked are this
+    // transaction's already: locked again, they wait for no one.
+    Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, true, soloTablas, false);
     cn.errors().clear();
     int fallida = -1;
-    std::vector<std::unique_ptr<db::Recordset>> leidos = cn.executeBoundTogether(l.lecturas, false, true, &fallida);
+    std::vector<std::unique_ptr<db::Recordset>> leidos = cn.executeBoundTogether(l.lecturas, true, true, &fallida);
     *confirmada = cn.errors().isEmpty();
     if (fallida >= 0) return std::nullopt;
     return armarCuenta(l, leidos, nullptr);

@@ -44,8 +44,12 @@ struct CuentaLeida {
 // failure, the connection's errors telling why.
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
                                       bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr);
+// Whether a read failed because a table it reads changed its columns since its plan was made (the
+// plan is given up: the read goes well when sent again, in a transaction that is not spoilt).
+bool columnasCambiaron(const db::Connection& cn);
 
-// The same reads, without locks (the transaction holds them), inside a transaction that undoes
+// The same reads again (on a server the locking ones, whose rows the transaction holds), inside a
+// transaction that undoes
 // itself whole, sent with its COMMIT after them: on a server in one round trip, with the
 // statements the transaction left waiting ahead of them (Connection::executeBoundLater). The
 // transaction is over when this returns; *confirmada tells whether it committed. The account as
