@@ -144,9 +144,14 @@ bool columnasCambiaron(const db::Connection& cn) {
 }
 
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
-                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
+                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion,
+                                      const QList<db::Connection::Together>& ademas,
+                                      std::vector<std::unique_ptr<db::Recordset>>* leidosAdemas) {
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion != nullptr);
-    const QList<db::Connection::Together>& lecturas = l.lecturas;
+    if (leidosAdemas) leidosAdemas->clear();
+    // The caller's reads go in the same round trip, after these, only where they go together.
+    const bool conAdemas = leidosAdemas && !ademas.isEmpty() && cn.transactionLevel() == 0 && cn.sendsTogether();
+    const QList<db::Connection::Together> lecturas = conAdemas ? l.lecturas + ademas : l.lecturas;
     cn.errors().clear();
     // On a server the reads go out together, in one round trip: inside the save's transaction as
     // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
@@ -167,7 +172,8 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
     if (cn.transactionLevel() > 0) {
         leidos = cn.executeBoundTogether(lecturas, bloquear, false);
     } else if (cn.sendsTogether() && juntasSolas()) {
-        if (columnasCambiaron(cn) && cn.transactionLevel() == 0) {
+        // Once for each table whose columns changed: the reads after a failed one do not run.
+        for (int vez = 0; vez < lecturas.size() && columnasCambiaron(cn) && cn.transactionLevel() == 0; ++vez) {
             cn.errors().clear();
             if (!juntasSolas()) leidos.clear();
         }
@@ -177,7 +183,16 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             if (!cn.errors().isEmpty()) break;
         }
     }
+    if (conAdemas && !cn.errors().isEmpty()) {
+        // One of the caller's reads may be what failed: the account's rows are read on their own.
+        cn.errors().clear();
+        return leerCuenta(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion);
+    }
     if (!cn.errors().isEmpty()) return std::nullopt;
+    if (conAdemas && leidos.size() == size_t(lecturas.size())) {
+        for (size_t i = size_t(l.lecturas.size()); i < leidos.size(); ++i) leidosAdemas->push_back(std::move(leidos[i]));
+        leidos.resize(size_t(l.lecturas.size()));
+    }
     return armarCuenta(l, leidos, numeroTransaccion);
 }
 

@@ -3,12 +3,15 @@
 // The save reads them again inside its transaction, holding their write locks, and compares the
 // columns it writes: a change another workstation saved in between is never written over.
 #include "data/filaleida.h"
+#include "platform/db/connection.h"
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace tv {
 
@@ -41,9 +44,13 @@ struct CuentaLeida {
 // supplier's shows; bloquear first takes each row's write lock (inside a transaction: nobody else
 // changes the row until it ends). soloTablas, when given, limits the read to those tables; with
 // numeroTransaccion a locking read on a server also gives the transaction's number. Nothing on a
-// failure, the connection's errors telling why.
+// failure, the connection's errors telling why. Outside a transaction, on a server, the reads of
+// `ademas` go in the same round trip, their rows in *leidosAdemas (left empty when they did not go
+// or one failed: the account's rows are then read alone).
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
-                                      bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr);
+                                      bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr,
+                                      const QList<db::Connection::Together>& ademas = {},
+                                      std::vector<std::unique_ptr<db::Recordset>>* leidosAdemas = nullptr);
 // Whether a read failed because a table it reads changed its columns since its plan was made (the
 // plan is given up: the read goes well when sent again, in a transaction that is not spoilt).
 bool columnasCambiaron(const db::Connection& cn);

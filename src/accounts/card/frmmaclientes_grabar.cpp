@@ -231,10 +231,11 @@ bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
     };
     leer();
     // The locked reads keep their plans: a table whose columns changed since spoils the
-    // transaction before anything is written. The plans are given up; the transaction begins
-    // again and reads the rows afresh.
-    if (!g.actual && columnasCambiaron(g.cn) && g.cn.rollbackTrans() &&
-        bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"), true)) {
+    // transaction before anything is written. The plan is given up; the transaction begins again
+    // and reads the rows afresh (once for each such table: the reads after a failed one do not run).
+    for (int vez = 0; vez < 8 && !g.actual && columnasCambiaron(g.cn) && g.cn.rollbackTrans() &&
+                      bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"), true);
+         ++vez) {
         g.cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
         leer();
     }
