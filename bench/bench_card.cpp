@@ -467,15 +467,20 @@ void conSegunda(const char* motor, tv::FrmMaClientes& sin, tv::FrmMaClientes& co
     };
     // The card without the second database notes each save's copy as owed there (the company has
     // one); the card with it would make those copies too, after its own, and be timed for two
-    // copies a save. The owed rows go, untimed, as soon as they are written.
+    // copies a save. Those owed rows go, untimed, as soon as they are written; the card with the
+    // second database removes its own.
+    QString codigoSin;
     auto sinDeudas = [&] {
-        s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES"));
+        s.gDB->gCnn().executeBound(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ?"),
+                                   {codigoSin, modo ? 1 : 0});
         s.gDB->gCnn().errors().clear();
     };
-    sinDeudas();
+    s.gDB->gCnn().exec(QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES"));
+    s.gDB->gCnn().errors().clear();
     benchveredicto::Rondas r;
     for (int i = 0; i < g_vueltas; ++i) {
         const bool validaSin = preparar(sin, i), validaCon = preparar(con, i);
+        codigoSin = sin.texto(0).trimmed();
         const long long antesSat = sat();
         double a = 0, b = 0;
         if (i % 2 == 0) {

@@ -285,6 +285,16 @@ class TstCopiaSAT : public QObject {
         return d;
     }
 
+    // The card loaded with the second database within reach, a new customer typed into it.
+    void fichaConClienteNuevo() {
+        ajustesSat(sat->server());
+        instalarPropagacion();
+        paisYProvincia();
+        ficha.abrir();
+        QVERIFY(ficha->ConectadoSAT);
+        escribirClienteNuevo(*ficha);
+    }
+
     // The card's next load, the second database within reach: it makes every copy still owed,
     // without a word to the clerk.
     void cargarYVerCopiasHechas(const QStringList& copias) {
@@ -522,12 +532,7 @@ private slots:
 
     // A customer saved on the card reaches the second database.
     void grabadaEnLaFicha() {
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
-        escribirClienteNuevo(*ficha);
+        fichaConClienteNuevo();
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(principal(), "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QStringList{"Nuevo SA"});
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo SA"});
@@ -588,35 +593,79 @@ private slots:
         QCOMPARE(filas(principal(), "SELECT DESCRIPCION FROM MA_CUENTAS WHERE CODIGO = '110301000050'"), QStringList{"Nuevo SA"});
         const QStringList copiada{"000050|Nuevo SA"};
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), enseguida ? copiada : QStringList());
+        // The row owed takes this save's mark: removed once this save's copy is made, when the
+        // card closes (no later save of it takes the removal).
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES WHERE MARCA = 'antes'").isEmpty());
+        ficha.cerrar();
         QCOMPARE(filas(principal(), "SELECT CODIGO, CLIENTE FROM TV_COPIAS_SAT_PENDIENTES"),
                  enseguida ? QStringList() : QStringList{"110301000050|1"});
-        // The row owed takes this save's mark: removed once this save's copy is made.
-        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES WHERE MARCA = 'antes'").isEmpty());
 
         // The next load of the card makes what is owed.
-        ficha.cerrar();
         cargarYVerCopiasHechas(copiada);
     }
 
     // A copy still owed is made by the next save that reaches the second database, after its own.
+    // The owed rows of the copies made go with the card's next save: only that save's own stays.
     void copiaPendienteEnLaGrabacion() {
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
+        fichaConClienteNuevo();
         // Owed by an earlier run: the customer of the chart, saved and never copied.
         company.exec("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE) VALUES ('110301000001', 1)");
-        escribirClienteNuevo(*ficha);
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(filas(*satCn, "SELECT codigo FROM MA_Clientes ORDER BY codigo"), (QStringList{"000001", "000050"}));
+        QCOMPARE(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES ORDER BY CODIGO"),
+                 (QStringList{"110301000001", "110301000050"}));
+        escribirClienteNuevo(*ficha, "110301000051", "Otro SA");
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY(!ficha->ErrorValidacion);
+        QCOMPARE(filas(*satCn, "SELECT codigo FROM MA_Clientes ORDER BY codigo"), (QStringList{"000001", "000050", "000051"}));
+        QCOMPARE(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES"), QStringList{"110301000051"});
+        ficha.cerrar();
+        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+    }
+
+    // The owed row of a copy made waits for the card's next save, and meanwhile another
+    // workstation's save of the account owes a copy of its own (its copy not made): the removal
+    // leaves that row, which the next save reads and copies. On a server, the row held by another
+    // workstation's transaction (a save of the account under way) is left without waiting for it:
+    // still there, it is copied once more.
+    // clang-format off
+    void quitadaConLaGrabacionSiguiente_data() {
+        QTest::addColumn<bool>("retenida");    // held by an open transaction until after the next save
+        QTest::addColumn<QString>("copiada");  // the account in the second database after the next save
+        QTest::newRow("saved again elsewhere: its copy made by the next save") << false << "000050|Nuevo Otro SA";
+        QTest::newRow("held by another transaction: not waited for") << true << "000050|Nuevo SA";
+    }
+    // clang-format on
+    void quitadaConLaGrabacionSiguiente() {
+        QFETCH(bool, retenida);
+        QFETCH(QString, copiada);
+        if (retenida && tvtest::backend() != db::Backend::PostgreSQL) QSKIP("SQLite takes one writer at a time");
+        fichaConClienteNuevo();
+        ficha->UtilLum1_click("GRABAR");
+        db::Connection otra; // the other workstation, on the main database
+        QVERIFY(otra.open(company.connectionText()));
+        if (retenida) {
+            QVERIFY(otra.beginTrans());
+            QVERIFY(otra.exec("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = '110301000050' AND CLIENTE = 1"));
+        } else {
+            QVERIFY(otra.exec("UPDATE MA_CUENTAS SET DESCRIPCION = 'Nuevo Otro SA' WHERE CODIGO = '110301000050'"));
+            QVERIFY(otra.exec("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = '110301000050' AND CLIENTE = 1"));
+            QVERIFY(otra.exec("INSERT INTO TV_COPIAS_SAT_PENDIENTES (CODIGO, CLIENTE, MARCA) VALUES ('110301000050', 1, 'otra')"));
+        }
+        escribirClienteNuevo(*ficha, "110301000051", "Otro SA");
+        ficha->UtilLum1_click("GRABAR");
+        QVERIFY(!ficha->ErrorValidacion);
+        if (retenida) QVERIFY(otra.rollbackTrans());
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes ORDER BY codigo"),
+                 (QStringList{copiada, "000051|Otro SA"}));
+        ficha.cerrar();
         QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
     }
 
     // Another workstation saves the same account while this save's copy is on its way (it waits
     // for the second database, held by a session there): its save owes a copy of its own, which
     // this copy read too early. Removing this save's owed row once its copy is made leaves that
-    // one owed, and the copies still owed, made next, bring its change.
+    // one owed, and the copies still owed, made later, bring its change.
     void otraGrabacionDuranteLaCopia() {
         ajustesSat(sat->server());
         instalarPropagacion();
@@ -640,9 +689,13 @@ private slots:
         ficha->UtilLum1_click("GRABAR");
         QCOMPARE(cartel.vecesVisto, 1);
         QVERIFY(!ficha->ErrorValidacion);
-        // Still owed after this save's copy, it was made by the owed copies that follow it.
-        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo Otro SA"});
-        QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
+        QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo SA"});
+        // Still owed after this save's copy and after its removal (when the card closes), it is
+        // made by the next load.
+        ficha.cerrar();
+        QCOMPARE(filas(principal(), "SELECT CODIGO, CLIENTE, MARCA FROM TV_COPIAS_SAT_PENDIENTES"),
+                 QStringList{"110301000050|1|NULL"});
+        cargarYVerCopiasHechas({"000050|Nuevo Otro SA"});
     }
 
     // The second database out of reach when the card loads: the saves still owe their copies,
@@ -673,12 +726,7 @@ private slots:
     // The second database's server goes away after the card's load and is back while the clerk
     // reads the failed copy: Retry opens a new session there instead of going on with the dead one.
     void reintentoTrasVolver() {
-        ajustesSat(sat->server());
-        instalarPropagacion();
-        paisYProvincia();
-        ficha.abrir();
-        QVERIFY(ficha->ConectadoSAT);
-        escribirClienteNuevo(*ficha);
+        fichaConClienteNuevo();
         tvtest::FueraDeAlcance lejos(*sat);
         QVERIFY(lejos.ido());
         QStringList fallas;
@@ -692,6 +740,7 @@ private slots:
         QCOMPARE(fallas.size(), 1);
         QVERIFY(satCn->open(sat->connectionText()));
         QCOMPARE(filas(*satCn, "SELECT codigo, razon_social FROM MA_Clientes"), QStringList{"000050|Nuevo SA"});
+        ficha.cerrar();
         QVERIFY(filas(principal(), "SELECT CODIGO FROM TV_COPIAS_SAT_PENDIENTES").isEmpty());
     }
 };

@@ -197,17 +197,24 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
 }
 
 std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal,
-                                            bool clientes, const QStringList& soloTablas, bool* confirmada) {
+                                            bool clientes, const QStringList& soloTablas, bool* confirmada,
+                                            const QList<db::Connection::Together>& ademas,
+                                            std::vector<std::unique_ptr<db::Recordset>>* leidasAdemas) {
     // The very reads that locked the rows, on the plans they kept: the tables stay locked against
     // a change of their columns since those ran in this transaction, so the plans still hold and
     // the COMMIT they go with is not spoilt by one given up. The rows they locked are this
-    // transaction's already: locked again, they wait for no one.
+    // transaction's already: locked again, they wait for no one. The caller's reads that go with
+    // them (whose tables nothing holds) are planned afresh, and then these too.
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, true, soloTablas, false);
     cn.errors().clear();
     int fallida = -1;
-    std::vector<std::unique_ptr<db::Recordset>> leidos = cn.executeBoundTogether(l.lecturas, true, true, &fallida);
+    std::vector<std::unique_ptr<db::Recordset>> leidos =
+        cn.executeBoundTogether(ademas.isEmpty() ? l.lecturas : l.lecturas + ademas, ademas.isEmpty(), true, &fallida);
     *confirmada = cn.errors().isEmpty();
     if (fallida >= 0) return std::nullopt;
+    if (leidasAdemas && leidos.size() == size_t(l.lecturas.size() + ademas.size()))
+        for (auto it = leidos.begin() + l.lecturas.size(); it != leidos.end(); ++it) leidasAdemas->push_back(std::move(*it));
+    leidos.resize(std::min(leidos.size(), size_t(l.lecturas.size())));
     return armarCuenta(l, leidos, nullptr);
 }
 

@@ -15,10 +15,6 @@
 
 namespace tv {
 
-namespace db {
-class Connection;
-class ErrorList;
-} // namespace db
 struct ErrorInfo;
 
 // The rows of one account the card shows and its save writes: the main, additional and
@@ -56,14 +52,16 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
 bool columnasCambiaron(const db::Connection& cn);
 
 // The same reads again (on a server the locking ones, whose rows the transaction holds), inside a
-// transaction that undoes
-// itself whole, sent with its COMMIT after them: on a server in one round trip, with the
+// transaction that undoes itself whole, sent with its COMMIT after them: on a server in one round trip, with the
 // statements the transaction left waiting ahead of them (Connection::executeBoundLater). The
 // transaction is over when this returns; *confirmada tells whether it committed. The account as
 // the reads found it when they went well (the commit may still have failed); nothing when a
-// read or a waiting statement failed, the connection's errors telling why.
+// read or a waiting statement failed, the connection's errors telling why. `ademas`: statements of
+// the transaction that go after the reads, in the same round trip; their results in *leidasAdemas.
 std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal,
-                                            bool clientes, const QStringList& soloTablas, bool* confirmada);
+                                            bool clientes, const QStringList& soloTablas, bool* confirmada,
+                                            const QList<db::Connection::Together>& ademas = {},
+                                            std::vector<std::unique_ptr<db::Recordset>>* leidasAdemas = nullptr);
 
 // Whether two reads of a row hold the same values in the columns named.
 bool mismasColumnas(const FilaLeida* antes, const FilaLeida* ahora, const QStringList& columnas);

@@ -128,6 +128,8 @@ FrmMaClientes::FrmMaClientes(QWidget* parent) : QMainWindow(parent) {
 }
 
 FrmMaClientes::~FrmMaClientes() {
+    // No save of this card will take them any more.
+    QuitarCopiasHechasSAT();
     quitarBusqueda();
     borrarImagenPegada();
 }
@@ -184,7 +186,12 @@ QWidget* FrmMaClientes::caja(const QString& campo) const {
             }
             m_cajasLeidas = true;
         }
-        return m_cajas.value(campo.toCaseFolded()).data();
+        // Asked for by the same few names over and over: each spelling kept beside the folded
+        // one (a folded name is its own spelling), so it is folded only the first time.
+        if (const auto dicha = m_cajas.constFind(campo); dicha != m_cajas.cend()) return dicha->data();
+        const QPointer<QWidget> w = m_cajas.value(campo.toCaseFolded());
+        m_cajas.insert(campo, w);
+        return w.data();
     }
     const ArregloControles a = arreglo(this, QStringLiteral("txtFields"));
     for (QWidget* w : a.elementos())
@@ -699,6 +706,7 @@ void FrmMaClientes::closeEvent(QCloseEvent* e) {
     }
     RsCuenta.close();
     borrarImagenPegada();
+    QuitarCopiasHechasSAT();
     QMainWindow::closeEvent(e);
     if (!DesdePlanilla) QCoreApplication::exit(0);
     if (instancia() == this) {

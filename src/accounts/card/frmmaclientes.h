@@ -43,6 +43,14 @@ namespace tv {
 class BarraEstado;
 class BusquedaCodigo;
 class GrabacionCuenta;
+
+// A copy into the second database made: its account and the mark of the save whose owed row it
+// answers.
+struct CopiaSatHecha {
+    QString codigo;
+    bool cliente = false;
+    QString marca;
+};
 struct CuentaLeida;
 struct FilaLeida;
 struct VisitasLeidas;
@@ -474,17 +482,24 @@ private:
     // ---- the second database ----
     // The copies into the second database owed by earlier saves (the program ended after the
     // save, the copy failed), made now in the order of their saves; each one made is no longer
-    // owed. Nothing without the second database connected. `hecha`: a copy just made, whose
-    // owed row goes first (as QuitarCopiaPendienteSAT), with the read of the others.
-    struct CopiaHecha {
-        QString codigo;
-        bool cliente = false;
-        QString marca;
-    };
-    void PonerAlDiaSAT(const CopiaHecha* hecha = nullptr);
-    // The owed row of a copy just made, only while it is the one read before the copy (its
-    // save's mark): a save of the account meanwhile owes a copy of its own.
-    void QuitarCopiaPendienteSAT(const QString& codigo, bool cliente, const QString& marca);
+    // owed. Nothing without the second database connected.
+    void PonerAlDiaSAT();
+    // The copies made whose owed rows are still there. They go with the card's next save, in its
+    // transaction (which writes that table anyway), or when the card closes: left meanwhile, a
+    // row only means its copy is made once more, as after a removal that failed. Each removes
+    // its row only while it holds that save's mark: a save of the account since owes a copy of
+    // its own.
+    QList<CopiaSatHecha> m_copiasSatHechas;
+    // What the save sends with its commit for the second database: the removals above and, when
+    // it copies the account after the commit, the read of the other copies still owed.
+    void satAlConfirmar(GrabacionCuenta& g);
+    // The copies still owed that the save's read found (but its own).
+    void satConfirmada(GrabacionCuenta& g, db::Recordset* debidas);
+    // Each copy made is added to m_copiasSatHechas; the first that fails ends them (the second
+    // database is not taking copies now, and the rest wait for the next time).
+    void hacerCopiasDebidas(const QList<CopiaSatHecha>& debidas);
+    // The removals of m_copiasSatHechas, now, in a transaction of their own.
+    void QuitarCopiasHechasSAT();
 
     friend void OcultarBusquedaCodigo(FrmMaClientes& ficha);
     friend struct BusquedaCampoFicha; // the look-up command's parts (frmmaclientes_edicion.cpp)

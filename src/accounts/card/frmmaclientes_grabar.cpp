@@ -262,14 +262,23 @@ bool FrmMaClientes::confirmarYReleer(GrabacionCuenta& g) {
     if (g.actual)
         for (const FilaLeida& f : std::as_const(g.actual->filas))
             if (g.escritas.contains(f.tabla.toUpper()) && !escritas.contains(f.tabla, Qt::CaseInsensitive)) escritas << f.tabla;
+    // The second database's statements go with the commit, in its round trip.
+    satAlConfirmar(g);
+    std::vector<std::unique_ptr<db::Recordset>> ademas;
+    auto debidas = [&] { return g.leerDebidas && ademas.size() == size_t(g.alConfirmar.size()) ? ademas.back().get() : nullptr; };
     if (ModoBaja || !g.actual || escritas.isEmpty()) {
-        if (!g.cn.commitTrans()) return g.falloConexion(QStringLiteral("No se pudo confirmar la grabacion"), QString());
+        g.cn.errors().clear();
+        if (g.alConfirmar.isEmpty() ? !g.cn.commitTrans()
+                                    : (ademas = g.cn.executeBoundTogether(g.alConfirmar, false, true), !g.cn.errors().isEmpty()))
+            return g.falloConexion(QStringLiteral("No se pudo confirmar la grabacion"), QString());
         if (!ModoBaja && g.actual) g.grabada = *g.actual;
+        satConfirmada(g, debidas());
         return true;
     }
     bool confirmada = false;
     const std::optional<CuentaLeida> releida = releerYConfirmar(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes,
-                                                                escritas, &confirmada);
+                                                                escritas, &confirmada, g.alConfirmar, &ademas);
+    if (confirmada) satConfirmada(g, debidas());
     if (releida) {
         CuentaLeida grabada = *g.actual;
         grabada.filas.removeIf([&](const FilaLeida& f) { return escritas.contains(f.tabla, Qt::CaseInsensitive); });
@@ -396,19 +405,20 @@ enum class TratoCaja { Comun, Aparte, CuentaPrincipal, RazonSocial, Recortada, O
 // The box's column name (trimmed) as the database compares it, letter case ignored: one look-up
 // per box instead of a comparison with each special name.
 TratoCaja tratoCaja(const QString& campo) {
-    static const QHash<QString, TratoCaja> tratos = {
-        {QStringLiteral("rutaimagen"), TratoCaja::Aparte},
-        {QStringLiteral("manual"), TratoCaja::Aparte},
-        {QStringLiteral("codigo"), TratoCaja::Aparte},
-        {QStringLiteral("codigoopcional"), TratoCaja::Aparte},
-        {QStringLiteral("obsnota"), TratoCaja::Aparte},
-        {QStringLiteral("cuentaprincipal"), TratoCaja::CuentaPrincipal},
-        {QStringLiteral("razon_social"), TratoCaja::RazonSocial},
-        {QStringLiteral("idlista"), TratoCaja::Recortada},
-        {QStringLiteral("clase"), TratoCaja::Recortada},
-        {QStringLiteral("observaciones"), TratoCaja::Observaciones},
+    using grabacion::NombreColumna;
+    static const QHash<NombreColumna, TratoCaja> tratos = {
+        {NombreColumna{QStringLiteral("rutaimagen")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("manual")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("codigo")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("codigoopcional")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("obsnota")}, TratoCaja::Aparte},
+        {NombreColumna{QStringLiteral("cuentaprincipal")}, TratoCaja::CuentaPrincipal},
+        {NombreColumna{QStringLiteral("razon_social")}, TratoCaja::RazonSocial},
+        {NombreColumna{QStringLiteral("idlista")}, TratoCaja::Recortada},
+        {NombreColumna{QStringLiteral("clase")}, TratoCaja::Recortada},
+        {NombreColumna{QStringLiteral("observaciones")}, TratoCaja::Observaciones},
     };
-    return tratos.value(campo.toCaseFolded(), TratoCaja::Comun);
+    return tratos.value(NombreColumna{campo}, TratoCaja::Comun);
 }
 
 } // namespace
@@ -422,7 +432,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         // A box given its default by this save counts as typed.
-        if (!g.defaults.contains(campo.toUpper()) && g.intacta({w})) intactas << campo;
+        if ((g.defaults.isEmpty() || !g.defaults.contains(campo.toUpper())) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
         const TratoCaja trato = tratoCaja(campo);
         if (trato == TratoCaja::Aparte) continue;
@@ -709,6 +719,8 @@ void FrmMaClientes::tomarLoGrabado(GrabacionCuenta& g) {
     // The card now holds a stored account: saved again (adding a contact saves first), it is changed.
     ModoAlta = false;
     ModoModificacion = !ModoBaja;
+    // The owed rows of the copies made that went with the commit are gone.
+    m_copiasSatHechas.remove(0, qMin(g.copiasQuitadas, m_copiasSatHechas.size()));
     m_cuentaLeida = !ModoBaja && g.grabada ? std::make_shared<const CuentaLeida>(std::move(*g.grabada)) : nullptr;
     for (auto it = g.defaults.cbegin(); it != g.defaults.cend(); ++it)
         if (QWidget* w = caja(it.key())) setTextoControl(w, it.value());
@@ -775,12 +787,13 @@ void FrmMaClientes::entregarLoGrabado(GrabacionCuenta& g) {
                                                                              tablas.join(QStringLiteral(", ")) +
                                                                              QStringLiteral(" en las otras empresas"));
     }
-    // A copy not made stays owed (its row written with the save) and is made later.
+    // A copy not made stays owed (its row written with the save) and is made later. One made is
+    // followed by the copies the save found still owed; their owed rows go with the next save.
     if (!ModoBaja && ConectadoSAT &&
         intentar([&] { return pClientes ? p.AltaCliente(g.codigo, true, QString()) : p.AltaProveedor(g.codigo, true); },
                  QStringLiteral("La copia en la segunda base de datos"))) {
-        const CopiaHecha hecha{g.codigo, pClientes, g.marcaSat};
-        PonerAlDiaSAT(&hecha);
+        m_copiasSatHechas.append({g.codigo, pClientes, g.marcaSat});
+        hacerCopiasDebidas(g.copiasDebidas);
     }
     if (!ModoBaja) grabarImagen(g.codigo);
 }

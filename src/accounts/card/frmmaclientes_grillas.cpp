@@ -72,12 +72,23 @@ public:
         filas = filasAhora; // held: the rows' storage is not reused while it is compared
         vigente = true;
     }
+    // The same for a grid made from a list of names (the custom columns).
+    bool igual(const QTableWidget* g, const QStringList& nombresAhora) const {
+        return vigente && g->font() == fuente && g->palette().button() == fondo && nombresAhora == nombres;
+    }
+    void hecha(const QTableWidget* g, const QStringList& nombresAhora) {
+        fuente = g->font();
+        fondo = g->palette().button();
+        nombres = nombresAhora;
+        vigente = true;
+    }
     bool vigente = false;
 
 private:
     QFont fuente;
     QBrush fondo;
     QList<CacheSesion::Fila> filas;
+    QStringList nombres;
 };
 
 } // namespace
@@ -128,34 +139,48 @@ void FrmMaClientes::InicializaGrids() {
 }
 
 void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& LRCS, bool ConValores) {
-    grilla->clearContents();
-    grilla->setColumnCount(2);
-    grilla->setRowCount(1);
-    ponerCelda(grilla, 0, 0, QStringLiteral("Campo"));
-    ponerCelda(grilla, 0, 1, QStringLiteral("Valor"));
     const bool enFila = LRCS.isOpen() && !LRCS.bof() && !LRCS.eof();
-    // The custom columns first, their rows then added at once: a row added is a change the
-    // grid and its headers take in one by one.
     QList<int> personalizadas;
+    QStringList nombres;
     for (int i = 0; i < LRCS.fieldCount(); ++i)
-        if (LRCS.columns().at(i).name.startsWith(QLatin1String("P_"), Qt::CaseInsensitive)) personalizadas << i;
-    grilla->setRowCount(1 + int(personalizadas.size()));
-    int r = 0;
-    for (int i : std::as_const(personalizadas)) {
-        const QString nombre = LRCS.columns().at(i).name;
-        ++r;
-        ponerCelda(grilla, r, 0, nombre.trimmed().mid(2));
+        if (const QString& n = LRCS.columns().at(i).name; n.startsWith(QLatin1String("P_"), Qt::CaseInsensitive)) {
+            personalizadas << i;
+            nombres << n.trimmed().mid(2);
+        }
+    // Every account opened makes the grid again from the same custom columns: while nothing has
+    // touched it since it was made from them, only its values are put anew (a value not given
+    // leaves its cell without one, as a grid made afresh has it).
+    GrillaHecha* hecha = GrillaHecha::de(grilla);
+    const bool rehacer = !hecha->igual(grilla, nombres);
+    if (rehacer) {
+        grilla->clearContents();
+        grilla->setColumnCount(2);
+        grilla->setRowCount(1);
+        ponerCelda(grilla, 0, 0, QStringLiteral("Campo"));
+        ponerCelda(grilla, 0, 1, QStringLiteral("Valor"));
+        // The rows added at once: a row added is a change the grid and its headers take in one
+        // by one.
+        grilla->setRowCount(1 + int(personalizadas.size()));
+    }
+    for (qsizetype k = 0; k < personalizadas.size(); ++k) {
+        const int r = int(k) + 1;
+        if (rehacer) ponerCelda(grilla, r, 0, nombres.at(k));
         if (ConValores && enFila) {
-            const QString v = utilSesion().textOf(LRCS.value(i)).trimmed();
+            const QString v = utilSesion().textOf(LRCS.value(personalizadas.at(k))).trimmed();
             ponerCelda(grilla, r, 1,
                        igualTextoRecortado(v, "Verdadero") ? QStringLiteral("1")
                        : igualTextoRecortado(v, "Falso")   ? QStringLiteral("0")
                                                            : v);
+        } else if (!rehacer) {
+            delete grilla->takeItem(r, 1);
         }
     }
-    grilla->setColumnWidth(0, 2000 / 15);
-    grilla->setColumnWidth(1, 4000 / 15);
-    fijarFilaTitulo(grilla);
+    if (rehacer) {
+        grilla->setColumnWidth(0, 2000 / 15);
+        grilla->setColumnWidth(1, 4000 / 15);
+        fijarFilaTitulo(grilla);
+    }
+    hecha->hecha(grilla, nombres);
 }
 
 } // namespace tv

@@ -1,81 +1,102 @@
 // The copies into the second database that saves still owe.
 #include "accounts/card/frmmaclientes.h"
+#include "accounts/card/grabacioncuenta_p.h"
 #include "accounts/card/propagacion.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
 
 namespace tv {
 
 namespace {
 
-// The statements that remove a copy's owed row in a transaction of their own. A server need not
-// wait for that commit to reach its disk: lost in a crash, the row stays owed and the copy is
-// made once more, as when the removal fails.
-QList<db::Connection::Together> quitarDebida(const db::Connection& cn, const QString& codigo, bool cliente,
-                                             const QString& marca) {
-    QList<db::Connection::Together> s;
-    if (cn.backend() == db::Backend::PostgreSQL) s.append({QStringLiteral("SET LOCAL synchronous_commit = off"), {}, true});
-    s.append({QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ? AND "
-                             "COALESCE(MARCA, '') = ?"),
-              {codigo, cliente ? 1 : 0, marca}});
-    return s;
+QString leerDebidas() {
+    return QStringLiteral("SELECT CODIGO, CLIENTE, MARCA FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO");
+}
+
+// The owed row of a copy made, removed only while it holds the mark of the save the copy
+// answered. On a server a row another transaction holds is left as it is: a save of the account
+// about to replace it, or another card removing it too. Waiting for it inside this card's save
+// could deadlock with that save (each holding an owed row the other removes); left, it is only a
+// copy made once more.
+db::Connection::Together quitarDebida(const db::Connection& cn, const CopiaSatHecha& h) {
+    const QVariantList valores{h.codigo, h.cliente ? 1 : 0, h.marca};
+    if (cn.backend() != db::Backend::PostgreSQL)
+        return {QStringLiteral("DELETE FROM TV_COPIAS_SAT_PENDIENTES WHERE CODIGO = ? AND CLIENTE = ? AND "
+                               "COALESCE(MARCA, '') = ?"),
+                valores};
+    using db::dialect::detail::quoteNativeName;
+    const QString tabla = quoteNativeName(QStringLiteral("TV_COPIAS_SAT_PENDIENTES"));
+    return {QStringLiteral("DELETE FROM %1 WHERE ctid = ANY (ARRAY(SELECT ctid FROM %1 WHERE %2 = $1 AND %3 = $2 AND "
+                           "COALESCE(%4, '') = $3 FOR UPDATE SKIP LOCKED))")
+                .arg(tabla, quoteNativeName(QStringLiteral("CODIGO")), quoteNativeName(QStringLiteral("CLIENTE")),
+                     quoteNativeName(QStringLiteral("MARCA"))),
+            valores, true};
+}
+
+// The copies owed as a read of them found them, but the one of the save marked `salvo`.
+QList<CopiaSatHecha> debidasDe(db::Recordset* rs, const QString& salvo) {
+    QList<CopiaSatHecha> debidas;
+    for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext()) {
+        CopiaSatHecha d{session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0,
+                                    session().gUtil->textOf(rs->value(2)).trimmed()};
+        if (salvo.isEmpty() || d.marca != salvo) debidas << d;
+    }
+    return debidas;
 }
 
 } // namespace
 
-void FrmMaClientes::QuitarCopiaPendienteSAT(const QString& codigo, bool cliente, const QString& marca) {
-    db::Connection& cn = session().gDB->gCnn();
-    cn.errors().clear();
-    const QList<db::Connection::Together> s = quitarDebida(cn, codigo, cliente, marca);
-    if (cn.transactionLevel() == 0 && cn.beginTransWithNext()) {
-        cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
-        cn.executeBoundTogether(s, true, true);
-    } else {
-        cn.executeBound(s.last().sql, s.last().params);
+void FrmMaClientes::satAlConfirmar(GrabacionCuenta& g) {
+    g.alConfirmar.clear();
+    g.copiasQuitadas = m_copiasSatHechas.size();
+    for (const CopiaSatHecha& h : std::as_const(m_copiasSatHechas)) g.alConfirmar << quitarDebida(g.cn, h);
+    // Read under the save's transaction, before its own copy: the others are made right after it.
+    g.leerDebidas = !ModoBaja && ConectadoSAT;
+    if (g.leerDebidas) g.alConfirmar.append({leerDebidas(), {}});
+}
+
+void FrmMaClientes::satConfirmada(GrabacionCuenta& g, db::Recordset* debidas) {
+    g.copiasDebidas = g.leerDebidas ? debidasDe(debidas, g.marcaSat) : QList<CopiaSatHecha>();
+}
+
+void FrmMaClientes::hacerCopiasDebidas(const QList<CopiaSatHecha>& debidas) {
+    PropagacionFicha& p = propagacionFicha();
+    for (const CopiaSatHecha& d : debidas) {
+        // The copy writes down why it failed.
+        if (!(d.cliente ? p.AltaCliente(d.codigo, true, QString()) : p.AltaProveedor(d.codigo, true))) return;
+        m_copiasSatHechas.append(d);
     }
+}
+
+void FrmMaClientes::QuitarCopiasHechasSAT() {
+    if (m_copiasSatHechas.isEmpty()) return;
+    db::Connection& cn = session().gDB->gCnn();
+    QList<db::Connection::Together> s;
+    // A server need not wait for this commit to reach its disk: lost in a crash, the rows stay
+    // owed and their copies are made once more, as when the removal fails.
+    if (cn.backend() == db::Backend::PostgreSQL) s.append({QStringLiteral("SET LOCAL synchronous_commit = off"), {}, true});
+    for (const CopiaSatHecha& h : std::as_const(m_copiasSatHechas)) s << quitarDebida(cn, h);
+    m_copiasSatHechas.clear();
+    cn.errors().clear();
+    if (!cn.isOpen() || cn.transactionLevel() != 0 || !cn.beginTransWithNext()) return;
+    cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    cn.executeBoundTogether(s, true, true);
     // A row that stays is only a copy made once more.
     cn.errors().clear();
 }
 
-void FrmMaClientes::PonerAlDiaSAT(const CopiaHecha* hecha) {
+void FrmMaClientes::PonerAlDiaSAT() {
     if (!ConectadoSAT) return;
     db::Connection& cn = session().gDB->gCnn();
     cn.errors().clear();
-    struct Debida {
-        QString codigo;
-        bool cliente;
-        QString marca;
-    };
-    QList<Debida> pendientes;
-    {
-        const QString leer = QStringLiteral("SELECT CODIGO, CLIENTE, MARCA FROM TV_COPIAS_SAT_PENDIENTES ORDER BY FECHA, CODIGO");
-        std::unique_ptr<db::Recordset> rs;
-        if (hecha && cn.transactionLevel() == 0 && cn.beginTransWithNext()) {
-            // The copy's owed row removed and the others read in one round trip on a server: a
-            // transaction of its own (a removal that fails leaves the row, a copy made once more,
-            // and the others for the next time).
-            cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
-            QList<db::Connection::Together> sentencias = quitarDebida(cn, hecha->codigo, hecha->cliente, hecha->marca);
-            sentencias.append({leer, {}});
-            auto leidas = cn.executeBoundTogether(sentencias, false, true);
-            if (cn.errors().isEmpty() && leidas.size() == size_t(sentencias.size())) rs = std::move(leidas.back());
-        } else {
-            if (hecha) QuitarCopiaPendienteSAT(hecha->codigo, hecha->cliente, hecha->marca);
-            rs = cn.executeBound(leer, {});
-        }
-        for (; rs && rs->isOpen() && !rs->eof(); rs->moveNext())
-            pendientes.append({session().gUtil->textOf(rs->value(0)), rs->value(1).toInt() != 0,
-                               session().gUtil->textOf(rs->value(2)).trimmed()});
-    }
+    std::unique_ptr<db::Recordset> rs = cn.executeBound(leerDebidas(), {});
+    const QList<CopiaSatHecha> debidas = debidasDe(cn.errors().isEmpty() ? rs.get() : nullptr, QString());
+    rs.reset();
     cn.errors().clear();
-    PropagacionFicha& p = propagacionFicha();
-    for (const Debida& d : std::as_const(pendientes)) {
-        // The copy writes down why it failed; the first failure means the second database is not
-        // taking copies now, and the rest wait for the next time.
-        if (!(d.cliente ? p.AltaCliente(d.codigo, true, QString()) : p.AltaProveedor(d.codigo, true))) return;
-        QuitarCopiaPendienteSAT(d.codigo, d.cliente, d.marca);
-    }
+    hacerCopiasDebidas(debidas);
+    QuitarCopiasHechasSAT();
 }
 
 } // namespace tv

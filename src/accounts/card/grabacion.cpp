@@ -11,6 +11,7 @@
 #include "platform/variant.h"
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tv::grabacion {
 
@@ -40,12 +41,31 @@ QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codi
     return texto;
 }
 
+size_t qHash(const NombreColumna& k, size_t seed) noexcept {
+    // Each letter as its case-folded form, as QString::compare ignores letter case (a column's
+    // name is plain letters: those fold by a bit).
+    size_t h = 0;
+    const QString& n = k.nombre;
+    for (qsizetype i = 0; i < n.size(); ++i) {
+        char32_t c = n.at(i).unicode();
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z') c |= 0x20;
+        } else {
+            if (QChar::isHighSurrogate(c) && i + 1 < n.size() && n.at(i + 1).isLowSurrogate())
+                c = QChar::surrogateToUcs4(char16_t(c), n.at(++i).unicode());
+            c = QChar::toCaseFolded(c);
+        }
+        h = h * 31 + c;
+    }
+    return ::qHash(h, seed);
+}
+
 void Columnas::poner(const QString& nombre, const QVariant& v) {
     if (indice.size() != nombres.size()) {
         indice.clear();
-        for (int i = 0; i < nombres.size(); ++i) indice.insert(nombres[i].toCaseFolded(), i);
+        for (int i = 0; i < nombres.size(); ++i) indice.insert(NombreColumna{nombres[i]}, i);
     }
-    const QString clave = nombre.toCaseFolded();
+    const NombreColumna clave{nombre};
     if (const auto it = indice.constFind(clave); it != indice.cend()) {
         valores[*it] = v;
         return;
@@ -64,9 +84,13 @@ int estadoCheck(const QCheckBox* c) {
 }
 
 Columnas Columnas::sin(const QStringList& quitar) const {
+    // A save leaves out most of a hundred columns: each name looked up once, not compared with all.
+    QSet<NombreColumna> fuera;
+    fuera.reserve(quitar.size());
+    for (const QString& q : quitar) fuera.insert(NombreColumna{q});
     Columnas c;
     for (int i = 0; i < nombres.size(); ++i)
-        if (!quitar.contains(nombres[i], Qt::CaseInsensitive)) c.poner(nombres[i], valores[i]);
+        if (!fuera.contains(NombreColumna{nombres[i]})) c.poner(nombres[i], valores[i]);
     return c;
 }
 
@@ -126,32 +150,33 @@ namespace {
 // for the same lists, which the connection keeps: the index made for a list serves it again as
 // long as the connection hands out that very list (read again, it is another list and gets its
 // own index).
-QHash<QString, int> indiceDe(const QString& clave, const QList<db::ColumnInfo>& lista) {
-    struct Hecho {
-        QList<db::ColumnInfo> lista;
-        QHash<QString, int> posiciones;
-    };
-    static QHash<QString, Hecho> hechos;
-    Hecho& h = hechos[clave];
-    if (lista.isEmpty() || !h.lista.isSharedWith(lista)) {
-        h.lista = lista;
-        h.posiciones.clear();
+std::shared_ptr<IndiceColumnas> indiceDe(const QString& clave, const QList<db::ColumnInfo>& lista) {
+    static QHash<QString, std::shared_ptr<IndiceColumnas>> hechos;
+    std::shared_ptr<IndiceColumnas>& h = hechos[clave];
+    if (!h || lista.isEmpty() || !h->lista.isSharedWith(lista)) {
+        h = std::make_shared<IndiceColumnas>();
+        h->lista = lista;
         // The first of two names alike stands, as a walk through the list finds it.
-        for (int i = int(lista.size()) - 1; i >= 0; --i) h.posiciones.insert(lista.at(i).name.toCaseFolded(), i);
+        for (int i = int(lista.size()) - 1; i >= 0; --i) h->posiciones.insert(NombreColumna{lista.at(i).name}, i);
     }
-    return h.posiciones;
+    return h;
 }
 
 } // namespace
 
 const QList<db::ColumnInfo>& Grabacion::columnas(const QString& tabla) {
+    return indice(tabla).lista;
+}
+
+IndiceColumnas& Grabacion::indice(const QString& tabla) {
+    // The save asks for its few tables again and again, mostly the same one in a row.
+    if (m_ultimo && tabla == m_ultimaTabla && !m_ultimo->lista.isEmpty()) return *m_ultimo;
     const QString clave = tabla.toUpper();
-    auto it = m_columnas.find(clave);
-    if (it == m_columnas.end() || it->isEmpty()) {
-        it = m_columnas.insert(clave, cn.columns(tabla));
-        m_indices[clave] = indiceDe(clave, *it);
-    }
-    return *it;
+    std::shared_ptr<IndiceColumnas>& h = m_indices[clave];
+    if (!h || h->lista.isEmpty()) h = indiceDe(clave, cn.columns(tabla));
+    m_ultimaTabla = tabla;
+    m_ultimo = h;
+    return *h;
 }
 
 bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
@@ -161,11 +186,10 @@ bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
 }
 
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
-    const QList<db::ColumnInfo>& lista = columnas(tabla);
-    if (lista.isEmpty()) return nullptr;
-    const QHash<QString, int>& posiciones = m_indices[tabla.toUpper()];
-    const auto it = posiciones.constFind(nombre.toCaseFolded());
-    return it == posiciones.cend() ? nullptr : &lista.at(*it);
+    const IndiceColumnas& h = indice(tabla);
+    if (h.lista.isEmpty()) return nullptr;
+    const int i = h.posicion(nombre);
+    return i < 0 ? nullptr : &h.lista.at(i);
 }
 
 void Grabacion::propagacion(const QString& tabla, int operacion, const QStringList& claves) {

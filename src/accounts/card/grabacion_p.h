@@ -41,13 +41,24 @@ QVariant valorDeColumna(const db::ColumnInfo& c, const QString& texto, bool codi
 // A check box as the account tables store it: 0, 1, or 2 when greyed.
 int estadoCheck(const QCheckBox* c);
 
+// A column's name as a key: equal to another, and hashed, with letter case ignored as the
+// database ignores it. Nothing is made to compare it (a save looks a thousand names up, and a
+// case-folded copy of each cost more than the rest of the look-up).
+struct NombreColumna {
+    QString nombre;
+    friend bool operator==(const NombreColumna& a, const NombreColumna& b) noexcept {
+        return a.nombre.compare(b.nombre, Qt::CaseInsensitive) == 0;
+    }
+};
+size_t qHash(const NombreColumna& k, size_t seed = 0) noexcept;
+
 // The columns to write into one row, in order, the later value of a column replacing the earlier.
 struct Columnas {
     QStringList nombres;
     QVariantList valores;
-    // Where each name is in nombres (by its case-folded form): a save puts a hundred columns or
-    // more, each looked for among those put before.
-    QHash<QString, int> indice;
+    // Where each name is in nombres: a save puts a hundred columns or more, each looked for among
+    // those put before.
+    QHash<NombreColumna, int> indice;
     void poner(const QString& nombre, const QVariant& v);
     // The same without the columns named.
     Columnas sin(const QStringList& quitar) const;
@@ -62,6 +73,13 @@ struct Fallo {
     // Nobody's error: since the card read the account another workstation changed it, or took
     // the new account's code.
     enum Motivo { Error, CuentaCambiada, CodigoUsado } motivo = Error;
+};
+
+// A table's columns as a save finds them by name (grabacion.cpp).
+struct IndiceColumnas {
+    QList<db::ColumnInfo> lista;
+    QHash<NombreColumna, int> posiciones;
+    int posicion(const QString& nombre) const { return posiciones.value(NombreColumna{nombre}, -1); }
 };
 
 class Grabacion {
@@ -120,10 +138,12 @@ protected:
 private:
     void anotarEscrita(const QString& sql);
     QHash<long long, QString> m_camposLuego; // the field of each statement left waiting, by its number
-    QHash<QString, QList<db::ColumnInfo>> m_columnas;
-    // Each table's columns by their case-folded names (their place in m_columnas), made with it or
-    // kept from an earlier save for the same list.
-    QHash<QString, QHash<QString, int>> m_indices;
+    IndiceColumnas& indice(const QString& tabla);
+    // Each table's columns with their index by name, made with it or kept from an earlier save for
+    // the same list; the last one asked for at hand.
+    QHash<QString, std::shared_ptr<IndiceColumnas>> m_indices;
+    QString m_ultimaTabla;
+    std::shared_ptr<IndiceColumnas> m_ultimo;
 };
 
 } // namespace grabacion

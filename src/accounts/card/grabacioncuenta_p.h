@@ -49,6 +49,12 @@ public:
     int efcAntes = 0;
     bool cfgEscrita = false;
     QString marcaSat;                           // this save's mark on the copy it owes the second database
+    // Sent with the commit: the removals of the first copiasQuitadas of the card's copies made,
+    // then the read of the copies still owed (with leerDebidas); what that read found.
+    QList<db::Connection::Together> alConfirmar;
+    qsizetype copiasQuitadas = 0;
+    bool leerDebidas = false;
+    QList<CopiaSatHecha> copiasDebidas;
     QVariant numeroTransaccion;                 // on the server, read before the COMMIT
     bool desenlaceIgnorado = false;             // a lost COMMIT whose outcome the clerk stopped finding out
     const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
@@ -105,7 +111,8 @@ public:
 
     // A box's text, or the default the save gives it.
     QString valorCaja(QWidget* w) const {
-        const QString d = defaults.value(dataField(w).toUpper());
+        // Mostly no box was given its default: its column's name is then not looked for.
+        const QString d = defaults.isEmpty() ? QString() : defaults.value(dataField(w).toUpper());
         return d.isNull() ? textoControl(w) : d;
     }
     QString textoCaja(const QString& campo) const {

@@ -100,11 +100,14 @@ Moneda AumentoFacAuto::alicuota(const QString& unidad) {
 namespace {
 
 // The accounts of one stretch at the most: their lines and log rows stay within what every backend
-// binds in one statement. Stretches grow fourfold up to it: every commit writes again the pages it
-// shares with the next stretch (the log's last page, the upper pages of every tree it touched), so
-// a run in a few stretches writes far less than one in many, and a stretch of this size still
-// takes a small part of a second, so the banner's cancel is answered soon.
+// binds in one statement. The first stretch is one account, so the banner shows the run under way
+// and its cancel is asked about at once; then they grow steeply up to the most. Every commit
+// writes again the pages it shares with the next stretch (the log's last page, the upper pages of
+// every tree it touched) and, on a server, waits for its disk: a run in a few stretches writes and
+// waits far less than one in many (1,000 accounts: three commits), and a stretch of this size
+// still takes a small part of a second, so the banner's cancel is answered soon.
 constexpr int kCuentasPorTramo = 1024;
+constexpr int kCrecimientoTramo = 32;
 
 } // namespace
 
@@ -114,7 +117,7 @@ bool AumentoFacAuto::Aumentar(const QStringList& cuentas, ResultadoAumento& r,
                               const std::function<bool(int k, const QString& cuenta)>& seguir) {
     const int n = int(cuentas.size());
     int tramo = 1;
-    for (int k = 1; k <= n; k += tramo, tramo = qMin(tramo * 4, kCuentasPorTramo)) {
+    for (int k = 1; k <= n; k += tramo, tramo = qMin(tramo * kCrecimientoTramo, kCuentasPorTramo)) {
         if (seguir && !seguir(k, cuentas[k - 1])) return false;
         AumentarCuentas(cuentas.mid(k - 1, tramo), r);
     }

@@ -4,6 +4,7 @@
 #include "common/store/mostrarerror.h"
 #include "data/session.h"
 #include "platform/db/connection.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include <QHash>
 #include <QRandomGenerator>
@@ -24,6 +25,13 @@ struct Estado {
     QString tituloClientes, tituloProveedores;
     // The widths of the text columns of the tables written there, by table (upper-cased).
     QHash<QString, QHash<QString, int>> anchos;
+    // The columns a copy reads of a main-database table or view, by table (upper-cased), with
+    // the catalogue's list they were taken from.
+    struct Leidas {
+        QList<db::ColumnInfo> catalogo;
+        QString lista;
+    };
+    QHash<QString, Leidas> leidas;
     bool faltaDigitosAvisada = false;
 };
 
@@ -52,6 +60,26 @@ QString ajustar(const QString& t, int ancho) { return session().gUtil->fitLeft(t
 struct Fallo {
     QString descripcion;
 };
+
+// The columns of a main-database table or view that a copy reads, those it has of `nombres`: a
+// copy takes a few columns of a wide view, not its whole row. One the installation lacks reads as
+// empty, as it did when the copy read the whole row. Made again only when the connection's
+// catalogue of the table is another list (read again).
+QString columnasLeidas(db::Connection& c, const QString& tabla, std::initializer_list<const char*> nombres) {
+    const QList<db::ColumnInfo> catalogo = c.columns(tabla);
+    Estado::Leidas& l = estado().leidas[tabla.toUpper()];
+    if (l.lista.isEmpty() || l.catalogo.constData() != catalogo.constData()) {
+        QStringList hay;
+        for (const char* n : nombres)
+            for (const db::ColumnInfo& ci : catalogo)
+                if (ci.name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0) {
+                    hay << db::dialect::detail::quoteName(ci.name);
+                    break;
+                }
+        l = {catalogo, hay.isEmpty() ? QStringLiteral("*") : hay.join(QStringLiteral(", "))};
+    }
+    return l.lista;
+}
 
 // The first row of a read, or none; a failed read throws its description.
 std::optional<Fila> leerFila(db::Connection& c, const QString& sql, const QVariantList& valores) {
@@ -119,22 +147,36 @@ QString existeClave(const QString& tabla, const QString& condicion, const QVaria
     return k;
 }
 
+// Whether each row is there, in one statement (one row of counts): throws its failure.
+QList<bool> existen(db::Connection& sat, const QList<Escritura::Fila>& filas) {
+    QStringList cuentas;
+    QVariantList valores;
+    for (const Escritura::Fila& f : filas) {
+        cuentas << QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(f.tabla, f.condicion);
+        valores += f.clave;
+    }
+    QList<bool> hay(filas.size(), false);
+    if (filas.isEmpty()) return hay;
+    sat.errors().clear();
+    const auto leidas =
+        sat.executeBoundTogether({{QStringLiteral("SELECT ") + cuentas.join(QStringLiteral(", ")), valores}}, true, false);
+    if (!sat.errors().isEmpty()) throw Fallo{sat.errors().first().description};
+    db::Recordset* rs = leidas.empty() ? nullptr : leidas.front().get();
+    for (qsizetype i = 0; i < filas.size(); ++i)
+        hay[i] = rs && rs->isOpen() && !rs->eof() && i < rs->fieldCount() && rs->value(int(i)).toLongLong() > 0;
+    return hay;
+}
+
 // Which of the rows a copy may write are there, read in the transaction begun here on the second
 // database (its BEGIN with them).
 void leerExistencias(db::Connection& sat, Escritura& e, const QList<Escritura::Fila>& posibles) {
     sat.errors().clear();
     if (!sat.beginTransWithNext()) throw Fallo{sat.errors().isEmpty() ? QString() : sat.errors().first().description};
     sat.setOnFailure(db::Connection::OnFailure::UndoTransaction);
-    QList<db::Connection::Together> lecturas;
-    for (const Escritura::Fila& f : posibles)
-        lecturas.append({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(f.tabla, f.condicion), f.clave});
-    const auto leidas = sat.executeBoundTogether(lecturas, true, false);
-    if (!sat.errors().isEmpty()) throw Fallo{sat.errors().first().description};
-    for (size_t i = 0; i < leidas.size() && i < size_t(posibles.size()); ++i) {
-        const auto& rs = leidas[i];
-        const Escritura::Fila& f = posibles.at(qsizetype(i));
-        e.existe.insert(existeClave(f.tabla, f.condicion, f.clave),
-                        rs && rs->isOpen() && !rs->eof() && rs->value(0).toLongLong() > 0);
+    const QList<bool> hay = existen(sat, posibles);
+    for (qsizetype i = 0; i < hay.size(); ++i) {
+        const Escritura::Fila& f = posibles.at(i);
+        e.existe.insert(existeClave(f.tabla, f.condicion, f.clave), hay.at(i));
     }
 }
 
@@ -207,27 +249,21 @@ db::Connection::Together sentenciaFila(db::Connection& c, const Escritura::Fila&
 // the last statement. Throws the first failure (the transaction is then undone).
 void escribirCopia(db::Connection& c, const Escritura& e) {
     auto fallo = [&] { return Fallo{c.errors().isEmpty() ? QString() : c.errors().first().description}; };
-    QList<db::Connection::Together> lecturas;
-    QList<qsizetype> porLeer;
+    QList<Escritura::Fila> porLeer;
+    QList<qsizetype> dondeLeer;
     for (qsizetype i = 0; i < e.filas.size(); ++i) {
         const Escritura::Fila& f = e.filas.at(i);
         if (e.existe.contains(existeClave(f.tabla, f.condicion, f.clave))) continue;
-        lecturas.append({QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(f.tabla, f.condicion), f.clave});
-        porLeer << i;
+        porLeer << f;
+        dondeLeer << i;
     }
     QList<bool> existe(e.filas.size(), false);
     for (qsizetype i = 0; i < e.filas.size(); ++i) {
         const Escritura::Fila& f = e.filas.at(i);
         existe[i] = e.existe.value(existeClave(f.tabla, f.condicion, f.clave));
     }
-    if (!lecturas.isEmpty()) {
-        c.errors().clear();
-        const auto leidas = c.executeBoundTogether(lecturas, true, false);
-        if (!c.errors().isEmpty()) throw fallo();
-        for (size_t k = 0; k < leidas.size() && k < size_t(porLeer.size()); ++k)
-            existe[porLeer.at(qsizetype(k))] = leidas[k] && leidas[k]->isOpen() && !leidas[k]->eof() &&
-                                               leidas[k]->value(0).toLongLong() > 0;
-    }
+    const QList<bool> hay = existen(c, porLeer);
+    for (qsizetype k = 0; k < hay.size(); ++k) existe[dondeLeer.at(k)] = hay.at(k);
     QList<db::Connection::Together> escrituras;
     for (qsizetype i = 0; i < e.filas.size(); ++i) escrituras << sentenciaFila(c, e.filas.at(i), existe.at(i));
     escrituras += e.despues;
@@ -408,8 +444,20 @@ bool AltaCliente(const QString& Codigo, bool Hacer, const QString& Clave) {
         // Everything is read first: the transaction there holds which rows are there and the writes.
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
         QList<db::Connection::Together> lecturas{
-            {QStringLiteral("SELECT * FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?"), {Codigo.trimmed()}}};
-        if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_Clientes WHERE codigo = ?"), {Codigo}});
+            {QStringLiteral("SELECT %1 FROM ma_Clientes WHERE LTRIM(RTRIM(codigo)) = ?")
+                 .arg(columnasLeidas(principal, QStringLiteral("ma_Clientes"),
+                                     {"razon_social", "inactivo", "Domicilio", "Localidad", "cod_pos", "Provincia", "Telefono",
+                                      "Cuit", "IvaCond", "TIPO_DOCUMENTO", "LIMITE_CREDITO", "Contacto", "Vendedor",
+                                      "Cond_Venta", "Bonificacion", "Observaciones", "Tipo_Cliente", "Ruteo", "UNegocio"})),
+             {Codigo.trimmed()}}};
+        if (!corto.isEmpty())
+            lecturas.prepend({QStringLiteral("SELECT %1 FROM Vt_Clientes WHERE codigo = ?")
+                                  .arg(columnasLeidas(principal, QStringLiteral("Vt_Clientes"),
+                                                      {"razon_social", "DADA_DE_BAJA", "CODIGOOPCIONAL", "Calle", "Numero",
+                                                       "piso", "Departamento", "Localidad", "CPostal", "Provincia", "Telefono",
+                                                       "numero_documento", "Iva", "DOCUMENTO_TIPO", "LIMITE_CREDITO", "Contacto",
+                                                       "IDCOND_CPRA_VTA", "DESCUENTO", "Observaciones", "Zona", "UNegocio"})),
+                              {Codigo}});
         leerTitulos(sat);
         const QString cuentaSat = estado().tituloClientes + Codigo.trimmed();
         QList<Escritura::Fila> posibles{{QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuentaSat}, {}},
@@ -481,8 +529,18 @@ bool AltaProveedor(const QString& Codigo, bool Hacer) {
     return copiar(QStringLiteral("AltaProveedor"), [&](db::Connection& sat, Escritura& e) {
         const QString corto = Hacer ? codigoCorto(Codigo) : QString();
         QList<db::Connection::Together> lecturas{
-            {QStringLiteral("SELECT * FROM ma_proveedores WHERE codigo = ?"), {formaCodigo(Codigo, 6)}}};
-        if (!corto.isEmpty()) lecturas.prepend({QStringLiteral("SELECT * FROM Vt_proveedores WHERE codigo = ?"), {Codigo}});
+            {QStringLiteral("SELECT %1 FROM ma_proveedores WHERE codigo = ?")
+                 .arg(columnasLeidas(principal, QStringLiteral("ma_proveedores"),
+                                     {"razon_social", "inactivo", "Domicilio", "Localidad", "CP", "Provincia", "Telefono", "Cuit",
+                                      "IvaCond", "Responsable"})),
+             {formaCodigo(Codigo, 6)}}};
+        if (!corto.isEmpty())
+            lecturas.prepend({QStringLiteral("SELECT %1 FROM Vt_proveedores WHERE codigo = ?")
+                                  .arg(columnasLeidas(principal, QStringLiteral("Vt_proveedores"),
+                                                      {"razon_social", "Calle", "Numero", "piso", "Departamento", "Localidad",
+                                                       "CPostal", "Provincia", "Telefono", "numero_documento", "DADA_DE_BAJA",
+                                                       "Iva", "Contacto"})),
+                              {Codigo}});
         leerTitulos(sat);
         const QString cuentaSat = estado().tituloProveedores + Codigo.trimmed();
         QList<Escritura::Fila> posibles{{QStringLiteral("MA_Cuentas"), QStringLiteral("codigo = ?"), {cuentaSat}, {}},

@@ -445,6 +445,8 @@ private:
     void CargarElementosItem(int n);
     double PixelesATwips(double px) const;
     int TwipsAPixeles(double twips) const;
+    // The same at a resolution already read (TwipsPorPixel), for several sizes in a row.
+    static int TwipsAPixeles(double twips, double twipsPorPixel);
     double TwipsPorPixel() const;
     double AnchoInterno() const;
     double AltoInterno() const;

@@ -234,8 +234,10 @@ bool UtilLum::PintarPngItem(int i, const QString& f, double width, double height
     int iw = 0, ih = 0;
     if (!TamanoImagenCache(f, iw, ih)) return false;
     Caja& box = ImgIcon[i];
-    const int bw = TwipsAPixeles(box.Width), bh = TwipsAPixeles(box.Height);
-    int ww = TwipsAPixeles(width), wh = TwipsAPixeles(height);
+    // The resolution read once for the four sizes (reading it walks up to the window's screen).
+    const double t = TwipsPorPixel();
+    const int bw = TwipsAPixeles(box.Width, t), bh = TwipsAPixeles(box.Height, t);
+    int ww = TwipsAPixeles(width, t), wh = TwipsAPixeles(height, t);
     if (ww < 1) ww = bw;
     if (wh < 1) wh = bh;
     if (bw <= 0 || bh <= 0) return false;

@@ -122,10 +122,11 @@ double UtilLum::TwipsPorPixel() const {
 
 double UtilLum::PixelesATwips(double px) const { return double(float(px * TwipsPorPixel())); }
 
-int UtilLum::TwipsAPixeles(double twips) const {
-    const double t = TwipsPorPixel();
-    if (t <= 0) return 0;
-    return int(std::nearbyint(twips / t));
+int UtilLum::TwipsAPixeles(double twips) const { return TwipsAPixeles(twips, TwipsPorPixel()); }
+
+int UtilLum::TwipsAPixeles(double twips, double twipsPorPixel) {
+    if (twipsPorPixel <= 0) return 0;
+    return int(std::nearbyint(twips / twipsPorPixel));
 }
 
 double UtilLum::AnchoInterno() const { return width() * TwipsPorPixel(); }
