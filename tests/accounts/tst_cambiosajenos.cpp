@@ -342,6 +342,25 @@ private slots:
         QCOMPARE(filas("SELECT Moneda, MANUAL FROM MA_CUENTAS WHERE CODIGO = '110301000005'"), QStringList{"   1|Llamar antes"});
     }
 
+    // A column added to the account's tables between two saves (the saves' reads keep their
+    // plans, made for the tables as they were): the next save writes what the clerk changed and
+    // nothing else, as before the change.
+    void unaColumnaNuevaEntreDosGrabaciones() {
+        ficha.abrirCuenta("110301000005");
+        setTextoControl(ficha->caja("CALLE"), "Belgrano");
+        grabar();
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(ultimoAviso()));
+        for (const char* tabla : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS"})
+            QVERIFY(fuera(QString("ALTER TABLE %1 ADD COLUMN TV_PRUEBA_NUEVA INTEGER").arg(tabla)));
+        ficha.abrirCuenta("110301000005");
+        setTextoControl(ficha->caja("CALLE"), "Pueyrredon");
+        grabar();
+        QVERIFY2(!ficha->ErrorValidacion, qPrintable(ultimoAviso()));
+        QVERIFY2(avisos.isEmpty(), qPrintable(ultimoAviso()));
+        QCOMPARE(filas("SELECT CALLE, TELEFONO FROM MA_CUENTASADIC WHERE CODIGO = '110301000005'"),
+                 QStringList{"Pueyrredon|4444-0000"});
+    }
+
     // An account another program removed while the card held it is not written back: the save
     // says so and writes nothing, whether it is found by the checks before the save or by the save
     // itself; the card keeps what was typed.

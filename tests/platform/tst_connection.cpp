@@ -896,12 +896,23 @@ private slots:
         QCOMPARE(modo(), servidor);
         QCOMPARE(nombre("1"), QString("Uno"));
         QCOMPARE(planes(), QString("6/0"));
+        // Sent together, each kept statement runs on its plan for any value and each other one as
+        // the server plans it, whichever kind went before it in the same round trip.
+        const QList<Connection::Together> juntas{{sql, {QString("1")}}, {sql, {QString("2")}}, {sql, {QString("3")}}};
+        QCOMPARE(cn.executeBoundTogether(juntas, true, false).size(), size_t(3));
+        QCOMPARE(planes(), QString("9/0"));
+        QCOMPARE(cn.executeBoundTogether(juntas, false, false).size(), size_t(3));
+        QCOMPARE(modo(), servidor);
+        QCOMPARE(cn.executeBoundTogether(juntas, true, false).size(), size_t(3));
+        QCOMPARE(planes(), QString("12/0"));
+        QCOMPARE(nombre("1"), QString("Uno"));
+        QCOMPARE(planes(), QString("13/0"));
         // A kept statement that fails outside a transaction undoes the setting sent with it.
         QVERIFY(cn.executeBound("SELECT CODIGO FROM CLI WHERE NOMBRE = ?", {QString("Uno")}));
         cn.executeBoundKept("SELECT NOMBRE FROM CLI WHERE ORDEN = ?", {QString("x")});
         QVERIFY(!cn.errors().isEmpty());
         QCOMPARE(nombre("2"), QString("Dos"));
-        QCOMPARE(planes(), QString("7/0"));
+        QCOMPARE(planes(), QString("14/0"));
 
         // Many texts kept: the least used given up, each still answering when sent again.
         for (int i = 0; i < 300; ++i) {

@@ -137,34 +137,43 @@ std::optional<CuentaLeida> armarCuenta(Lecturas& l, std::vector<std::unique_ptr<
 
 } // namespace
 
+bool columnasCambiaron(const db::Connection& cn) {
+    for (const db::Error& e : cn.errors().items())
+        if (e.sqlState == QLatin1String("0A000")) return true;
+    return false;
+}
+
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
-                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion) {
+                                      bool bloquear, const QStringList& soloTablas, QVariant* numeroTransaccion,
+                                      const QList<db::Connection::Together>& ademas,
+                                      std::vector<std::unique_ptr<db::Recordset>>* leidosAdemas) {
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion != nullptr);
-    const QList<db::Connection::Together>& lecturas = l.lecturas;
+    if (leidosAdemas) leidosAdemas->clear();
+    // The caller's reads go in the same round trip, after these, only where they go together.
+    const bool conAdemas = leidosAdemas && !ademas.isEmpty() && cn.transactionLevel() == 0 && cn.sendsTogether();
+    const QList<db::Connection::Together> lecturas = conAdemas ? l.lecturas + ademas : l.lecturas;
     cn.errors().clear();
     // On a server the reads go out together, in one round trip: inside the save's transaction as
     // they are; outside one, in a transaction of their own that only reads, its BEGIN and COMMIT
     // with them. SQLite runs them one by one (a transaction there would take the write lock).
     std::vector<std::unique_ptr<db::Recordset>> leidos;
-    // In a transaction of their own the reads keep their plans (an account is opened again and
-    // again): a plan of "*" over a table whose columns changed since fails once, is given up,
-    // and the reads go again. Inside another's transaction that failure would spoil it: planned
-    // afresh there.
+    // The reads keep their plans (an account is opened and saved again and again): a plan of "*"
+    // over a table whose columns changed since fails once, is given up, and the reads go again.
+    // In a transaction of their own that is done here. Inside another's, that failure spoils it:
+    // only the save's locked reads keep theirs there, the first statements of its transaction,
+    // which the save begins again when they fail so (columnasCambiaron). Any other read inside a
+    // transaction is planned afresh.
     const auto juntasSolas = [&] {
         if (!cn.beginTransWithNext()) return false;
         cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
         leidos = cn.executeBoundTogether(lecturas, true, true);
         return true;
     };
-    const auto columnasCambiaron = [&] {
-        for (const db::Error& e : cn.errors().items())
-            if (e.sqlState == QLatin1String("0A000")) return true;
-        return false;
-    };
     if (cn.transactionLevel() > 0) {
-        leidos = cn.executeBoundTogether(lecturas, false, false);
+        leidos = cn.executeBoundTogether(lecturas, bloquear, false);
     } else if (cn.sendsTogether() && juntasSolas()) {
-        if (columnasCambiaron() && cn.transactionLevel() == 0) {
+        // Once for each table whose columns changed: the reads after a failed one do not run.
+        for (int vez = 0; vez < lecturas.size() && columnasCambiaron(cn) && cn.transactionLevel() == 0; ++vez) {
             cn.errors().clear();
             if (!juntasSolas()) leidos.clear();
         }
@@ -174,7 +183,16 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             if (!cn.errors().isEmpty()) break;
         }
     }
+    if (conAdemas && !cn.errors().isEmpty()) {
+        // One of the caller's reads may be what failed: the account's rows are read on their own.
+        cn.errors().clear();
+        return leerCuenta(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion);
+    }
     if (!cn.errors().isEmpty()) return std::nullopt;
+    if (conAdemas && leidos.size() == size_t(lecturas.size())) {
+        for (size_t i = size_t(l.lecturas.size()); i < leidos.size(); ++i) leidosAdemas->push_back(std::move(leidos[i]));
+        leidos.resize(size_t(l.lecturas.size()));
+    }
     return armarCuenta(l, leidos, numeroTransaccion);
 }
 
@@ -182,11 +200,16 @@ std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& c
                                             bool clientes, const QStringList& soloTablas, bool* confirmada,
                                             const QList<db::Connection::Together>& ademas,
                                             std::vector<std::unique_ptr<db::Recordset>>* leidasAdemas) {
-    Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, false, soloTablas, false);
+    // The very reads that locked the rows, on the plans they kept: the tables stay locked against
+    // a change of their columns since those ran in this transaction, so the plans still hold and
+    // the COMMIT they go with is not spoilt by one given up. The rows they locked are this
+    // transaction's already: locked again, they wait for no one. The caller's reads that go with
+    // them (whose tables nothing holds) are planned afresh, and then these too.
+    Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, true, soloTablas, false);
     cn.errors().clear();
     int fallida = -1;
     std::vector<std::unique_ptr<db::Recordset>> leidos =
-        cn.executeBoundTogether(ademas.isEmpty() ? l.lecturas : l.lecturas + ademas, false, true, &fallida);
+        cn.executeBoundTogether(ademas.isEmpty() ? l.lecturas : l.lecturas + ademas, ademas.isEmpty(), true, &fallida);
     *confirmada = cn.errors().isEmpty();
     if (fallida >= 0) return std::nullopt;
     if (leidasAdemas && leidos.size() == size_t(l.lecturas.size() + ademas.size()))

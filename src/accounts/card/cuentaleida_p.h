@@ -40,12 +40,19 @@ struct CuentaLeida {
 // supplier's shows; bloquear first takes each row's write lock (inside a transaction: nobody else
 // changes the row until it ends). soloTablas, when given, limits the read to those tables; with
 // numeroTransaccion a locking read on a server also gives the transaction's number. Nothing on a
-// failure, the connection's errors telling why.
+// failure, the connection's errors telling why. Outside a transaction, on a server, the reads of
+// `ademas` go in the same round trip, their rows in *leidosAdemas (left empty when they did not go
+// or one failed: the account's rows are then read alone).
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
-                                      bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr);
+                                      bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr,
+                                      const QList<db::Connection::Together>& ademas = {},
+                                      std::vector<std::unique_ptr<db::Recordset>>* leidosAdemas = nullptr);
+// Whether a read failed because a table it reads changed its columns since its plan was made (the
+// plan is given up: the read goes well when sent again, in a transaction that is not spoilt).
+bool columnasCambiaron(const db::Connection& cn);
 
-// The same reads, without locks (the transaction holds them), inside a transaction that undoes
-// itself whole, sent with its COMMIT after them: on a server in one round trip, with the
+// The same reads again (on a server the locking ones, whose rows the transaction holds), inside a
+// transaction that undoes itself whole, sent with its COMMIT after them: on a server in one round trip, with the
 // statements the transaction left waiting ahead of them (Connection::executeBoundLater). The
 // transaction is over when this returns; *confirmada tells whether it committed. The account as
 // the reads found it when they went well (the commit may still have failed); nothing when a

@@ -5,6 +5,7 @@
 // the check boxes ChkFields (0..10), each bound to a column of the account by its "DataField";
 // the routines find a box by that column (Dll_Texto::ClsID). A card opened on its own (not from
 // the list) establishes the session again on loading, and closing it ends the program.
+#include "accounts/card/lecturaficha.h"
 #include "common/business/costos.h"
 #include "common/text/moneda.h"
 #include "platform/db/recordset.h"
@@ -307,7 +308,8 @@ private:
     void AsignarDatos();
     // The copy of the account's rows the save compares with, read just before the read that
     // fills the boxes (a change arriving in between is then reported, never undone).
-    void leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal);
+    void leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal, bool adelantar = false);
+    std::optional<LecturaFicha> lecturaLiberacion(const QString& codigo) const;
     // What the card showed (frmmaclientes_mostrado.cpp).
     QList<QWidget*> cajasMostradas() const;
     void tomarLoMostrado();

@@ -133,6 +133,12 @@ static bool conexionCaida() {
     return c.state() != 1 || c.lost();
 }
 
+// The read by which the card finds an account by its code (not a branch's).
+static QString lecturaCuentaPorCodigo(const QString& Vista) {
+    const QString vista = igualTextoRecortado(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
+    return QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?");
+}
+
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal) {
     DB_Dll& d = bdSesion();
     const int cursor = SoloLectura ? 0 : 2, bloqueo = SoloLectura ? 1 : 3;
@@ -151,7 +157,7 @@ bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bo
         return leer(QStringLiteral("SELECT * FROM ma_cuentassuc  with(nolock)  WHERE CODIGO = ? and SUCURSAL = ") +
                     QString::number(Sucursal));
     const QString vista = igualTextoRecortado(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
-    if (leer(QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?"))) return true;
+    if (leer(lecturaCuentaPorCodigo(Vista))) return true;
     const QString titulo = session().gTituloClientes;
     if (codigo.size() > 3 && igualTextoRecortado(vista, "vt_clientes") && !titulo.isEmpty() &&
         codigo.left(3).compare(titulo.left(3), Qt::CaseInsensitive) == 0) {
@@ -201,7 +207,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 }
             }
             if (siguiente == Final) {
-                if (!ValidandoFicha) leerCuentaPorMostrar(valor, 0, false);
+                if (!ValidandoFicha) leerCuentaPorMostrar(valor, 0, false, true);
                 if (ExisteCliPro(VistaCuentas, valor, RsCuenta, false)) {
                     Editando = true;
                     setTextoControl(texto, QString(valor).remove(QLatin1Char(' ')));
@@ -221,14 +227,18 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ErrorValidacion = true;
                         siguiente = Mensaje;
                     } else {
-                        if (activoDatos(RsCuenta.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha)
+                        if (activoDatos(RsCuenta.value(QStringLiteral("Dada_De_Baja"))) && !ValidandoFicha) {
+                            // The clerk may take long to answer: what was read ahead is read again.
+                            olvidarAdelantadas();
                             MsgBox(QStringLiteral("La Cuenta Fue dada de Baja... "), vbQuestion | vbOKOnly,
                                    QStringLiteral("Aviso al Operador!!!"));
+                        }
                         ModoModificacion = true;
                         ModoAlta = ModoBaja = false;
                         if (!ValidandoFicha) AsignarDatos();
                     }
-                } else if (conexionCaida()) {
+                    olvidarAdelantadas();
+                } else if (olvidarAdelantadas(); conexionCaida()) {
                     // Not read for want of the server (the clerk was asked already): nothing is
                     // known of the account, and the card stays as it is.
                     ErrorValidacion = true;
@@ -505,10 +515,8 @@ void FrmMaClientes::DetalleOn(bool Off) {
 // One read for the account's companions: additional data (custom columns too), the gross-income
 // row of the branch, the ledger account's name and the account's notes. The active alerts come
 // along, one row each, and are handed back apart; the recordset is left on its first row.
-static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, QStringList& alertasActivas) {
-    // Read on every account opened: its values bound, so the text is made ready and planned once.
-    db::Recordset comp = std::move(*lecturaFicha(
-        QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
+static LecturaFicha lecturaCompaneros(long sucursal, const QString& codigo) {
+    return {QStringLiteral("SELECT A.*, C.MANUAL AS CTA_MANUAL, I.DESCRIPCION AS IMP_DESCRIPCION, O.codigo AS OBS_CODIGO,"
                        " O.NOTA AS OBS_NOTA, O.concepto AS OBS_CONCEPTO, O.convenio AS OBS_CONVENIO,"
                        " O.situacionib AS OBS_SITUACIONIB, L.MENSAJE AS ALERTA_MENSAJE"
                        " FROM MA_CUENTAS C with(nolock) LEFT JOIN MA_CUENTASADIC A with(nolock) ON A.CODIGO = C.CODIGO"
@@ -516,7 +524,13 @@ static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, 
                        " LEFT JOIN MA_CUENTASOBS O with(nolock) ON O.codigo = C.CODIGO AND O.Sucursal = ?"
                        // The active alerts come along, one row each (the account's own columns repeat).
                        " LEFT JOIN MV_ALERTA L with(nolock) ON L.CUENTA = C.CODIGO AND L.ACTIVO = 1 WHERE C.CODIGO = ?"),
-        {qlonglong(sucursal), codigo.trimmed()}));
+            {qlonglong(sucursal), codigo.trimmed()}};
+}
+
+static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, QStringList& alertasActivas) {
+    // Read on every account opened: its values bound, so the text is made ready and planned once.
+    const LecturaFicha l = lecturaCompaneros(sucursal, codigo);
+    db::Recordset comp = std::move(*lecturaFicha(l.sql, l.valores));
     if (comp.isOpen() && !comp.eof()) {
         for (; !comp.eof(); comp.moveNext()) alertasActivas << col(comp, QStringLiteral("ALERTA_MENSAJE"));
         comp.moveFirst();
@@ -524,9 +538,22 @@ static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, 
     return comp;
 }
 
-void FrmMaClientes::leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal) {
+void FrmMaClientes::leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal, bool adelantar) {
     db::Connection& cn = bdSesion().gCnn();
-    std::optional<CuentaLeida> leida = leerCuenta(cn, codigo, sucursal, enSucursal, pClientes, false);
+    // Opening an account by its code, the card next reads it by its code, its companions and its
+    // release: on a server those reads go in the same round trip as these.
+    QList<LecturaFicha> siguientes;
+    if (adelantar && !enSucursal && sucursal == 0) {
+        siguientes = {{lecturaCuentaPorCodigo(VistaCuentas), {codigo.trimmed()}},
+                      lecturaCompaneros(long(utilSesion().numberOf(TxtSucursal->text())), codigo)};
+        if (std::optional<LecturaFicha> l = lecturaLiberacion(QString(codigo).remove(QLatin1Char(' ')))) siguientes << *l;
+        siguientes = lecturasAdelantables(siguientes);
+    }
+    QList<db::Connection::Together> ademas;
+    for (const LecturaFicha& l : std::as_const(siguientes)) ademas.append({l.sql, l.valores});
+    std::vector<std::unique_ptr<db::Recordset>> leidas;
+    std::optional<CuentaLeida> leida = leerCuenta(cn, codigo, sucursal, enSucursal, pClientes, false, {}, nullptr, ademas, &leidas);
+    guardarAdelantadas(siguientes, std::move(leidas));
     if (!leida) cn.errors().clear();
     m_cuentaPorMostrar = leida ? std::make_shared<const CuentaLeida>(std::move(*leida)) : nullptr;
 }
@@ -832,17 +859,25 @@ void FrmMaClientes::CargarContactos() {
     bdSesion().CierraRecordset(rs);
 }
 
+// Whether the account is released to invoice with overdue vouchers, asked on every account opened
+// and every save: the procedure's body with the code bound, so that its text is made ready and
+// planned once (written into the text, every code would be a statement of its own). Nothing
+// without the procedure, or when the card does not show the release.
+std::optional<LecturaFicha> FrmMaClientes::lecturaLiberacion(const QString& codigo) const {
+    const std::optional<db::procedures::Procedure> p = db::procedures::find(QStringLiteral("TV_ComprobantesVencidosFree"));
+    if (ChkLiberar->isHidden() || !p) return std::nullopt;
+    LecturaFicha l;
+    l.sql = db::procedures::boundBody(*p, {{QStringLiteral("@Cuenta"), codigo}}, &l.valores);
+    return l;
+}
+
 short FrmMaClientes::FacturarCptesImpagos() {
     if (ChkLiberar->isHidden()) return 0;
-    // Asked on every account opened and every save: the procedure's body with the code bound, so
-    // that its text is made ready and planned once (written into the text, every code would be a
-    // statement of its own). Without the procedure, the call as it stands, which fails as before.
+    // Without the procedure, the call as it stands, which fails as before.
     const QString procedimiento = QStringLiteral("TV_ComprobantesVencidosFree");
     std::unique_ptr<db::Recordset> leido;
-    if (const std::optional<db::procedures::Procedure> p = db::procedures::find(procedimiento)) {
-        QVariantList valores;
-        const QString cuerpo = db::procedures::boundBody(*p, {{QStringLiteral("@Cuenta"), texto(0)}}, &valores);
-        leido = lecturaFicha(cuerpo, valores);
+    if (const std::optional<LecturaFicha> l = lecturaLiberacion(texto(0))) {
+        leido = lecturaFicha(l->sql, l->valores);
     } else {
         leido = std::make_unique<db::Recordset>();
         bdSesion().AbrirRecordset(QStringLiteral("Exec ") + procedimiento + QLatin1Char(' ') + DB_Dll::SQLValue(texto(0)), *leido,

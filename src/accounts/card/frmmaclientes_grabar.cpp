@@ -226,7 +226,19 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 // The account's rows locked for the rest of the transaction, as they stand now. A new account
 // whose code another workstation took since the card checked it is not written over.
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
-    g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true, {}, &g.numeroTransaccion);
+    const auto leer = [&] {
+        g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true, {}, &g.numeroTransaccion);
+    };
+    leer();
+    // The locked reads keep their plans: a table whose columns changed since spoils the
+    // transaction before anything is written. The plan is given up; the transaction begins again
+    // and reads the rows afresh (once for each such table: the reads after a failed one do not run).
+    for (int vez = 0; vez < 8 && !g.actual && columnasCambiaron(g.cn) && g.cn.rollbackTrans() &&
+                      bdSesion().IniciarTransaccion(QStringLiteral("GrabarCuenta"), true);
+         ++vez) {
+        g.cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+        leer();
+    }
     if (!g.actual) return g.falloConexion(QStringLiteral("No se pudo leer la cuenta"), QStringLiteral("CODIGO"));
     const QString tablaPropia = g.vistaSucursal ? QStringLiteral("MA_CUENTASSUC") : QStringLiteral("MA_CUENTAS");
     const FilaLeida* propia = g.actual->fila(tablaPropia);

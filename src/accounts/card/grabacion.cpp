@@ -208,7 +208,12 @@ bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const 
                 return fallar(db::adoerr::WrongType, queAdmite(*c), cs->nombres[i]);
     QStringList where;
     for (const QString& c : clave.nombres) where << c + QStringLiteral(" = ?");
-    if (!cambiadas.nombres.isEmpty()) {
+    // A row the save's locked read found missing is missing: made without asking again. (Were
+    // another workstation to make it meanwhile, the key refuses the second row, and the save.)
+    const bool ausente = filaAusente(tabla);
+    if (ausente) {
+        n = 0;
+    } else if (!cambiadas.nombres.isEmpty()) {
         QStringList set;
         for (const QString& c : cambiadas.nombres) set << c + QStringLiteral(" = ?");
         const QString sql = QStringLiteral("UPDATE ") + tabla + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +

@@ -129,6 +129,11 @@ protected:
         Q_UNUSED(tabla);
         return false;
     }
+    // ... or to be missing, as the save's locked read found it: then it is made without asking.
+    virtual bool filaAusente(const QString& tabla) const {
+        Q_UNUSED(tabla);
+        return false;
+    }
 
 private:
     void anotarEscrita(const QString& sql);

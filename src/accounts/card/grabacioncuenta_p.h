@@ -92,12 +92,21 @@ public:
     // key its steps write them by, and not written by it since: there for the rest of the
     // transaction.
     bool filaPresente(const QString& t) const override {
-        if (!actual || escritas.contains(t.toUpper())) return false;
+        const FilaLeida* f = filaBloqueada(t);
+        return f && f->existe;
+    }
+    // The same read found it missing (on a server no lock holds a missing row: one made meanwhile
+    // by another workstation is refused by the table's key).
+    bool filaAusente(const QString& t) const override {
+        const FilaLeida* f = filaBloqueada(t);
+        return f && !f->existe;
+    }
+    const FilaLeida* filaBloqueada(const QString& t) const {
+        if (!actual || escritas.contains(t.toUpper())) return nullptr;
         bool propia = false;
         for (const char* una : {"MA_CUENTAS", "MA_CUENTASADIC", "MA_CUENTASOBS", "MA_CUENTASSUC", "MA_CUENTAS_AUTOCPTES"})
             propia = propia || t.compare(QLatin1String(una), Qt::CaseInsensitive) == 0;
-        const FilaLeida* f = propia ? actual->fila(t) : nullptr;
-        return f && f->existe;
+        return propia ? actual->fila(t) : nullptr;
     }
 
     // A box's text, or the default the save gives it.

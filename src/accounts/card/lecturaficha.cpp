@@ -52,13 +52,69 @@ bool conexionOracle(const db::Connection& c) {
     return oracle;
 }
 
+// The reads sent ahead, with the connection and its count of batches when their rows came.
+struct Adelantadas {
+    const db::Connection* conexion = nullptr;
+    long long lotes = -1;
+    QList<LecturaFicha> lecturas;
+    std::vector<std::unique_ptr<db::Recordset>> filas;
+};
+
+Adelantadas& adelantadas() {
+    static Adelantadas a;
+    return a;
+}
+
+// The rows of the read sent ahead with this text and values, taken; null when there are none.
+std::unique_ptr<db::Recordset> tomarAdelantada(const db::Connection& c, const QString& texto, const QVariantList& valores) {
+    Adelantadas& a = adelantadas();
+    if (a.lecturas.isEmpty()) return nullptr;
+    // Anything sent since may have changed what they read: they are read again.
+    if (a.conexion != &c || a.lotes != c.batchesRun()) {
+        a = Adelantadas{};
+        return nullptr;
+    }
+    for (qsizetype i = 0; i < a.lecturas.size(); ++i) {
+        if (a.lecturas.at(i).sql != texto || a.lecturas.at(i).valores != valores) continue;
+        std::unique_ptr<db::Recordset> rs = std::move(a.filas[size_t(i)]);
+        a.lecturas.removeAt(i);
+        a.filas.erase(a.filas.begin() + i);
+        return rs;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+QList<LecturaFicha> lecturasAdelantables(const QList<LecturaFicha>& lecturas) {
+    DB_Dll& d = *session().gDB;
+    if (!d.gCnn().isOpen() || conexionOracle(d.gCnn())) return {};
+    QList<LecturaFicha> l;
+    for (const LecturaFicha& x : lecturas) l.append({textoListo(d, x.sql), x.valores});
+    return l;
+}
+
+void guardarAdelantadas(const QList<LecturaFicha>& lecturas, std::vector<std::unique_ptr<db::Recordset>> filas) {
+    Adelantadas& a = adelantadas();
+    a = Adelantadas{};
+    if (filas.size() != size_t(lecturas.size())) return;
+    for (const auto& rs : filas)
+        if (!rs || !rs->isOpen()) return;
+    a.conexion = &session().gDB->gCnn();
+    a.lotes = a.conexion->batchesRun();
+    a.lecturas = lecturas;
+    a.filas = std::move(filas);
+}
+
+void olvidarAdelantadas() { adelantadas() = Adelantadas{}; }
 
 std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor, int bloqueo) {
     DB_Dll& d = *session().gDB;
     db::Connection& c = d.gCnn();
     if (c.isOpen() && !conexionOracle(c)) {
-        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(textoListo(d, sql), valores);
+        const QString texto = textoListo(d, sql);
+        if (std::unique_ptr<db::Recordset> rs = tomarAdelantada(c, texto, valores)) return rs;
+        std::unique_ptr<db::Recordset> rs = c.executeBoundKept(texto, valores);
         if (rs && rs->isOpen() && c.errors().isEmpty()) return rs;
     }
     auto rs = std::make_unique<db::Recordset>();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tv {
 
@@ -21,6 +22,20 @@ class Recordset;
 // retries and reconnection: the user meets exactly what an ordinary read gives. Never null; a
 // closed recordset when the read failed.
 std::unique_ptr<db::Recordset> lecturaFicha(const QString& sql, const QVariantList& valores, int cursor = 0, int bloqueo = 1);
+
+// Reads of the card sent ahead, in the round trip of others (lecturasAdelantables gives them as
+// the connection sends them together; guardarAdelantadas keeps their rows): lecturaFicha hands
+// each one over when the card asks for it with the same text and values, once, while the
+// connection has sent nothing since; otherwise it reads as usual. The card sends ahead only
+// reads it makes next, in the same step.
+struct LecturaFicha {
+    QString sql;
+    QVariantList valores;
+};
+QList<LecturaFicha> lecturasAdelantables(const QList<LecturaFicha>& lecturas);
+void guardarAdelantadas(const QList<LecturaFicha>& lecturas, std::vector<std::unique_ptr<db::Recordset>> filas);
+// Those not asked for yet are let go (the card's step is over, or the clerk is about to be asked).
+void olvidarAdelantadas();
 
 // ValidaCuit with its document type taken from the session's code-table cache (when the table
 // cannot be read, ValidaCuit itself).

@@ -354,11 +354,18 @@ public:
         if (!applyTimeout(err)) return false;
         bool atados = true;
         const bool guardar = m_keep;
+        // The plan setting one statement's prelude makes holds for those after it in the same
+        // pipeline: each sends it only when the kind of statement changes. (Its results then
+        // count it as made, or unknown after a failure, as for a statement sent alone.)
+        const PlanMode modo = m_planMode;
         for (size_t i = 0; i < statements.size() && atados; ++i) {
             Error ignored;
             m_keep = guardar || statements[i].keep;
             atados = bind(statements[i].sql, *statements[i].params, bound[i], &ignored);
+            if (atados && bound[i].prelude)
+                m_planMode = qstrcmp(bound[i].prelude, kPlanAnyValue) == 0 ? PlanMode::AnyValue : PlanMode::Server;
         }
+        m_planMode = modo;
         m_keep = guardar;
         if (!atados || !PQenterPipelineMode(m_conn)) return Driver::sendTogether(before, statements, after, err);
         const auto enviar = [this](const QString& sql) {
@@ -368,6 +375,7 @@ public:
         for (const Bound& b : bound) sent = sent && sendBound(b);
         // The sync also flushes: the server has them all when this returns.
         sent = sent && enviar(after) && PQpipelineSync(m_conn);
+        if (!sent) m_planMode = PlanMode::Unknown;
         m_enCamino = std::make_unique<EnCamino>();
         m_enCamino->sent = sent;
         m_enCamino->before = !before.isEmpty();
