@@ -35,7 +35,7 @@ void GridEngine::LoadTvDBGrid() {
         }
         if (wherePos(sql) >= 0 && orderByPos(TablaConsulta) >= 0)
             TablaConsulta = TablaConsulta.left(orderByPos(TablaConsulta)).trimmed();
-        CantRegistros = 0;
+        CantRegistros = std::exchange(filasContadas, 0);
         PaginaActual = 1;
         UltimaPagina = 0;
         ColumnaOrden = 0;
