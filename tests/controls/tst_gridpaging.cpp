@@ -328,6 +328,30 @@ private slots:
         QVERIFY(m_db.exec("DROP TABLE T_PAGINAS"));
     }
 
+    // A count the host read with a figure of its own from the same rows serves the next load in
+    // place of the grid's own, down to its last page; the load after it counts again.
+    void hostsCountServesOneLoad() {
+        GridEngine e(GridVariant::tvDbGrid());
+        e.setConnection(m_db.conn.get());
+        e.PageSize = 20;
+        e.setSql(hostSql("C1", "ORDER BY FECHA"));
+        QList<QStringList> enviadas(2);
+        tv::db::setBatchObserver([&](const QString& sql) { enviadas.last() << sql; });
+        e.filasContadas = 53;
+        e.LoadTvDBGrid();
+        QCOMPARE(e.UltimaPagina, 3);
+        QCOMPARE(e.lblPaginas, QString(" Página 1 de 3"));
+        e.cmdUltimo_Click();
+        QCOMPARE(gridtest::gridColumn(e, "FECHA").size(), qsizetype(13));
+        enviadas.removeFirst();
+        enviadas << QStringList();
+        e.LoadTvDBGrid();
+        tv::db::setBatchObserver({});
+        QCOMPARE(e.CantRegistros, 53);
+        QCOMPARE(enviadas.first().filter("TotalRegistros", Qt::CaseInsensitive).size(), qsizetype(0));
+        QCOMPARE(enviadas.last().filter("TotalRegistros", Qt::CaseInsensitive).size(), qsizetype(1));
+    }
+
     // A table's own unique key, however the host spells the table's name: the pages are ordered
     // by the order and the key alone.
     // clang-format off

@@ -133,6 +133,19 @@ void FrmMaClientes::CargaTabSaldos() {
 
     if (C.trimmed().isEmpty()) return;
 
+    // The balance, the sum of the account's movements, below zero a creditor; and their number,
+    // which the statement's pager needs: one reading of the account's movements gives both.
+    qint64 S = 0;
+    qint32 movimientos = 0;
+    l = LeerConValores(
+        QStringLiteral("SELECT COUNT(*) AS FILAS, SUM(IMPORTE) AS TOTAL FROM VE_CTACTE  with(nolock) where CUENTA = ?"), {C},
+        kRutina, rs);
+    if (l == Lectura::Abortada) return;
+    if (l == Lectura::Leida && !rs->eof()) {
+        movimientos = qint32(rs->value(QStringLiteral("FILAS")).toLongLong());
+        S = DiezMilesimos(rs->value(QStringLiteral("TOTAL")));
+    }
+
     // The statement, newest first; equal dates in the order they were written, newest first too,
     // so that the (CUENTA, FECHA, ID) index serves every page. The grid takes its text whole:
     // the code goes in through the quoting helper.
@@ -147,14 +160,9 @@ void FrmMaClientes::CargaTabSaldos() {
     g.pColorIntercalado = true;
     g.Columnas = false;
     g.pCamposTotalizar = QStringLiteral("importe");
+    g.filasContadas = movimientos;
     TvDbGrid3->LoadTvDBGrid();
 
-    // The balance: the sum of the account's movements, below zero a creditor.
-    qint64 S = 0;
-    l = LeerConValores(QStringLiteral("SELECT SUM(IMPORTE) AS TOTAL FROM VE_CTACTE  with(nolock) where CUENTA = ?"), {C}, kRutina,
-                       rs);
-    if (l == Lectura::Abortada) return;
-    if (l == Lectura::Leida && !rs->eof()) S = DiezMilesimos(rs->value(QStringLiteral("TOTAL")));
     if (S == 0) LblSaldoActual->setText(QStringLiteral("Saldo Actual 0.00"));
     else
         LblSaldoActual->setText(QStringLiteral("Saldo ") + (S < 0 ? QStringLiteral(" Acreedor ") : QStringLiteral(" Deudor ")) +

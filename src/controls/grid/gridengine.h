@@ -159,6 +159,10 @@ public:
     // as soon as anything reads or changes the grid, and GrillaCargada is raised once, when the
     // page is whole. One load only; 0 reads the page at once. Inline statements only.
     int filasAnticipadas = 0;
+    // The rows of the next load's query, when the host has just counted them under the same
+    // condition along with a figure of its own from those rows: that load takes the number in
+    // place of reading them all again. One load only; 0 counts as usual.
+    qint32 filasContadas = 0;
     // A search's full first page ends the load as soon as it is shown, and its matches are
     // counted on a connection of the grid's own, on a thread of its own: the window answers the
     // clerk while the count runs (a million rows take seconds), the pager says "de ..." until it

@@ -35,7 +35,7 @@ void GridEngine::LoadTvDBGrid() {
         }
         if (wherePos(sql) >= 0 && orderByPos(TablaConsulta) >= 0)
             TablaConsulta = TablaConsulta.left(orderByPos(TablaConsulta)).trimmed();
-        CantRegistros = 0;
+        CantRegistros = std::exchange(filasContadas, 0);
         PaginaActual = 1;
         UltimaPagina = 0;
         ColumnaOrden = 0;
@@ -65,10 +65,12 @@ void GridEngine::cargarCampos(bool encadenado) {
     CboFiltroCampoIndex = 0;
     Campos.clear();
     GridQuery q;
-    // The probe learns the columns without reading a row.
+    // The probe learns the columns without reading a row. TOP 0 rather than a false condition:
+    // PostgreSQL plans a false condition over a large table as a parallel scan and starts its
+    // workers for nothing, tens of milliseconds; a limit of none never opens the scan.
     q.sql = has(sql, QStringLiteral("exec "))
                 ? sql
-                : QStringLiteral("SELECT * FROM (") + sqlSinOrden() + QStringLiteral(") AS TvSonda WHERE 1 = 0");
+                : QStringLiteral("SELECT TOP 0 * FROM (") + sqlSinOrden() + QStringLiteral(") AS TvSonda");
     m_runner->run(q, [this, encadenado](GridResult r) {
         if (!r.ok()) {
             if (reportar(r, QString())) {
