@@ -44,6 +44,19 @@ class TestConnection : public QObject {
         return true;
     }
 
+    // After a transaction of the cases above: none left open, CLI holding `rows` (CODIGO, with
+    // "=NOMBRE" where it has one), and the session going on as usual.
+    void quedanYSigue(const QStringList& rows) {
+        QCOMPARE(cn.transactionLevel(), 0);
+        QStringList read;
+        for (auto rs = cn.execute("SELECT CODIGO, NOMBRE FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
+            read << rs->value(0).toString() + (rs->value(1).isNull() ? QString() : "=" + rs->value(1).toString());
+        QCOMPARE(read, rows);
+        QVERIFY(cn.beginTrans());
+        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T8')"));
+        QVERIFY(cn.commitTrans());
+    }
+
 private slots:
     void init() {
         db = std::make_unique<tvtest::TestDatabase>();
@@ -518,15 +531,7 @@ private slots:
         QCOMPARE(seen, found);
         QCOMPARE(failed, rows == QStringList{"T0"});
         if (batches.contains("ins:T1 ins:T0 ins:T2 commit")) QCOMPARE(cn.errors().first().nativeError, nativeerr::DuplicateKey);
-        QCOMPARE(cn.transactionLevel(), 0);
-        QStringList read;
-        for (auto rs = cn.execute("SELECT CODIGO, NOMBRE FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
-            read << rs->value(0).toString() + (rs->value(1).isNull() ? QString() : "=" + rs->value(1).toString());
-        QCOMPARE(read, rows);
-        // The session goes on as usual.
-        QVERIFY(cn.beginTrans());
-        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T8')"));
-        QVERIFY(cn.commitTrans());
+        quedanYSigue(rows);
     }
 
     // Statements left to go with the next one (on a server, in its round trip): in order, ahead of
@@ -614,15 +619,7 @@ private slots:
         QCOMPARE(seen, found);
         QCOMPARE(failed, failing);
         if (failing) QCOMPARE(error, nativeerr::DuplicateKey);
-        QCOMPARE(cn.transactionLevel(), 0);
-        QStringList read;
-        for (auto rs = cn.execute("SELECT CODIGO, NOMBRE FROM CLI ORDER BY CODIGO"); !rs->eof(); rs->moveNext())
-            read << rs->value(0).toString() + (rs->value(1).isNull() ? QString() : "=" + rs->value(1).toString());
-        QCOMPARE(read, rows);
-        // The session goes on as usual.
-        QVERIFY(cn.beginTrans());
-        QVERIFY(cn.exec("INSERT INTO CLI (CODIGO) VALUES ('T8')"));
-        QVERIFY(cn.commitTrans());
+        quedanYSigue(rows);
     }
 
     // Two databases' statements on their way at once, their outcomes read later, in any order.
