@@ -568,6 +568,22 @@ private slots:
         session().gUsuarioLogeado.clear();
     }
 
+    // The rights are read again for every supplier opened (on a server in the round trip of the
+    // account's rows, never kept from the one before): a change made meanwhile shows on the next.
+    void derechosLeidosEnCadaApertura() {
+        company.exec("DELETE FROM TA_USUARIOS WHERE NOMBRE = 'ANA'");
+        company.exec("INSERT INTO TA_USUARIOS (NOMBRE, ProvSoloCondCpra, provblockcondcpra) VALUES ('ANA', 0, 0)");
+        session().gUsuarioLogeado = "ANA";
+        abrir(false, "210101000005");
+        QVERIFY(ficha->caja("Razon_Social")->isEnabled());
+        company.exec("UPDATE TA_USUARIOS SET ProvSoloCondCpra = 1 WHERE NOMBRE = 'ANA'");
+        ficha.escribir("210101000006");
+        QVERIFY(ficha->ModoModificacion);
+        QVERIFY(!ficha->caja("Razon_Social")->isEnabled());
+        QVERIFY(ficha->caja("Descuento")->isEnabled());
+        session().gUsuarioLogeado.clear();
+    }
+
     // The look-up command: the list asked for by the box's tag, and where the answer goes.
     // clang-format off
     void buscarCampo_data() {

@@ -310,6 +310,8 @@ private:
     // fills the boxes (a change arriving in between is then reported, never undone).
     void leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal, bool adelantar = false);
     std::optional<LecturaFicha> lecturaLiberacion(const QString& codigo) const;
+    // The user's row whose rights a supplier's card applies (AplicarPermisosUsuario).
+    static LecturaFicha lecturaDerechos(const QString& usuario);
     // What the card showed (frmmaclientes_mostrado.cpp).
     QList<QWidget*> cajasMostradas() const;
     void tomarLoMostrado();

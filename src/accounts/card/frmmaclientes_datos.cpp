@@ -237,7 +237,8 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ModoAlta = ModoBaja = false;
                         if (!ValidandoFicha) AsignarDatos();
                     }
-                    olvidarAdelantadas();
+                    // A supplier's rights, read ahead with the account, are applied below.
+                    if (siguiente != Final || pClientes) olvidarAdelantadas();
                 } else if (olvidarAdelantadas(); conexionCaida()) {
                     // Not read for want of the server (the clerk was asked already): nothing is
                     // known of the account, and the card stays as it is.
@@ -267,6 +268,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
             }
             if (siguiente == Final) {
                 if (!LongitudCtaCli_Pro_Valida(valor)) {
+                    olvidarAdelantadas();
                     DisplayErrorLongitud(cfg(pClientes ? QStringLiteral("TituloClientes") : QStringLiteral("TituloProveedores")));
                     ErrorValidacion = true;
                     return;
@@ -274,6 +276,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 setTexto(0, valor);
                 DetalleOn(true);
                 if (!pClientes && ModoModificacion) AplicarPermisosUsuario(s.gUsuarioLogeado);
+                olvidarAdelantadas();
                 const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
                 if (!u.isEmpty())
                     if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo")))
@@ -540,13 +543,16 @@ static db::Recordset leerCompanerosCuenta(long sucursal, const QString& codigo, 
 
 void FrmMaClientes::leerCuentaPorMostrar(const QString& codigo, long sucursal, bool enSucursal, bool adelantar) {
     db::Connection& cn = bdSesion().gCnn();
-    // Opening an account by its code, the card next reads it by its code, its companions and its
-    // release: on a server those reads go in the same round trip as these.
+    // Opening an account by its code, the card next reads it by its code, its companions, its
+    // release and (a supplier) the user's rights: on a server those reads go in the same round
+    // trip as these.
     QList<LecturaFicha> siguientes;
     if (adelantar && !enSucursal && sucursal == 0) {
         siguientes = {{lecturaCuentaPorCodigo(VistaCuentas), {codigo.trimmed()}},
                       lecturaCompaneros(long(utilSesion().numberOf(TxtSucursal->text())), codigo)};
         if (std::optional<LecturaFicha> l = lecturaLiberacion(QString(codigo).remove(QLatin1Char(' ')))) siguientes << *l;
+        // A supplier's card then applies the user's rights, read again for every supplier.
+        if (!pClientes) siguientes << lecturaDerechos(session().gUsuarioLogeado);
         siguientes = lecturasAdelantables(siguientes);
     }
     QList<db::Connection::Together> ademas;

@@ -610,12 +610,17 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
 
 // ---- rights --------------------------------------------------------------------------------------
 
+LecturaFicha FrmMaClientes::lecturaDerechos(const QString& usuario) {
+    return {QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}};
+}
+
 void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
-    // Read again on every supplier opened: a change of rights shows on the next one. The check
-    // before a save applies those read when the account was opened.
+    // Read again on every supplier opened (on a server in the round trip of the account's rows):
+    // a change of rights shows on the next one. The check before a save applies those read when
+    // the account was opened.
     if (!ValidandoFicha || !m_derechos || m_derechos->usuario != usuario) {
-        db::Recordset rs = std::move(
-            *lecturaFicha(QStringLiteral("SELECT * FROM TA_USUARIOS  with(nolock) WHERE NOMBRE =?"), {usuario}));
+        const LecturaFicha l = lecturaDerechos(usuario);
+        db::Recordset rs = std::move(*lecturaFicha(l.sql, l.valores));
         DerechosProveedor d;
         d.usuario = usuario;
         const bool leida = rs.isOpen();

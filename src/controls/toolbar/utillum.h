@@ -521,6 +521,14 @@ private:
     }
     mutable QHash<ClaveMedida, double> mMedidas;
     double MedidaTexto(const Etiqueta& e, const QString& text, bool alto) const;
+    // The device's resolution, read once while an item is drawn (DibujarItem): drawing an item
+    // (its text, icon and marks, again on every change of its state) asks for it several times,
+    // and each reading walks up to the window's screen; nothing in between can move the window.
+    // 0 while not drawing or not read yet.
+    mutable int mDpiDibujoX = 0, mDpiDibujoY = 0;
+    int mDibujando = 0;
+    int ResolucionX() const;
+    int ResolucionY() const;
     // Stored properties.
     bool m_ShowCaptions = true, m_SoloTitulo = false, m_Horizontal = false, m_AutoOrientacion = true;
     double m_ItemHeight = 520, m_ItemGap = 0, m_TopOffset = 10, m_HorizontalStartPad = 120, m_HorizontalGap = 120, m_GroupGap = 0,

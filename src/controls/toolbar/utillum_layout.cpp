@@ -114,8 +114,20 @@ void UtilLum::ActualizarBotones() {
 
 // --- Units and measures --------------------------------------------------------------------------
 
+int UtilLum::ResolucionX() const {
+    if (mDibujando == 0) return logicalDpiX();
+    if (mDpiDibujoX == 0) mDpiDibujoX = logicalDpiX();
+    return mDpiDibujoX;
+}
+
+int UtilLum::ResolucionY() const {
+    if (mDibujando == 0) return logicalDpiY();
+    if (mDpiDibujoY == 0) mDpiDibujoY = logicalDpiY();
+    return mDpiDibujoY;
+}
+
 double UtilLum::TwipsPorPixel() const {
-    const double dpi = logicalDpiX();
+    const double dpi = ResolucionX();
     if (dpi <= 0) return 15;
     return std::max(1.0, std::round(1440.0 / dpi));
 }
@@ -136,7 +148,7 @@ double UtilLum::AltoInterno() const { return height() * TwipsPorPixel(); }
 double UtilLum::MedidaTexto(const Etiqueta& e, const QString& text, bool alto) const {
     // The font's size in pixels follows the device's vertical resolution.
     const ClaveMedida clave{e.FontName, alto ? QString() : text, e.FontSize,
-                            int(e.Bold) | int(e.Italic) << 1 | int(e.Underline) << 2 | int(alto) << 3, logicalDpiY()};
+                            int(e.Bold) | int(e.Italic) << 1 | int(e.Underline) << 2 | int(alto) << 3, ResolucionY()};
     if (const auto it = mMedidas.constFind(clave); it != mMedidas.cend()) return *it;
     const QFontMetricsF fm(fuente(e.FontName, e.FontSize, e.Bold, e.Italic, e.Underline), const_cast<UtilLum*>(this));
     const double px = alto ? fm.height() : fm.horizontalAdvance(text);
@@ -265,6 +277,14 @@ void UtilLum::DibujarItem(int i) {
     if (i < 0 || i > mLoadedMax || i > mCapacity) return;
     // A hidden item keeps every element hidden, even when its badge or dot changes.
     if (i >= mCount || !mVisible.at(i)) return;
+    // The resolution read once for the whole item (its text, icon and marks).
+    struct Dibujando {
+        UtilLum& u;
+        explicit Dibujando(UtilLum& b) : u(b) { ++u.mDibujando; }
+        ~Dibujando() {
+            if (--u.mDibujando == 0) u.mDpiDibujoX = u.mDpiDibujoY = 0;
+        }
+    } dibujando(*this);
     if (m_SoloTitulo) {
         DisponerTituloItem(i);
         return;
