@@ -21,10 +21,12 @@
 //     account copied into it) within 2x the same save without it, in alternating rounds.
 // Before them, 1,000 opens of random accounts: time and statements per open.
 //
-//   bench_card [--accounts=N] [--runs=N] [--rounds=N] [--validation-only] [--only-postgres]
+//   bench_card [--accounts=N] [--runs=N] [--rounds=N] [--validation-only] [--second-database-only]
+//              [--only-postgres]
 //   TV_BENCH_ACCOUNTS=N also sets the accounts (default 1,000,000); --runs the accounts of the
 //   read-by-read part (default 7); --rounds the alternating rounds of the other goals (default
-//   201); --validation-only runs the read-by-read part alone.
+//   201); --validation-only runs the read-by-read part alone, --second-database-only the save
+//   with the second database against the save without it alone.
 //   TV_BENCH_PG="host=... port=... user=..."   also measure on that PostgreSQL server
 //
 // The companies are generated once (the SQLite file in the cache folder, benchdb::carpetaCache(),
@@ -66,6 +68,7 @@ int g_cuentas = 1000000;
 int g_rondas = 7;
 int g_vueltas = 201;
 bool g_soloValidacion = false;
+bool g_soloSegunda = false;
 
 bool generar(const QString& texto, QString* error) {
     tv::demo::Options o;
@@ -726,11 +729,11 @@ int medir(const char* motor, const QString& texto) {
         const int n = modo ? clientes : proveedores;
         QRandomGenerator rnd(42);
         if (!g_soloValidacion) {
-            abrirMil(motor, ficha, modo, n, rnd);
+            if (!g_soloSegunda) abrirMil(motor, ficha, modo, n, rnd);
             // From here on as the program runs: its propagation installed (the card above was
             // loaded before, so it has no second database).
             tv::instalarPropagacion();
-            dentro = cicloCompleto(motor, ficha, modo, n, rnd) && dentro;
+            if (!g_soloSegunda) dentro = cicloCompleto(motor, ficha, modo, n, rnd) && dentro;
             if (segunda) {
                 tv::FrmMaClientes conSat;
                 conSat.DesdePlanilla = true;
@@ -742,7 +745,7 @@ int medir(const char* motor, const QString& texto) {
             tv::instalarPropagacionFicha(nullptr);
             tv::instalarConectarSAT({});
         }
-        dentro = validarLectura(motor, ficha, modo, n, rnd) && dentro;
+        if (!g_soloSegunda) dentro = validarLectura(motor, ficha, modo, n, rnd) && dentro;
     }
     if (!g_soloValidacion)
         s.gDB->gCnn().exec(
@@ -767,6 +770,7 @@ int main(int argc, char** argv) {
         if (a.startsWith(QLatin1String("--runs=")) && a.mid(7).toInt() > 0) g_rondas = a.mid(7).toInt();
         if (a.startsWith(QLatin1String("--rounds=")) && a.mid(9).toInt() > 0) g_vueltas = a.mid(9).toInt();
         if (a == QLatin1String("--validation-only")) g_soloValidacion = true;
+        if (a == QLatin1String("--second-database-only")) g_soloSegunda = true;
     }
     return benchdb::enAmbosMotores(app.arguments(), QStringLiteral("--accounts="), g_cuentas, QStringLiteral("card"),
                                    QStringLiteral("tv_bench_card"), generar, medir);

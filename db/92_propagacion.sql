@@ -48,6 +48,11 @@ CREATE TABLE ma_proveedores (
     Responsable     varchar(30)  NULL
 )
 GO
+-- The copy of a saved supplier into the second database finds its row here by the code without
+-- its leading blanks (a short code may be stored either way there), on every save of a supplier:
+-- the index holds that form, so the copy seeks instead of reading every supplier.
+CREATE INDEX IX_MA_PROVEEDORES_CODIGO_LTRIM ON ma_proveedores (LTRIM(codigo))
+GO
 -- The saved accounts whose copy into the second database is still owed: the card's save writes
 -- the row in its own transaction and removes it once the copy is made, so a copy cut short (the
 -- program ended, the second database failing) is made at the card's next save or load.

@@ -203,13 +203,14 @@ std::optional<CuentaLeida> releerYConfirmar(db::Connection& cn, const QString& c
     // The very reads that locked the rows, on the plans they kept: the tables stay locked against
     // a change of their columns since those ran in this transaction, so the plans still hold and
     // the COMMIT they go with is not spoilt by one given up. The rows they locked are this
-    // transaction's already: locked again, they wait for no one. The caller's reads that go with
-    // them (whose tables nothing holds) are planned afresh, and then these too.
+    // transaction's already: locked again, they wait for no one. The caller's statements that go
+    // with them (on tables nothing holds) are planned afresh; these keep theirs all the same (a
+    // save that owes a copy to the second database has such statements every time).
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, true, soloTablas, false);
+    for (db::Connection::Together& t : l.lecturas) t.kept = true;
     cn.errors().clear();
     int fallida = -1;
-    std::vector<std::unique_ptr<db::Recordset>> leidos =
-        cn.executeBoundTogether(ademas.isEmpty() ? l.lecturas : l.lecturas + ademas, ademas.isEmpty(), true, &fallida);
+    std::vector<std::unique_ptr<db::Recordset>> leidos = cn.executeBoundTogether(l.lecturas + ademas, false, true, &fallida);
     *confirmada = cn.errors().isEmpty();
     if (fallida >= 0) return std::nullopt;
     if (leidasAdemas && leidos.size() == size_t(l.lecturas.size() + ademas.size()))

@@ -55,6 +55,12 @@ void FrmMaClientes::satAlConfirmar(GrabacionCuenta& g) {
     // Read under the save's transaction, before its own copy: the others are made right after it.
     g.leerDebidas = !ModoBaja && ConectadoSAT;
     if (g.leerDebidas) g.alConfirmar.append({leerDebidas(), {}});
+    // They keep their plans, as the save's own re-reads do (made afresh for every save that owes
+    // a copy, they cost more than the statements). The read goes only with a save that has just
+    // written its own owed row, so the table is held against a change of its columns, and it
+    // names what it reads; the removals return no rows, so no change of a column fails a plan
+    // of theirs.
+    for (db::Connection::Together& t : g.alConfirmar) t.kept = true;
 }
 
 void FrmMaClientes::satConfirmada(GrabacionCuenta& g, db::Recordset* debidas) {

@@ -572,7 +572,8 @@ void Connection::sendBoundTogether(const QList<Together>& statements, bool keep,
         native.push_back({w.sql, &w.params, w.keep});
         t->waiting << w.number;
     }
-    for (qsizetype i = 0; i < statements.size(); ++i) native.push_back({texts.at(i), &statements.at(i).params, keep});
+    for (qsizetype i = 0; i < statements.size(); ++i)
+        native.push_back({texts.at(i), &statements.at(i).params, keep || statements.at(i).kept});
     m_batches += statements.size();
     for (const Together& x : statements) {
         if (const BatchObserver& o = batchObserver()) o(x.sql);

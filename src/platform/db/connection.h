@@ -248,6 +248,7 @@ public:
         QString sql;
         QVariantList params;
         bool native = false; // the backend's own text (as executeSingle with rewriteIt false)
+        bool kept = false;   // its plan kept even when the others' are not
     };
     // *failedAt (when given): the index of the statement that failed, -1 when none did (a failed
     // commit included).

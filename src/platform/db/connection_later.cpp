@@ -106,12 +106,12 @@ std::vector<std::unique_ptr<Recordset>> Connection::executeBoundOneByOne(const Q
     const int level = m_transLevel;
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const Together& t = statements.at(i);
-        const bool last = i + 1 == statements.size();
+        const bool last = i + 1 == statements.size(), guardar = keep || t.kept;
         if (t.native) {
             out.push_back(executeSingle(t.sql, t.params, false));
             if (commit && last && m_errors.isEmpty() && level > 0 && m_transLevel == level) commitTrans();
-        } else if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, keep));
-        else out.push_back(keep ? executeBoundKept(t.sql, t.params) : executeBound(t.sql, t.params));
+        } else if (commit && last) out.push_back(executeBoundCommit(t.sql, t.params, guardar));
+        else out.push_back(guardar ? executeBoundKept(t.sql, t.params) : executeBound(t.sql, t.params));
         if (m_errors.isEmpty()) continue;
         if (failedAt) *failedAt = int(i);
         for (qsizetype j = i + 1; j < statements.size(); ++j)
