@@ -370,6 +370,11 @@ private:
     QString m_tablaClave, m_columnaClave;
     QStringList m_copiasClave;                 // a view's other columns that read the key's own column (upper case)
     QString m_vistaPg;                         // PostgreSQL: the view's query, as the server prints it
+    // The view written again with a range of its key, for the pages read on from a key and the
+    // last: the same text page after page, written once (the view's query has some ninety columns
+    // to read and write again). What it was written from: the view's query, its key and the range.
+    mutable QStringList m_unidaDe;
+    mutable QString m_unida;
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

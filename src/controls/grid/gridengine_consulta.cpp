@@ -743,7 +743,12 @@ QString GridEngine::unidaDesde(const QList<Termino>& t, bool reverso, const QStr
     QString alias;
     const QString fuente = nombreFuente(&alias);
     if (fuente.isEmpty() || !alias.isEmpty()) return {};
-    const QString vista = tv::db::dialect::leftJoinKeyRange(m_vistaPg, m_tablaClave, m_columnaClave, rango);
+    const QStringList de{m_vistaPg, m_tablaClave, m_columnaClave, rango};
+    if (de != m_unidaDe) {
+        m_unida = tv::db::dialect::leftJoinKeyRange(m_vistaPg, m_tablaClave, m_columnaClave, rango);
+        m_unidaDe = de;
+    }
+    const QString& vista = m_unida;
     if (vista.isEmpty()) return {};
     return QLatin1Char('(') + vista + QStringLiteral(") AS ") + quoteName(fuente);
 }
