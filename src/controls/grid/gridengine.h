@@ -332,8 +332,9 @@ private:
     QList<Termino> terminosOrden() const;
     void comprobarCopiasClave(std::function<void()> siguiente);
     static QList<int> itemsDeTerminos(const QList<Termino>& t, const QStringList& items);
+    // comun (PostgreSQL): the first row's value named once, as a common table expression.
     QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones,
-                          QString* primeraClave = nullptr) const;
+                          QString* primeraClave = nullptr, QString* comun = nullptr) const;
     QString unidaDesde(const QList<Termino>& t, bool reverso, const QString& rango) const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
