@@ -86,6 +86,15 @@ public:
         const qsizetype units = detail::largoUtf16(p, len);
         return units >= 0 ? units : decodificada(row, c, p, len).length;
     }
+    // A cell no longer in bytes than the longest so far is no longer in units either: only the
+    // longer ones are measured.
+    qsizetype longestText(qsizetype from, qsizetype to, int c, const ResultColumn& col) const override {
+        if (!textCell(m_oids[c], col.type)) return -1;
+        qsizetype longest = 0;
+        for (qsizetype r = from; r < to; ++r)
+            if (PQgetlength(m_r, int(r), c) > longest) longest = qMax(longest, textLength(r, c, col));
+        return longest;
+    }
     // Decimals and floats are compared by the server's own text: a binary double does not
     // always give the same decimal back.
     QVariant comparable(qsizetype row, int c, const ResultColumn& col) const override {
