@@ -740,8 +740,9 @@ int main(int argc, char** argv) {
                                  "these few milliseconds.\n"
                                : "%-14s why: PostgreSQL merges a left join only forwards, so the last page is "
                                  "read forwards from its first code, which is found first by reading a page of "
-                                 "the index backwards; the first page needs no such search (the hand statements' "
-                                 "own last/first: %.3f).\n",
+                                 "the index backwards, and both indexes entered at it compare each entry they "
+                                 "read with it; the first page needs neither (the hand statements' own "
+                                 "last/first: %.3f).\n",
                         t->label.c_str(), up.desnudo.razon());
         if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the
