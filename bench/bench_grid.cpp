@@ -307,7 +307,7 @@ std::vector<benchdb::Bare> unaPorOrden(const benchdb::Bare& b) {
 // page on SQLite is read from the end of that index. PostgreSQL reads a page from the end of a
 // left join row by row (it merges the two tables only forwards: 4,000 searches of their indexes
 // in its case-insensitive collation, four times the first page); by hand the last page's first
-// code is read off the end of the index alone, and the page merged forwards from it, the
+// code is read off the end of the index alone, once, and the page merged forwards from it, the
 // additional data's own index entered at that code too.
 std::vector<benchdb::Bare> paginaAMano(Connection& c, const std::string& paso, const QString& ultimoCodigo) {
     const bool pg = c.backend() == Backend::PostgreSQL;
@@ -327,12 +327,14 @@ std::vector<benchdb::Bare> paginaAMano(Connection& c, const std::string& paso, c
     if (paso == "page_next")
         return {{base + " AND " + codigo + " > ?1 ORDER BY " + codigo + " LIMIT 2000", {ultimoCodigo.toUtf8()}}};
     if (paso == "page_last") {
-        const QByteArray primero =
-            pg ? "(SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE \"TIPOVISTA\" = 'CL' AND \"DADA_DE_BAJA\" = 0 "
-                 "ORDER BY \"CODIGO\" DESC OFFSET 1999 LIMIT 1)"
-               : "(SELECT CODIGO FROM MA_CUENTAS WHERE TipoVista = 'CL' AND Dada_De_Baja = 0 "
-                 "ORDER BY CODIGO DESC LIMIT 1 OFFSET 1999)";
-        return {{columnas + unidas + (pg ? " AND A.\"CODIGO\" >= " + primero : QByteArray()) + clientes + " AND " + codigo +
+        // PostgreSQL enters both tables at that code: found once, named ahead of the query.
+        const QByteArray primero = pg ? "(SELECT \"CODIGO\" FROM primero)"
+                                      : "(SELECT CODIGO FROM MA_CUENTAS WHERE TipoVista = 'CL' AND Dada_De_Baja = 0 "
+                                        "ORDER BY CODIGO DESC LIMIT 1 OFFSET 1999)";
+        const QByteArray con = pg ? "WITH primero AS (SELECT \"CODIGO\" FROM \"MA_CUENTAS\" WHERE \"TIPOVISTA\" = 'CL' "
+                                    "AND \"DADA_DE_BAJA\" = 0 ORDER BY \"CODIGO\" DESC OFFSET 1999 LIMIT 1) "
+                                  : QByteArray();
+        return {{con + columnas + unidas + (pg ? " AND A.\"CODIGO\" >= " + primero : QByteArray()) + clientes + " AND " + codigo +
                      " >= " + primero + " ORDER BY " + codigo + " LIMIT 2000",
                  {}}};
     }
@@ -738,8 +740,9 @@ int main(int argc, char** argv) {
                                  "these few milliseconds.\n"
                                : "%-14s why: PostgreSQL merges a left join only forwards, so the last page is "
                                  "read forwards from its first code, which is found first by reading a page of "
-                                 "the index backwards; the first page needs no such search (the hand statements' "
-                                 "own last/first: %.3f).\n",
+                                 "the index backwards, and both indexes entered at it compare each entry they "
+                                 "read with it; the first page needs neither (the hand statements' own "
+                                 "last/first: %.3f).\n",
                         t->label.c_str(), up.desnudo.razon());
         if (g_soloPaginas) continue;
         // The search box: a part of any column, which no b-tree index can seek, served by the

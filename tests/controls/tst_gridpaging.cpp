@@ -977,6 +977,8 @@ private slots:
         QTest::newRow("empty text") << "varchar(20)" << QVariant(QString("")) << "" << "";
         QTest::newRow("trailing blanks") << "varchar(20)" << QVariant(QString("ñandú  ")) << "ñandú  " << "";
         QTest::newRow("leading blanks") << "varchar(20)" << QVariant(QString("   12")) << "   12" << "";
+        QTest::newRow("letters past eight bytes") << "varchar(40)" << QVariant(QString("Ferretería Núñez"))
+                                                  << "Ferretería Núñez" << "";
         QTest::newRow("beyond two-byte letters") << "nvarchar(20)" << QVariant(QString::fromUtf8("€ \xF0\x9D\x84\x9E"))
                                                  << QString::fromUtf8("€ \xF0\x9D\x84\x9E") << "";
     }
@@ -999,6 +1001,9 @@ private slots:
             if (pagina == 2) e.cmdUltimo_Click();
             tv::grid::MSFlexGrid& g = *e.MsFlexGrid;
             const int c = GridEngine::IndexColGrid("V", &g);
+            // The column is fitted to its longest text, the caption's included: measured at once
+            // while no cell is made, one by one once one is.
+            QCOMPARE(g.LargoMaximo(c), qMax<qsizetype>(1, texto.size()));
             QCOMPARE(g.TextLength(1, c), texto.size());
             QCOMPARE(g.data(g.index(0, c - 1), Qt::DisplayRole).toString(), texto);
             QCOMPARE(g.TextMatrix(1, c), texto);
@@ -1006,6 +1011,7 @@ private slots:
             // A host's own text stays the cell's.
             g.setTextMatrix(1, c, "propio");
             QCOMPARE(g.TextMatrix(1, c), QString("propio"));
+            QCOMPARE(g.LargoMaximo(c), qMax<qsizetype>(6, pagina == 1 ? texto.size() : 0));
             if (pagina == 1) QCOMPARE(g.TextMatrix(2, c), texto);
         }
     }

@@ -62,6 +62,12 @@ public:
         if (fila < 0 || fila >= m_filas || columna < 0 || columna >= m_columnas) return 0;
         return m_rs->textLengthAt(long(fuente(fila)), columna);
     }
+    // The longest of those over the page's rows, or -1 when a cell of them is no text.
+    qsizetype largoMaximoTexto(int columna) const {
+        if (columna < 0 || columna >= m_columnas || !m_rs) return 0;
+        const long n = m_rs->recordCount();
+        return m_invertida ? m_rs->longestTextAt(long(n - m_filas), n, columna) : m_rs->longestTextAt(0, long(m_filas), columna);
+    }
 private:
     qsizetype fuente(qsizetype fila) const { return m_invertida ? m_rs->recordCount() - 1 - fila : fila; }
     std::shared_ptr<const tv::db::Recordset> m_rs;
@@ -332,8 +338,9 @@ private:
     QList<Termino> terminosOrden() const;
     void comprobarCopiasClave(std::function<void()> siguiente);
     static QList<int> itemsDeTerminos(const QList<Termino>& t, const QStringList& items);
-    QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones,
-                          QString* primeraClave = nullptr) const;
+    // comun (PostgreSQL): the first row's value named once, as a common table expression.
+    QString desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones, QString* primeraClave = nullptr,
+                          QString* comun = nullptr) const;
     QString unidaDesde(const QList<Termino>& t, bool reverso, const QString& rango) const;
     QList<bool> terminosNoNulos(const QList<Termino>& t) const;
     QString predicadoDespues(const QList<Termino>& t, const QVariantList& valores, bool reverso, QVariantList& params) const;
@@ -368,8 +375,13 @@ private:
     QStringList m_columnasUnidas;         // a view's text columns from a table other than its key's (upper case)
     QHash<QString, QString> m_tablaUnida; // each of those columns' table, and the key's (upper case)
     QString m_tablaClave, m_columnaClave;
-    QStringList m_copiasClave;                 // a view's other columns that read the key's own column (upper case)
-    QString m_vistaPg;                         // PostgreSQL: the view's query, as the server prints it
+    QStringList m_copiasClave; // a view's other columns that read the key's own column (upper case)
+    QString m_vistaPg;         // PostgreSQL: the view's query, as the server prints it
+    // The view written again with a range of its key, for the pages read on from a key and the
+    // last: the same text page after page, written once (the view's query has some ninety columns
+    // to read and write again). What it was written from: the view's query, its key and the range.
+    mutable QStringList m_unidaDe;
+    mutable QString m_unida;
     QStringList m_nombresSonda;                // columns of the probe, for an empty result's captions
     ValoresPagina m_valoresPagina;             // the page's raw values (totals sum them)
     std::shared_ptr<TextosDiferidos> m_textos; // where the grid takes the page's texts from

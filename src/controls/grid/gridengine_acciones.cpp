@@ -311,8 +311,7 @@ void GridEngine::AjustarColumnas() {
             g.setColWidth(c, 0);
             continue;
         }
-        int largo = 0;
-        for (int r = 0; r < g.Rows(); ++r) largo = qMax(largo, int(g.TextLength(r, c)));
+        const int largo = int(g.LargoMaximo(c));
         const int w = g.anchoX(largo) + (largo >= 20 ? -600 : 500);
         g.setColWidth(c, qMax(300, w));
     }

@@ -680,8 +680,8 @@ QString GridEngine::porPartes(const QList<Termino>& t, bool reverso, qint64 limi
 // the end of the order by its values alone (read off an index without the rows or their joins).
 // The page is then read forwards as the first one is: reading it from the end, SQLite stepped
 // back through the index and sought each joined row a quarter slower. Empty when not so.
-QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones,
-                                  QString* primeraClave) const {
+QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const QStringList& condiciones, QString* primeraClave,
+                                  QString* comun) const {
     if (!m_claveUnica || t.isEmpty() || limite <= 0) return {};
     if (m_runner->backend() != tv::db::Backend::SQLite && (!primeraClave || t.size() != 1)) return {};
     const QList<bool> nuncaNulo = terminosNoNulos(t);
@@ -700,10 +700,16 @@ QString GridEngine::desdeLaUltima(const QList<Termino>& t, qint64 limite, const 
     };
     const QString desdeAtras = fila(atras, limite - 1), laPrimera = fila(adelante, 0);
     // Fewer rows than the count said (others taken away since): the whole list is the page.
-    const auto primera = [&](int i) {
+    const auto buscada = [&](int i) {
         const QString tvb = QStringLiteral("(SELECT tvb") + QString::number(i) + QStringLiteral(" FROM (");
         return QStringLiteral("COALESCE(") + tvb + desdeAtras + QStringLiteral(") AS tvb), ") + tvb + laPrimera +
                QStringLiteral(") AS tvb))");
+    };
+    // PostgreSQL reads the page's range and the joined table's from the same value: found once
+    // (each place it stood searched the index again, a fifth of the page's time).
+    if (comun && t.size() == 1) *comun = QStringLiteral("TvUltima AS (SELECT ") + buscada(0) + QStringLiteral(" AS tvb0)");
+    const auto primera = [&](int i) {
+        return comun && t.size() == 1 ? QStringLiteral("(SELECT tvb0 FROM TvUltima)") : buscada(i);
     };
     const auto desde = [&](int i, bool incluida) {
         return t[i].expr + (t[i].desc ? QStringLiteral(" <") : QStringLiteral(" >")) +
@@ -743,7 +749,12 @@ QString GridEngine::unidaDesde(const QList<Termino>& t, bool reverso, const QStr
     QString alias;
     const QString fuente = nombreFuente(&alias);
     if (fuente.isEmpty() || !alias.isEmpty()) return {};
-    const QString vista = tv::db::dialect::leftJoinKeyRange(m_vistaPg, m_tablaClave, m_columnaClave, rango);
+    const QStringList de{m_vistaPg, m_tablaClave, m_columnaClave, rango};
+    if (de != m_unidaDe) {
+        m_unida = tv::db::dialect::leftJoinKeyRange(m_vistaPg, m_tablaClave, m_columnaClave, rango);
+        m_unidaDe = de;
+    }
+    const QString& vista = m_unida;
     if (vista.isEmpty()) return {};
     return QLatin1Char('(') + vista + QStringLiteral(") AS ") + quoteName(fuente);
 }
@@ -820,7 +831,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
     // A page from an end, or next to the one on view, of an order led by a joined table's
     // column: its keys first, read in parts that each walk an index (porPartes).
     const QVariantList* ancla = pedido == Pedido::Siguiente ? &m_ultima : pedido == Pedido::Anterior ? &m_primera : nullptr;
-    QString partes, unida;
+    QString partes, unida, comun;
     QVariantList valoresPartes;
     if ((pedido == Pedido::Primera || pedido == Pedido::Ultima || ancla) && FiltroBusqueda.trimmed().isEmpty())
         partes = porPartes(t, reverso, limite, condiciones, ancla, valoresPartes);
@@ -838,12 +849,14 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
         condiciones << predicadoDespues(t, *ancla, reverso, q.params);
     } else if (pedido == Pedido::Ultima && FiltroBusqueda.trimmed().isEmpty()) {
         QString primeraClave;
-        const QString desde = desdeLaUltima(t, limite, condiciones, &primeraClave);
-        if (!desde.isEmpty() && m_runner->backend() == tv::db::Backend::PostgreSQL)
-            unida = unidaDesde(t, false, QStringLiteral(">= ") + primeraClave);
+        const bool pg = m_runner->backend() == tv::db::Backend::PostgreSQL;
+        const QString desde = desdeLaUltima(t, limite, condiciones, &primeraClave, pg ? &comun : nullptr);
+        if (!desde.isEmpty() && pg) unida = unidaDesde(t, false, QStringLiteral(">= ") + primeraClave);
         if (!desde.isEmpty() && (m_runner->backend() == tv::db::Backend::SQLite || !unida.isEmpty())) {
             condiciones << desde;
             reverso = false;
+        } else {
+            comun.clear();
         }
     }
 
@@ -883,6 +896,7 @@ GridQuery GridEngine::consultaPagina(qint32 pagina, Pedido pedido, const QString
             (pedido == Pedido::Todas || aliasOcultos.isEmpty() ? QString()
                                                                : QStringLiteral(", ") + aliasOcultos.join(QStringLiteral(", "))) +
             QStringLiteral(" FROM (") + inner + QStringLiteral(") AS Paginacion");
+    if (!comun.isEmpty()) q.sql = QStringLiteral("WITH ") + comun + QLatin1Char(' ') + q.sql;
     if (pedido == Pedido::Todas) q.sql += QStringLiteral(" ORDER BY ") + ordenExterno.join(QStringLiteral(", "));
     // A page sought from its neighbour reads a page of rows off the order: the joins of a view
     // are then done row by row, so that every page costs what the first does (PostgreSQL would

@@ -159,6 +159,11 @@ public:
         const qsizetype n = m_valores.largoTexto(fila, columna);
         return n >= 0 ? n : largoCelda(m_valores.valor(fila, columna), m_tipos.value(columna));
     }
+    qsizetype largoMaximo(qsizetype filas, int columna) const override {
+        if (filas == m_valores.size() && m_formatos.value(columna) == Formato::Celda)
+            if (const qsizetype n = m_valores.largoMaximoTexto(columna); n >= 0) return n;
+        return TextosDiferidos::largoMaximo(filas, columna);
+    }
     void setFormato(int columna, Formato f) {
         if (columna >= 0 && columna < m_formatos.size()) m_formatos[columna] = f;
     }

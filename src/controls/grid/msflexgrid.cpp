@@ -82,6 +82,18 @@ QString MSFlexGrid::TextMatrix(int r, int c) const {
     return texto(r, c);
 }
 
+qsizetype MSFlexGrid::LargoMaximo(int c) const {
+    completar();
+    if (c < 0 || c >= m_cols) return 0;
+    // The page's source measures the column's cells at once while none of them has been made
+    // (or written) yet; any other cell is measured on its own.
+    bool deUnaVez = m_diferidos && c >= 1 && c <= m_colsDiferidas && m_filasDiferidas > 0;
+    for (int r = 1; deUnaVez && r <= m_filasDiferidas; ++r) deUnaVez = diferida(r, c);
+    qsizetype largo = deUnaVez ? m_diferidos->largoMaximo(m_filasDiferidas, c - 1) : 0;
+    for (int r = 0; r < m_rows; r = r == 0 && deUnaVez ? m_filasDiferidas + 1 : r + 1) largo = qMax(largo, TextLength(r, c));
+    return largo;
+}
+
 void MSFlexGrid::setTextMatrix(int r, int c, const QString& text) {
     completar();
     if (r < 0 || c < 0 || r >= m_rows || c >= m_cols) return;

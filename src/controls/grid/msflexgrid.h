@@ -22,6 +22,12 @@ public:
     virtual QString texto(qsizetype fila, int columna) const = 0;
     // The length of that text, without making it when the source can tell it otherwise.
     virtual qsizetype largo(qsizetype fila, int columna) const { return texto(fila, columna).size(); }
+    // The longest of the texts of rows [0, filas) of the column.
+    virtual qsizetype largoMaximo(qsizetype filas, int columna) const {
+        qsizetype n = 0;
+        for (qsizetype f = 0; f < filas; ++f) n = qMax(n, largo(f, columna));
+        return n;
+    }
 };
 
 class MSFlexGrid : public QAbstractTableModel {
@@ -68,6 +74,8 @@ public:
         const qsizetype i = qsizetype(r) * m_cols + c;
         return i < m_cells.size() ? m_cells[i].size() : 0;
     }
+    // The longest TextLength of a column, its cells not made yet measured by their source at once.
+    qsizetype LargoMaximo(int c) const;
     void setTextMatrix(int r, int c, const QString& text);
     // The first `filas` data rows numbered in the fixed column from base + 1 on (or each marked
     // with `marca` when given), each number made when its cell is first read (a page of

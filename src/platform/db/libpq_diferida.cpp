@@ -20,14 +20,21 @@ void* biblioteca() {
     return h;
 }
 
-// The library's own function of that name; null when the library is not installed.
+// The library's function of that name, found the first time (null without the library).
+[[gnu::noinline]] void* buscar(std::atomic<void*>& cache, const char* nombre) {
+    void* f = nullptr;
+    if (void* h = biblioteca()) f = dlsym(h, nombre);
+    cache.store(f, std::memory_order_release);
+    return f;
+}
+
+// The library's own function of that name; null when the library is not installed. Found once:
+// every later call (a page measures each of its cells through two of them) is a load and a jump.
 template <typename F>
-F funcion(std::atomic<void*>& cache, const char* nombre) {
+inline F funcion(std::atomic<void*>& cache, const char* nombre) {
     void* f = cache.load(std::memory_order_acquire);
-    if (!f) {
-        if (void* h = biblioteca()) f = dlsym(h, nombre);
-        cache.store(f, std::memory_order_release);
-    }
+    if (!f) [[unlikely]]
+        f = buscar(cache, nombre);
     return reinterpret_cast<F>(f);
 }
 

@@ -834,7 +834,9 @@ private:
     // empty to send the text as it is. The plans kept are few and the oldest given up.
     QByteArray planGuardado(const QString& sql) {
         if (const auto it = m_planes.constFind(sql); it != m_planes.constEnd()) return *it;
-        static const QRegularExpression select(QStringLiteral("^\\s*SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+        // (A list's last page names the value it starts from once, ahead of its SELECT.)
+        static const QRegularExpression select(QStringLiteral("^\\s*(?:SELECT|WITH)\\s"),
+                                               QRegularExpression::CaseInsensitiveOption);
         if (sql.contains(u';') || !select.match(sql).hasMatch()) return {};
         const int vista = m_vistas.value(sql, 0);
         if (vista < 0) return {};

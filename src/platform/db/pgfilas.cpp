@@ -77,24 +77,4 @@ QVariant cell(Oid oid, int adType, const char* p, int len) {
     }
 }
 
-bool textCell(Oid oid, int adType) {
-    if (adType == adtype::Boolean && oid != BOOLOID) return false;
-    switch (oid) {
-    case BOOLOID:
-    case INT2OID:
-    case INT4OID:
-    case OIDOID:
-    case INT8OID:
-    case FLOAT4OID:
-    case FLOAT8OID:
-    case NUMERICOID:
-    case DATEOID:
-    case TIMESTAMPOID:
-    case TIMESTAMPTZOID:
-    case TIMEOID:
-    case BYTEAOID: return false;
-    default: return true;
-    }
-}
-
 } // namespace tv::db::pgfilas

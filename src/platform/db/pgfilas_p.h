@@ -35,8 +35,27 @@ enum : Oid {
 int adTypeFromOid(Oid oid, int typmod, int* size);
 // A cell of the server's text as a value of the column's type.
 QVariant cell(Oid oid, int adType, const char* p, int len);
-// Whether a column of that type is read as a text (what cell() does by default).
-bool textCell(Oid oid, int adType);
+// Whether a column of that type is read as a text (what cell() does by default). Asked for every
+// cell a page measures: kept inline.
+inline bool textCell(Oid oid, int adType) {
+    if (adType == adtype::Boolean && oid != BOOLOID) return false;
+    switch (oid) {
+    case BOOLOID:
+    case INT2OID:
+    case INT4OID:
+    case OIDOID:
+    case INT8OID:
+    case FLOAT4OID:
+    case FLOAT8OID:
+    case NUMERICOID:
+    case DATEOID:
+    case TIMESTAMPOID:
+    case TIMESTAMPTZOID:
+    case TIMEOID:
+    case BYTEAOID: return false;
+    default: return true;
+    }
+}
 
 // The rows of one result stay in libpq's result, as the server's text; a cell becomes a value
 // when it is read. A text cell is decoded once, the first time it is read, into blocks shared by
@@ -57,22 +76,24 @@ public:
     // A text of ASCII and two-byte letters is measured from its bytes; anything else is decoded
     // (once: its value is then ready) and measured as decoded.
     qsizetype textLength(qsizetype row, int c, const ResultColumn& col) const override {
-        // NULL and the empty text both have no bytes.
         const int len = PQgetlength(m_r, int(row), c);
-        if (len == 0) return PQgetisnull(m_r, int(row), c) || textCell(m_oids[c], col.type) ? 0 : -1;
-        if (!textCell(m_oids[c], col.type)) return -1;
+        if (!textCell(m_oids[c], col.type)) return len == 0 && PQgetisnull(m_r, int(row), c) ? 0 : -1;
+        // NULL and the empty text both have no bytes.
+        if (len == 0) return 0;
         if (!m_slots.empty() && m_slots[size_t(row) * size_t(m_cols) + size_t(c)].block >= 0)
             return m_slots[size_t(row) * size_t(m_cols) + size_t(c)].length;
         const char* p = PQgetvalue(m_r, int(row), c);
-        const auto* s = reinterpret_cast<const uchar*>(p);
-        qsizetype units = 0;
-        for (int i = 0; i < len; ++units) {
-            const uchar b = s[i];
-            if (b < 0x80) ++i;
-            else if (b >= 0xc2 && b <= 0xdf && i + 1 < len && (s[i + 1] & 0xc0) == 0x80) i += 2;
-            else return decodificada(row, c, p, len).length;
-        }
-        return units;
+        const qsizetype units = detail::largoUtf16(p, len);
+        return units >= 0 ? units : decodificada(row, c, p, len).length;
+    }
+    // A cell no longer in bytes than the longest so far is no longer in units either: only the
+    // longer ones are measured.
+    qsizetype longestText(qsizetype from, qsizetype to, int c, const ResultColumn& col) const override {
+        if (!textCell(m_oids[c], col.type)) return -1;
+        qsizetype longest = 0;
+        for (qsizetype r = from; r < to; ++r)
+            if (PQgetlength(m_r, int(r), c) > longest) longest = qMax(longest, textLength(r, c, col));
+        return longest;
     }
     // Decimals and floats are compared by the server's own text: a binary double does not
     // always give the same decimal back.

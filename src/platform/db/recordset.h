@@ -39,6 +39,17 @@ public:
         Q_UNUSED(col);
         return -1;
     }
+    // The longest text of the column in rows [from, to) (UTF-16 units), or -1 when a cell of them
+    // is not a text: a grid fits a column to its longest text, page after page.
+    virtual qsizetype longestText(qsizetype from, qsizetype to, int column, const ResultColumn& col) const {
+        qsizetype longest = 0;
+        for (qsizetype r = from; r < to; ++r) {
+            const qsizetype n = textLength(r, column, col);
+            if (n < 0) return -1;
+            longest = qMax(longest, n);
+        }
+        return longest;
+    }
 };
 
 // A result: the backend's rows, with the rows changed, added or deleted through a recordset
@@ -66,6 +77,10 @@ struct ResultSet {
     }
     qsizetype textLength(qsizetype row, qsizetype column) const {
         if (Q_LIKELY(untouched)) return source->textLength(row, int(column), columns.at(column));
+        return -1;
+    }
+    qsizetype longestText(qsizetype from, qsizetype to, qsizetype column) const {
+        if (Q_LIKELY(untouched)) return source->longestText(from, to, int(column), columns.at(column));
         return -1;
     }
     QVariant comparable(qsizetype row, qsizetype column) const {
@@ -176,6 +191,11 @@ public:
     qsizetype textLengthAt(long row, int index) const {
         if (!m_open || row < 0 || row >= m_data->rowCount || index < 0 || index >= m_data->columns.size()) return -1;
         return m_data->textLength(row, index);
+    }
+    // The longest of those lengths over rows [from, to), or -1 when a cell of them cannot tell.
+    qsizetype longestTextAt(long from, long to, int index) const {
+        if (!m_open || from < 0 || to > m_data->rowCount || from > to || index < 0 || index >= m_data->columns.size()) return -1;
+        return m_data->longestText(from, to, index);
     }
     const QList<ResultColumn>& columns() const;
 

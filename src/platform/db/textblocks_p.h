@@ -56,6 +56,31 @@ private:
     qsizetype m_first = 0;                              // the first block's size when foreseen
 };
 
+// The UTF-16 units of a UTF-8 text of ASCII and two-byte letters, counted from its bytes; -1 for
+// a text with anything else, which only decoding measures as QString::fromUtf8 would. A text all
+// ASCII (most codes and names, padded to their column's width) is told so eight bytes at a time.
+inline qsizetype largoUtf16(const char* in, qsizetype n) {
+    const auto* s = reinterpret_cast<const uchar*>(in);
+    quint64 altos = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 ocho;
+        std::memcpy(&ocho, s + i, 8);
+        altos |= ocho;
+    }
+    uchar resto = 0;
+    for (; i < n; ++i) resto |= s[i];
+    if (!(altos & 0x8080808080808080ULL) && !(resto & 0x80)) return n;
+    qsizetype units = 0;
+    for (i = 0; i < n; ++units) {
+        const uchar b = s[i];
+        if (b < 0x80) ++i;
+        else if (b >= 0xc2 && b <= 0xdf && i + 1 < n && (s[i + 1] & 0xc0) == 0x80) i += 2;
+        else return -1;
+    }
+    return units;
+}
+
 // UTF-8 to UTF-16, as QString::fromUtf8 decodes it; `out` has room for n units (never more
 // than the bytes). Returns the units written. Most texts are ASCII or Spanish letters (two
 // bytes each): those are done here, anything else by Qt's decoder from there on.
