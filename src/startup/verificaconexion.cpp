@@ -68,7 +68,8 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     if (!db.gDBName.trimmed().isEmpty()) db.gCnn().defaultDatabase = db.gDBName;
 
     mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
-    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL) preparacionMientrasVerifica()();
+    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL)
+        db::conHuellaEsquemaAlLado(preparacionMientrasVerifica());
     QString error;
     if (!db::ensureSuiteSchema(db.gCnn(), &error))
         MostrarError(ErrorInfo::make(0x80004005u, error, nombreEjecutable()), vbOKOnly | vbCritical,

@@ -23,26 +23,55 @@ namespace {
 // description is loaded for it). The stored form is taken only in the shape the checks this
 // program makes have: "<=" on integers (operator 523) whose right side is an integer constant,
 // whose value is printed as the bytes of the server's machine word.
-int limiteDeTexto(const QString& check) {
-    if (check.startsWith(QLatin1String("{OPEXPR :opno 523 "))) {
-        static const QRegularExpression constante(QStringLiteral(
-            "\\{CONST :consttype 23 [^{}]*:constisnull false [^{}]*:constvalue 4 \\[((?: -?\\d+){4}(?:(?: -?\\d+){4})?) \\]\\}\\) :location -?\\d+\\}$"));
-        const auto m = constante.match(check);
-        if (!m.hasMatch()) return -1;
-        const QStringList b = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+int limiteDeTexto(QStringView check) {
+    if (check.startsWith(u"{OPEXPR :opno 523 ")) {
+        // Read by hand, not by a pattern: a start reads some seven hundred of them. The constant
+        // is the last node ("{CONST :consttype 23 ... :constisnull false ... :constvalue 4 [ b b b
+        // b ]}) :location n}"), with no brace among its items.
+        const QStringView constante = check.mid(check.lastIndexOf(u'{'));
+        if (!constante.startsWith(u"{CONST :consttype 23 ")) return -1;
+        const QStringView marcaValor = u":constvalue 4 [";
+        const qsizetype valor = constante.indexOf(marcaValor);
+        if (valor < 0) return -1;
+        const QStringView items = constante.first(valor);
+        if (items.contains(u'}') || !items.contains(u":constisnull false ")) return -1;
+        int b[8];
+        int cuantos = 0;
+        qsizetype p = valor + marcaValor.size();
+        const auto digito = [&constante](qsizetype i) { return i < constante.size() && constante[i] >= u'0' && constante[i] <= u'9'; };
+        while (p + 1 < constante.size() && constante[p] == u' ') {
+            qsizetype q = p + 1;
+            const bool negativo = constante[q] == u'-';
+            if (negativo) ++q;
+            if (!digito(q)) break;
+            if (cuantos == 8) return -1;
+            int v = 0;
+            for (int cifras = 0; digito(q); ++q)
+                if (++cifras <= 6) v = v * 10 + (constante[q].unicode() - u'0');
+            b[cuantos++] = negativo ? -v : v;
+            p = q;
+        }
+        if (cuantos != 4 && cuantos != 8) return -1;
+        QStringView cola = constante.mid(p);
+        const QStringView marcaCola = u" ]}) :location ";
+        if (!cola.startsWith(marcaCola) || !cola.endsWith(u'}')) return -1;
+        cola = cola.sliced(marcaCola.size()).chopped(1);
+        if (cola.startsWith(u'-')) cola = cola.sliced(1);
+        if (cola.isEmpty()) return -1;
+        for (const QChar c : cola)
+            if (c < u'0' || c > u'9') return -1;
         // A word of four bytes (a 32-bit server) or eight: little-endian, the value in the first
         // four and zeros after; big-endian, in the last four.
-        const bool primeros = b.size() == 4 ||
-                              (b.at(4).toInt() == 0 && b.at(5).toInt() == 0 && b.at(6).toInt() == 0 && b.at(7).toInt() == 0);
+        const bool primeros = cuantos == 4 || (b[4] == 0 && b[5] == 0 && b[6] == 0 && b[7] == 0);
         quint32 v = 0;
         for (int i = 0; i < 4; ++i) {
-            const quint32 byte = quint32(b.at(primeros ? i : 4 + i).toInt()) & 0xffu;
+            const quint32 byte = quint32(b[primeros ? i : 4 + i]) & 0xffu;
             v |= primeros ? byte << (8 * i) : byte << (8 * (3 - i));
         }
         return qint32(v) < 0 ? -1 : int(v);
     }
     static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
-    const auto m = limitRe.match(check);
+    const auto m = limitRe.match(check.toString());
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -94,45 +123,68 @@ const dialect::ColumnTypes& Connection::columnTypes() {
                    : kCatalogoPg,
             nullptr, &err);
     const qsizetype filas = aparte ? aparte->size() : rs ? rs->rowCount : 0;
-    const auto fila = [&](qsizetype r) {
-        if (!aparte) return rs->row(r);
-        const QStringList& t = aparte->at(r);
-        if (t.size() < 8) return QVariantList{QString(), QString(), QString(), false, QVariant(), false, 0, 0};
-        return QVariantList{t.at(0),
-                            t.at(1),
-                            t.at(2),
-                            t.at(3) == QLatin1String("t"),
-                            t.at(4).isNull() ? QVariant() : QVariant(t.at(4)),
-                            t.at(5) == QLatin1String("t"),
-                            t.at(6).toUInt(),
-                            t.at(7).toInt()};
+    // A row of either source: the texts read aside are taken as they are, without a value made
+    // for each (some fourteen hundred rows, eight items each, at every start).
+    struct Fila {
+        QString tabla, columna, declarado, check;
+        bool notNull = false, vista = false;
+        quint32 relacion = 0;
+        int numero = 0;
+        bool conNumeros = false; // the relation's and the column's numbers came (PostgreSQL)
+    };
+    const auto fila = [&](qsizetype r, Fila& f) {
+        if (aparte) {
+            const QStringList& t = aparte->at(r);
+            if (t.size() < 8) return false;
+            f = {t.at(0), t.at(1), t.at(2), t.at(4), t.at(3) == QLatin1String("t"), t.at(5) == QLatin1String("t"),
+                 t.at(6).toUInt(), t.at(7).toInt(), true};
+            return true;
+        }
+        const QVariantList row = rs->row(r);
+        f = Fila{};
+        f.tabla = row.at(0).toString();
+        f.columna = row.at(1).toString();
+        f.declarado = row.at(2).toString();
+        f.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
+        if (row.size() >= 8) {
+            f.check = row.at(4).toString();
+            f.vista = row.at(5).toBool();
+            f.relacion = row.at(6).toUInt();
+            f.numero = row.at(7).toInt();
+            f.conNumeros = true;
+        }
+        return true;
     };
     std::vector<Driver::KnownColumn> conocidas;
     if (!sqlite) conocidas.reserve(size_t(filas));
     // A schema declares its columns with a few dozen types: each is read once.
     QHash<QString, dialect::ColumnType> porDeclarado;
+    Fila f;
+    QString tablaLeida, tabla; // a table's columns come together: its name is put in capitals once
     for (qsizetype r = 0; r < filas; ++r) {
-        const QVariantList row = fila(r);
-        const QString declarado = row.at(2).toString();
-        auto conocido = porDeclarado.constFind(declarado);
+        if (!fila(r, f)) continue;
+        auto conocido = porDeclarado.constFind(f.declarado);
         if (conocido == porDeclarado.constEnd())
-            conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
+            conocido = porDeclarado.insert(f.declarado, dialect::columnTypeFromDeclared(f.declarado, false));
         dialect::ColumnType type = *conocido;
-        type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
-        if (!sqlite)
-            if (const int limite = limiteDeTexto(row.at(4).toString()); limite >= 0) type.length = limite;
+        type.notNull = f.notNull;
+        if (!sqlite && !f.check.isEmpty())
+            if (const int limite = limiteDeTexto(f.check); limite >= 0) type.length = limite;
+        if (f.tabla != tablaLeida) {
+            tablaLeida = f.tabla;
+            tabla = f.tabla.toUpper();
+        }
         // The key is built at its own size: a name read from a result shares the result's text
         // block, and appending to it directly would give every key the capacity of the block up
         // to that name (tens of kilobytes each, hundreds of names).
-        const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
+        const QString columna = f.columna.toUpper();
         QString clave;
         clave.reserve(tabla.size() + 1 + columna.size());
         clave.append(tabla).append(QLatin1Char('.')).append(columna);
         m_columnTypes.insert(clave, type);
-        if (!sqlite && row.at(5).toBool()) m_pendingViews.insert(tabla, row.at(0).toString());
+        if (!sqlite && f.vista) m_pendingViews.insert(tabla, f.tabla);
         // A view's columns may be spelled by their comments (read with the view, as needed).
-        if (!sqlite && row.size() >= 8 && !row.at(5).toBool())
-            conocidas.push_back({row.at(6).toUInt(), row.at(7).toInt(), row.at(0).toString(), row.at(1).toString()});
+        if (!sqlite && f.conNumeros && !f.vista) conocidas.push_back({f.relacion, f.numero, f.tabla, f.columna});
     }
     m_columnTypesLoaded = true;
     if (!conocidas.empty()) m_driver->knowColumns(conocidas);
