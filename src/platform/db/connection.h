@@ -410,6 +410,12 @@ private:
     std::unique_ptr<Connection> m_companion;
     struct SideReads;
     std::unique_ptr<SideReads> m_sideReads;
+    // startSideRead whose rows `decode` also works on in the read's thread; takeSideDecoded with
+    // the same text waits for it and gives what decode made, once (null when the read failed or
+    // was not started).
+    using SideDecode = std::function<std::shared_ptr<void>(QList<QStringList>&&)>;
+    void startSideRead(const QString& sql, SideDecode decode);
+    std::shared_ptr<void> takeSideDecoded(const QString& sql);
     struct Ahead;
     std::unique_ptr<Ahead> m_ahead; // the opening openAhead began, until open() or close()
     bool takeOverAhead(const ConnectionTarget& target, const QString& connectionText);

@@ -94,72 +94,33 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
                                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
                                 "AND NOT a.attisdropped";
 
-void Connection::readCatalogueAside() {
-    if (m_columnTypesLoaded || (!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
-    startSideRead(QString::fromLatin1(kCatalogoPg));
-    // Opening: the collation once the session is there (by the opening made ahead, on its thread).
-    if (m_opening) {
-        m_collationAsked = true;
-        return;
-    }
-    if (std::exchange(m_collationLoaded, false)) return;
-    Error err;
-    m_driver->run(QString::fromLatin1(kCargaColacion), nullptr, &err);
-}
+namespace {
 
-const dialect::ColumnTypes& Connection::columnTypes() {
-    if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
-    m_columnTypes.clear();
-    std::unique_ptr<ResultSet> rs;
-    Error err;
-    // table, column, declared type, NOT NULL; then each view's SELECT
-    const bool sqlite = backend() == Backend::SQLite;
-    // On PostgreSQL the rows may have been read aside (readCatalogueAside), as texts.
-    const auto aparte = sqlite ? std::nullopt : takeSideRead(QString::fromLatin1(kCatalogoPg));
-    if (!aparte)
-        rs = m_driver->run(
-            sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-                     "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
-                   : kCatalogoPg,
-            nullptr, &err);
-    const qsizetype filas = aparte ? aparte->size() : rs ? rs->rowCount : 0;
-    // A row of either source: the texts read aside are taken as they are, without a value made
-    // for each (some fourteen hundred rows, eight items each, at every start).
-    struct Fila {
-        QString tabla, columna, declarado, check;
-        bool notNull = false, vista = false;
-        quint32 relacion = 0;
-        int numero = 0;
-        bool conNumeros = false; // the relation's and the column's numbers came (PostgreSQL)
-    };
-    const auto fila = [&](qsizetype r, Fila& f) {
-        if (aparte) {
-            const QStringList& t = aparte->at(r);
-            if (t.size() < 8) return false;
-            f = {t.at(0), t.at(1), t.at(2), t.at(4), t.at(3) == QLatin1String("t"), t.at(5) == QLatin1String("t"),
-                 t.at(6).toUInt(), t.at(7).toInt(), true};
-            return true;
-        }
-        const QVariantList row = rs->row(r);
-        f = Fila{};
-        f.tabla = row.at(0).toString();
-        f.columna = row.at(1).toString();
-        f.declarado = row.at(2).toString();
-        f.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
-        if (row.size() >= 8) {
-            f.check = row.at(4).toString();
-            f.vista = row.at(5).toBool();
-            f.relacion = row.at(6).toUInt();
-            f.numero = row.at(7).toInt();
-            f.conNumeros = true;
-        }
-        return true;
-    };
+// One row of the catalogue, from either source.
+struct FilaCatalogo {
+    QString tabla, columna, declarado, check;
+    bool notNull = false, vista = false;
+    quint32 relacion = 0;
+    int numero = 0;
+    bool conNumeros = false; // the relation's and the column's numbers came (PostgreSQL)
+};
+
+// The catalogue as the rewrite keeps it.
+struct Catalogo {
+    dialect::ColumnTypes tipos;
+    QHash<QString, QString> vistas; // PostgreSQL: upper-case name -> name
     std::vector<Driver::KnownColumn> conocidas;
-    if (!sqlite) conocidas.reserve(size_t(filas));
+};
+
+// The rows `fila` gives (false for one to leave out) made into the catalogue. Pure work on texts:
+// for the rows read aside it runs in the read's thread.
+Catalogo decodificarCatalogo(qsizetype filas, const std::function<bool(qsizetype, FilaCatalogo&)>& fila, bool sqlite) {
+    Catalogo out;
+    out.tipos.reserve(filas);
+    if (!sqlite) out.conocidas.reserve(size_t(filas));
     // A schema declares its columns with a few dozen types: each is read once.
     QHash<QString, dialect::ColumnType> porDeclarado;
-    Fila f;
+    FilaCatalogo f;
     QString tablaLeida, tabla; // a table's columns come together: its name is put in capitals once
     for (qsizetype r = 0; r < filas; ++r) {
         if (!fila(r, f)) continue;
@@ -181,11 +142,80 @@ const dialect::ColumnTypes& Connection::columnTypes() {
         QString clave;
         clave.reserve(tabla.size() + 1 + columna.size());
         clave.append(tabla).append(QLatin1Char('.')).append(columna);
-        m_columnTypes.insert(clave, type);
-        if (!sqlite && f.vista) m_pendingViews.insert(tabla, f.tabla);
+        out.tipos.insert(clave, type);
+        if (!sqlite && f.vista) out.vistas.insert(tabla, f.tabla);
         // A view's columns may be spelled by their comments (read with the view, as needed).
-        if (!sqlite && f.conNumeros && !f.vista) conocidas.push_back({f.relacion, f.numero, f.tabla, f.columna});
+        if (!sqlite && f.conNumeros && !f.vista) out.conocidas.push_back({f.relacion, f.numero, f.tabla, f.columna});
     }
+    return out;
+}
+
+// The catalogue from the texts of its rows as a side read gives them.
+std::shared_ptr<void> catalogoDeTextos(QList<QStringList>&& filas) {
+    const auto fila = [&filas](qsizetype r, FilaCatalogo& f) {
+        const QStringList& t = filas.at(r);
+        if (t.size() < 8) return false;
+        f = {t.at(0), t.at(1), t.at(2), t.at(4), t.at(3) == QLatin1String("t"), t.at(5) == QLatin1String("t"),
+             t.at(6).toUInt(), t.at(7).toInt(), true};
+        return true;
+    };
+    return std::make_shared<Catalogo>(decodificarCatalogo(filas.size(), fila, false));
+}
+
+} // namespace
+
+void Connection::readCatalogueAside() {
+    if (m_columnTypesLoaded || (!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
+    // Made into the rewrite's catalogue in the read's thread too: some fourteen hundred rows whose
+    // decoding took the main thread as long as a page of the list.
+    startSideRead(QString::fromLatin1(kCatalogoPg), catalogoDeTextos);
+    // Opening: the collation once the session is there (by the opening made ahead, on its thread).
+    if (m_opening) {
+        m_collationAsked = true;
+        return;
+    }
+    if (std::exchange(m_collationLoaded, false)) return;
+    Error err;
+    m_driver->run(QString::fromLatin1(kCargaColacion), nullptr, &err);
+}
+
+const dialect::ColumnTypes& Connection::columnTypes() {
+    if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
+    m_columnTypes.clear();
+    const bool sqlite = backend() == Backend::SQLite;
+    // On PostgreSQL the catalogue may have been read and made aside (readCatalogueAside).
+    std::shared_ptr<Catalogo> catalogo =
+        sqlite ? nullptr : std::static_pointer_cast<Catalogo>(takeSideDecoded(QString::fromLatin1(kCatalogoPg)));
+    std::unique_ptr<ResultSet> rs;
+    Error err;
+    if (!catalogo) {
+        // table, column, declared type, NOT NULL; then each view's SELECT
+        rs = m_driver->run(
+            sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                     "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
+                   : kCatalogoPg,
+            nullptr, &err);
+        const auto fila = [&rs](qsizetype r, FilaCatalogo& f) {
+            const QVariantList row = rs->row(r);
+            f = FilaCatalogo{};
+            f.tabla = row.at(0).toString();
+            f.columna = row.at(1).toString();
+            f.declarado = row.at(2).toString();
+            f.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
+            if (row.size() >= 8) {
+                f.check = row.at(4).toString();
+                f.vista = row.at(5).toBool();
+                f.relacion = row.at(6).toUInt();
+                f.numero = row.at(7).toInt();
+                f.conNumeros = true;
+            }
+            return true;
+        };
+        catalogo = std::make_shared<Catalogo>(decodificarCatalogo(rs ? rs->rowCount : 0, fila, sqlite));
+    }
+    m_columnTypes = std::move(catalogo->tipos);
+    for (auto v = catalogo->vistas.cbegin(); v != catalogo->vistas.cend(); ++v) m_pendingViews.insert(v.key(), v.value());
+    const std::vector<Driver::KnownColumn>& conocidas = catalogo->conocidas;
     m_columnTypesLoaded = true;
     if (!conocidas.empty()) m_driver->knowColumns(conocidas);
     // PostgreSQL prints each view's query back from its stored form, reading every relation it

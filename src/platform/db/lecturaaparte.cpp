@@ -202,6 +202,38 @@ void Connection::startSideRead(const QString& sql) {
     m_sideReads->lecturas.push_back(std::move(lectura));
 }
 
+void Connection::startSideRead(const QString& sql, SideDecode decode) {
+    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
+    if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    for (const SideReads::Decodificada& d : m_sideReads->decodificadas)
+        if (d.sql == sql) return;
+    const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
+    SideReads::Decodificada d;
+    d.sql = sql;
+    try {
+        d.hecho = std::async(std::launch::async,
+                             [conexion = pgConnectionInfo(m_target, espera), texto = sql.toUtf8(), decode = std::move(decode)] {
+                                 auto filas = leerAparte(conexion, texto);
+                                 return filas ? decode(std::move(*filas)) : std::shared_ptr<void>();
+                             });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the caller reads it itself
+    }
+    m_sideReads->decodificadas.push_back(std::move(d));
+}
+
+std::shared_ptr<void> Connection::takeSideDecoded(const QString& sql) {
+    if (!m_sideReads) return nullptr;
+    auto& decodificadas = m_sideReads->decodificadas;
+    for (auto it = decodificadas.begin(); it != decodificadas.end(); ++it) {
+        if (it->sql != sql) continue;
+        auto hecho = it->hecho.get();
+        decodificadas.erase(it);
+        return hecho;
+    }
+    return nullptr;
+}
+
 std::optional<QList<QStringList>> Connection::takeSideRead(const QString& sql) {
     if (!m_sideReads) return std::nullopt;
     auto& lecturas = m_sideReads->lecturas;
