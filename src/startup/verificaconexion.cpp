@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <optional>
+#include <utility>
 
 namespace tv {
 
@@ -33,6 +34,11 @@ constexpr int kIntentosAcceso = 3;
 std::function<void()>& preparacionMientrasVerifica() {
     static std::function<void()> preparacion;
     return preparacion;
+}
+
+std::function<void()>& antesDeLaVentana() {
+    static std::function<void()> antes;
+    return antes;
 }
 
 [[noreturn]] void terminar(int estado) {
@@ -94,6 +100,12 @@ bool baseAusenteEnElServidor(DB_Dll& db, const QString& base) {
 
 } // namespace
 
+void setAntesDeLaPrimeraVentana(std::function<void()> antes) { antesDeLaVentana() = std::move(antes); }
+
+void antesDeLaPrimeraVentana() {
+    if (const std::function<void()> antes = std::exchange(antesDeLaVentana(), {})) antes();
+}
+
 void setPreparacionMientrasVerifica(std::function<void()> preparacion) {
     preparacionMientrasVerifica() = std::move(preparacion);
 }
@@ -149,6 +161,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
         s.gParametroAdicional = sesion->parametroAdicional;
         if (!sesion->usuario.trimmed().isEmpty()) db.abrirAntes(sesion->servidor, sesion->dbName);
     }
+    antesDeLaPrimeraVentana();
 
     // 1-3. Banner, program folder, colours.
     gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);
