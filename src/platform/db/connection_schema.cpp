@@ -86,7 +86,9 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
                                 // come: the whole of each was most of what a start read
                                 "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' "
                                 "THEN '{OPEXPR :opno 523 ' || substring(k.conbin::text from '\\{CONST [^{]*$') "
-                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum FROM pg_attribute a "
+                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum, "
+                                // a view's column comment: the spelling its creation gave the column
+                                "CASE WHEN c.relkind = 'v' THEN col_description(c.oid, a.attnum) END FROM pg_attribute a "
                                 "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                                 // a text column's length is its "tvlen_" check (the column itself is unbounded)
                                 "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
@@ -98,7 +100,7 @@ namespace {
 
 // One row of the catalogue, from either source.
 struct FilaCatalogo {
-    QString tabla, columna, declarado, check;
+    QString tabla, columna, declarado, check, comentario;
     bool notNull = false, vista = false;
     quint32 relacion = 0;
     int numero = 0;
@@ -144,8 +146,9 @@ Catalogo decodificarCatalogo(qsizetype filas, const std::function<bool(qsizetype
         clave.append(tabla).append(QLatin1Char('.')).append(columna);
         out.tipos.insert(clave, type);
         if (!sqlite && f.vista) out.vistas.insert(tabla, f.tabla);
-        // A view's columns may be spelled by their comments (read with the view, as needed).
-        if (!sqlite && f.conNumeros && !f.vista) out.conocidas.push_back({f.relacion, f.numero, f.tabla, f.columna});
+        // The columns a result names by relation and number, a view's with the spelling its
+        // comment keeps: a start's results need not look them up one relation at a time.
+        if (!sqlite && f.conNumeros) out.conocidas.push_back({f.relacion, f.numero, f.tabla, f.columna, f.comentario});
     }
     return out;
 }
@@ -155,8 +158,16 @@ std::shared_ptr<void> catalogoDeTextos(QList<QStringList>&& filas) {
     const auto fila = [&filas](qsizetype r, FilaCatalogo& f) {
         const QStringList& t = filas.at(r);
         if (t.size() < 8) return false;
-        f = {t.at(0), t.at(1), t.at(2), t.at(4), t.at(3) == QLatin1String("t"), t.at(5) == QLatin1String("t"),
-             t.at(6).toUInt(), t.at(7).toInt(), true};
+        f = {t.at(0),
+             t.at(1),
+             t.at(2),
+             t.at(4),
+             t.value(8),
+             t.at(3) == QLatin1String("t"),
+             t.at(5) == QLatin1String("t"),
+             t.at(6).toUInt(),
+             t.at(7).toInt(),
+             true};
         return true;
     };
     return std::make_shared<Catalogo>(decodificarCatalogo(filas.size(), fila, false));
@@ -208,6 +219,7 @@ const dialect::ColumnTypes& Connection::columnTypes() {
                 f.relacion = row.at(6).toUInt();
                 f.numero = row.at(7).toInt();
                 f.conNumeros = true;
+                if (row.size() >= 9) f.comentario = row.at(8).toString();
             }
             return true;
         };
