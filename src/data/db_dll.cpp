@@ -1,4 +1,5 @@
 #include "data/db_dll.h"
+#include "data/rolconsulta.h"
 #include "platform/machineinfo.h"
 #include "data/oracle.h"
 #include "data/schema.h"
@@ -217,6 +218,7 @@ constexpr int kEsperaApertura = 3;
 // What a start that reads aside begins on side sessions while its connection opens.
 void lecturasAparte(db::Connection& abriendo) {
     db::anticiparMarcaEsquema(abriendo);
+    db::anticiparRolConsulta(abriendo);
     if (const DB_Dll::LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(abriendo);
     abriendo.readCatalogueAside();
 }
