@@ -7,6 +7,7 @@
 #include "data/session.h"
 #include "data/sessiontext.h"
 #include "platform/db/errors.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include <QApplication>
@@ -219,6 +220,9 @@ constexpr int kEsperaApertura = 3;
 void lecturasAparte(db::Connection& abriendo) {
     db::anticiparMarcaEsquema(abriendo);
     db::anticiparRolConsulta(abriendo);
+    // The settings table: the start's first statements on its own session read it.
+    abriendo.warmAhead(QStringLiteral("SELECT * FROM %1 LIMIT 0")
+                           .arg(db::dialect::detail::quoteNativeName(QStringLiteral("TA_CONFIGURACION"))));
     if (const DB_Dll::LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(abriendo);
     abriendo.readCatalogueAside();
 }

@@ -49,6 +49,7 @@ struct Connection::Ahead {
     ConnectionTarget target;
     int timeout = 0;
     bool collation = false;
+    QStringList warm; // run after the session is made (warmAhead)
     Error error;
     std::future<bool> made;
     ~Ahead() {
