@@ -3,6 +3,7 @@
 #include "data/sessiontext.h"
 #include "platform/db/connection.h"
 #include "platform/process.h"
+#include "startup/verificaconexion.h"
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -82,14 +83,18 @@ int main(int argc, char** argv) {
     });
     // Before the first window: a load the thread has begun is waited for; one it has not begun
     // (a busy machine has not given it a processor yet) is made here, and the thread, when it
-    // starts, leaves it alone.
-    int nadie = 0;
-    if (g_cargaFuentes.compare_exchange_strong(nadie, 2)) {
-        fuentes.detach();
-        FcInit();
-    } else {
-        fuentes.join();
-    }
+    // starts, leaves it alone. The start-up asks for it once it has begun making its connection,
+    // which is made while the load runs.
+    tv::setAntesDeLaPrimeraVentana([&fuentes] {
+        int nadie = 0;
+        if (g_cargaFuentes.compare_exchange_strong(nadie, 2)) {
+            fuentes.detach();
+            FcInit();
+        } else {
+            fuentes.join();
+        }
+    });
     tv::CliePro::Main(textoSesion);
+    tv::antesDeLaPrimeraVentana();
     return app.exec();
 }

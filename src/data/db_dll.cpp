@@ -1,4 +1,5 @@
 #include "data/db_dll.h"
+#include "data/rolconsulta.h"
 #include "platform/machineinfo.h"
 #include "data/oracle.h"
 #include "data/schema.h"
@@ -6,6 +7,7 @@
 #include "data/session.h"
 #include "data/sessiontext.h"
 #include "platform/db/errors.h"
+#include "platform/db/dialect_tokens.h"
 #include "platform/msgbox.h"
 #include "platform/process.h"
 #include <QApplication>
@@ -217,6 +219,10 @@ constexpr int kEsperaApertura = 3;
 // What a start that reads aside begins on side sessions while its connection opens.
 void lecturasAparte(db::Connection& abriendo) {
     db::anticiparMarcaEsquema(abriendo);
+    db::anticiparRolConsulta(abriendo);
+    // The settings table: the start's first statements on its own session read it.
+    abriendo.warmAhead(QStringLiteral("SELECT * FROM %1 LIMIT 0")
+                           .arg(db::dialect::detail::quoteNativeName(QStringLiteral("TA_CONFIGURACION"))));
     if (const DB_Dll::LecturasAlAbrir& lecturas = lecturasAlAbrir()) lecturas(abriendo);
     abriendo.readCatalogueAside();
 }

@@ -346,9 +346,10 @@ bool serverFunctionsForLogin(Connection& superuser, const QString& login, QStrin
     return true;
 }
 
-bool queryRoleCurrent(Connection& login) {
-    if (login.backend() != Backend::PostgreSQL) return true;
-    login.errors().clear();
+namespace {
+
+// The statement queryRoleCurrent asks.
+QString lecturaDerechos() {
     QStringList tablas, secretas;
     for (const auto& s : secretColumns()) {
         tablas << literal(s.first.toUpper());
@@ -358,8 +359,7 @@ bool queryRoleCurrent(Connection& login) {
     // tables holding secrets whose reading by the role is not what it should be (a column the
     // schema's catch-up added to such a table is not the role's yet; a secret it may read was
     // given to it by hand); and the settings table, where it is, without its row rules.
-    auto rs = login.executeNative(
-        QStringLiteral(
+    return QStringLiteral(
             "SELECT r.derechos, (SELECT count(*) FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
             "WHERE c.relnamespace = (SELECT oid FROM pg_namespace WHERE nspname = current_schema()) AND c.relkind = 'r' "
             "AND upper(c.relname) IN (%1) AND a.attnum > 0 AND NOT a.attisdropped "
@@ -371,7 +371,17 @@ bool queryRoleCurrent(Connection& login) {
             "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%4' AND p.polpermissive) "
             "AND EXISTS (SELECT 1 FROM pg_policy p WHERE p.polrelid = c.oid AND p.polname = '%5' AND NOT p.polpermissive))) "
             "FROM (SELECT rol, derechos FROM tv_interno.rol_consulta LIMIT 1) r")
-            .arg(tablas.join(u','), secretas.join(u','), literal(secretSettingsTable()), kReglaTodas, kReglaSinClaves));
+            .arg(tablas.join(u','), secretas.join(u','), literal(secretSettingsTable()), kReglaTodas, kReglaSinClaves);
+}
+
+const char* const kLecturaRol = "SELECT rol, clave FROM tv_interno.rol_consulta";
+
+} // namespace
+
+bool queryRoleCurrent(Connection& login) {
+    if (login.backend() != Backend::PostgreSQL) return true;
+    login.errors().clear();
+    auto rs = login.executeNative(lecturaDerechos());
     const bool alDia = rs && rs->isOpen() && !rs->eof() && login.errors().isEmpty() && rs->value(0).toInt() == kDerechos &&
                        rs->value(1).toLongLong() == 0 && rs->value(2).toLongLong() == 0;
     login.errors().clear();
@@ -380,7 +390,7 @@ bool queryRoleCurrent(Connection& login) {
 
 QString queryRoleConnectionText(Connection& login, QString* error) {
     login.errors().clear();
-    auto rs = login.executeNative(QStringLiteral("SELECT rol, clave FROM tv_interno.rol_consulta"));
+    auto rs = login.executeNative(QString::fromLatin1(kLecturaRol));
     if (!rs || !rs->isOpen() || rs->eof()) {
         if (error) *error = QStringLiteral("La base de datos no tiene el rol de consultas");
         login.errors().clear();
@@ -405,6 +415,11 @@ QString queryRoleConnectionText(Connection& login, QString* error) {
         texto += conntext::item(kv.first, kv.second);
     }
     return texto + conntext::item(QStringLiteral("User ID"), rol) + conntext::item(QStringLiteral("Password"), clave);
+}
+
+void anticiparRolConsulta(Connection& login) {
+    if (login.backend() != Backend::PostgreSQL) return;
+    login.startSideQueries({{lecturaDerechos(), {}}, {QString::fromLatin1(kLecturaRol), {}}});
 }
 
 } // namespace tv::db

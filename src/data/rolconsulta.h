@@ -67,5 +67,9 @@ bool queryRoleCurrent(Connection& login);
 // The connection text of a session of the role on the login's database (host and database as
 // the login's), or empty with *error when the role is not set up.
 QString queryRoleConnectionText(Connection& login, QString* error = nullptr);
+// PostgreSQL, for a start that asks both of the above right after opening: their statements are
+// begun on a session of their own beside the connection (Connection::startSideQueries), which
+// they then take their answers from. Other backends: nothing.
+void anticiparRolConsulta(Connection& login);
 
 } // namespace tv::db

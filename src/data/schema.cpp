@@ -9,6 +9,8 @@
 #include <QHash>
 #include <algorithm>
 #include <functional>
+#include <future>
+#include <system_error>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -166,6 +168,19 @@ quint64 scriptsDigest() {
         return h;
     }();
     return digest;
+}
+
+void conHuellaEsquemaAlLado(const std::function<void()>& trabajo) {
+    // Reading and parsing the scripts for it took the main thread as long as making the list's
+    // controls; it reads only what is built into the program.
+    std::future<void> huella;
+    try {
+        huella = std::async(std::launch::async, [] { scriptsDigest(); });
+    } catch (const std::system_error&) {
+        // no thread to be had: the check works it out when it comes
+    }
+    trabajo();
+    if (huella.valid()) huella.get();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QList>
+#include <functional>
 
 namespace tv::db {
 
@@ -52,6 +53,10 @@ bool ensureSuiteSchema(Connection& conn, QString* error = nullptr);
 // read on a session of its own meanwhile (summing the schema up is the server's longest read of
 // a start); ensureSuiteSchema takes it from there. Other backends: nothing.
 void anticiparMarcaEsquema(Connection& conn);
+// Runs `trabajo` here while what this program's schema is (its fingerprint, which that check
+// compares with the database's mark) is worked out on a thread beside it; returns once both are
+// done. For a start that has work of its own to do before the check.
+void conHuellaEsquemaAlLado(const std::function<void()>& trabajo);
 
 // The accounts' search indexes (data/busquedacuentas.h): each over text columns of one table (as
 // the scripts name them), together every text column of MA_CUENTAS and MA_CUENTASADIC wider than

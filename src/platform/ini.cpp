@@ -12,17 +12,6 @@
 namespace tv {
 
 namespace {
-QString findIn(const QString& folder, const QString& name) {
-    if (folder.isEmpty()) return QString();
-    QDir dir(folder);
-    if (!dir.exists()) return QString();
-    if (dir.exists(name)) return dir.filePath(name);
-    const auto entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
-    return QString();
-}
-
 // The user's configuration folder for the suite ($XDG_CONFIG_HOME/cliepro, else ~/.config/cliepro).
 // The home folder is looked up once: the start-up reads many keys and each would ask again.
 QString userConfigFolder() {
@@ -48,6 +37,64 @@ QString sectionOf(const QString& trimmedLine) {
     const int close = trimmedLine.indexOf(']');
     const QString name = (close < 0 ? trimmedLine.mid(1) : trimmedLine.mid(1, close - 1)).trimmed();
     return name.isNull() ? QStringLiteral("") : name;
+}
+// What tells one version of a file from another: another program of the suite may rewrite it while
+// this one runs, so a read file is used again only while these stay the same.
+struct Stamp {
+    qint64 size = -1, inode = -1, mtimeSec = -1, mtimeNsec = -1, ctimeSec = -1, ctimeNsec = -1;
+    bool operator==(const Stamp&) const = default;
+};
+
+bool stampOf(const QString& path, Stamp* out) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    *out = {qint64(st.st_size),         qint64(st.st_ino),         qint64(st.st_mtim.tv_sec),
+            qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
+    return true;
+}
+
+// A folder's files as last listed, by folder: a start asks for the same INI files dozens of
+// times, most of them in folders that do not hold them, and each such look-up listed the folder
+// again (most of the INI reading's time). A listing is used again while the folder's stamp stays
+// the same (adding, removing or renaming a file in it moves its times), and is not kept while that
+// stamp is so recent that another change within the same tick of the file system's clock could
+// leave it as it is.
+struct Listing {
+    Stamp stamp;
+    QStringList files;
+};
+QMutex listingMutex;
+QHash<QString, Listing>& listings() {
+    static QHash<QString, Listing> folders;
+    return folders;
+}
+
+QStringList filesOf(const QString& folder) {
+    Stamp before;
+    const bool stamped = stampOf(folder, &before);
+    {
+        QMutexLocker lock(&listingMutex);
+        const auto it = listings().constFind(folder);
+        if (stamped && it != listings().cend() && it->stamp == before) return it->files;
+    }
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    Stamp after;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QMutexLocker lock(&listingMutex);
+    if (stamped && stampOf(folder, &after) && after == before && before.mtimeSec < now - 1 && before.ctimeSec < now - 1)
+        listings().insert(folder, Listing{before, files});
+    else listings().remove(folder);
+    return files;
+}
+
+QString findIn(const QString& folder, const QString& name) {
+    if (folder.isEmpty()) return QString();
+    QDir dir(folder);
+    if (!dir.exists()) return QString();
+    if (dir.exists(name)) return dir.filePath(name);
+    for (const QString& e : filesOf(folder))
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+    return QString();
 }
 } // namespace
 
@@ -101,21 +148,6 @@ Keys parse(const QString& text) {
         current->insert(key, value);
     }
     return keys;
-}
-
-// What tells one version of a file from another: another program of the suite may rewrite it while
-// this one runs, so a read file is used again only while these stay the same.
-struct Stamp {
-    qint64 size = -1, inode = -1, mtimeSec = -1, mtimeNsec = -1, ctimeSec = -1, ctimeNsec = -1;
-    bool operator==(const Stamp&) const = default;
-};
-
-bool stampOf(const QString& path, Stamp* out) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    *out = {qint64(st.st_size),         qint64(st.st_ino),         qint64(st.st_mtim.tv_sec),
-            qint64(st.st_mtim.tv_nsec), qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
-    return true;
 }
 
 struct CachedFile {

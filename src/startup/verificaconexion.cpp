@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <optional>
+#include <utility>
 
 namespace tv {
 
@@ -33,6 +34,11 @@ constexpr int kIntentosAcceso = 3;
 std::function<void()>& preparacionMientrasVerifica() {
     static std::function<void()> preparacion;
     return preparacion;
+}
+
+std::function<void()>& antesDeLaVentana() {
+    static std::function<void()> antes;
+    return antes;
 }
 
 [[noreturn]] void terminar(int estado) {
@@ -68,7 +74,8 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     if (!db.gDBName.trimmed().isEmpty()) db.gCnn().defaultDatabase = db.gDBName;
 
     mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
-    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL) preparacionMientrasVerifica()();
+    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL)
+        db::conHuellaEsquemaAlLado(preparacionMientrasVerifica());
     QString error;
     if (!db::ensureSuiteSchema(db.gCnn(), &error))
         MostrarError(ErrorInfo::make(0x80004005u, error, nombreEjecutable()), vbOKOnly | vbCritical,
@@ -92,6 +99,12 @@ bool baseAusenteEnElServidor(DB_Dll& db, const QString& base) {
 }
 
 } // namespace
+
+void setAntesDeLaPrimeraVentana(std::function<void()> antes) { antesDeLaVentana() = std::move(antes); }
+
+void antesDeLaPrimeraVentana() {
+    if (const std::function<void()> antes = std::exchange(antesDeLaVentana(), {})) antes();
+}
 
 void setPreparacionMientrasVerifica(std::function<void()> preparacion) {
     preparacionMientrasVerifica() = std::move(preparacion);
@@ -148,6 +161,7 @@ void VerificaConexion(bool /*Flag*/, QString& Texto, QString& ConnString, int lC
         s.gParametroAdicional = sesion->parametroAdicional;
         if (!sesion->usuario.trimmed().isEmpty()) db.abrirAntes(sesion->servidor, sesion->dbName);
     }
+    antesDeLaPrimeraVentana();
 
     // 1-3. Banner, program folder, colours.
     gCartel().CartelInicio(QStringLiteral("Conectando Base de Datos"), 0);

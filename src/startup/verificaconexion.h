@@ -26,6 +26,14 @@ void VerificaConexion();
 // database nor the login, such as making its controls, hidden. Nothing by default; empty clears.
 void setPreparacionMientrasVerifica(std::function<void()> preparacion);
 
+// What must be done before the start-up makes its first window (the banner): run once, right
+// after the session text is read and, on PostgreSQL, the main connection has begun to be made
+// beside it. Nothing by default. The program loads the system's font configuration on a thread
+// and waits for it here, so that the connection is made while that load runs.
+void setAntesDeLaPrimeraVentana(std::function<void()> antes);
+// Runs what setAntesDeLaPrimeraVentana left, when it has not run yet.
+void antesDeLaPrimeraVentana();
+
 // The statistics database on the main server: opens session().gDBEstadisticas when it can and
 // takes the command time-out of the main connection from its "TimeOut" key (45 by default).
 void VerificaConexionTV();

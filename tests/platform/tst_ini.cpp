@@ -86,6 +86,16 @@ private slots:
         QCOMPARE(ini.readValue("cambia.ini", "S", "K", "def"), QString("def"));
     }
 
+    // A file looked for in vain is found once another program puts it there, under any case; and
+    // not once it is gone (the folder's listing is kept only while the folder stays as listed).
+    void aFileAddedOrRemovedLaterIsSeen() {
+        QCOMPARE(ini.readValue("nuevo.ini", "S", "K", "def"), QString("def"));
+        write("NUEVO.INI", "[S]\nK=hallado\n");
+        QCOMPARE(ini.readValue("nuevo.ini", "S", "K", "def"), QString("hallado"));
+        QVERIFY(QFile::remove(path("NUEVO.INI")));
+        QCOMPARE(ini.readValue("nuevo.ini", "S", "K", "def"), QString("def"));
+    }
+
     void fullPathIsReadAsGiven() { QCOMPARE(ini.readValue(path("latin.ini"), "S", "Nombre"), QString::fromUtf8("Peña")); }
 };
 TV_TEST(TestIni)

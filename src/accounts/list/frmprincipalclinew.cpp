@@ -1,4 +1,5 @@
 #include "accounts/list/frmprincipalclinew.h"
+#include "platform/db/dialect_tokens.h"
 #include "accounts/card/frmmaclientes.h"
 #include "common/store/mostrarerror.h"
 #include "common/text/comparar.h"
@@ -141,6 +142,10 @@ void FrmPrincipalCliNew::construir() {
 
 void FrmPrincipalCliNew::anticiparLecturas(db::Connection& c, bool clientes) {
     c.startSideQueries(grid::TvDbGridCFiltros::preguntasDeCuentas(c.backend(), clientes));
+    // The list's view: its first read on the session made ahead loads the view's relations there.
+    c.warmAhead(QStringLiteral("SELECT * FROM %1 LIMIT 0")
+                    .arg(db::dialect::detail::quoteNativeName(clientes ? QStringLiteral("VT_CLIENTES")
+                                                                       : QStringLiteral("VT_PROVEEDORES"))));
 }
 
 void FrmPrincipalCliNew::Form_Load() {

@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,6 +52,34 @@ class CabeceraMarcas : public QHeaderView {
 public:
     explicit CabeceraMarcas(QWidget* parent) : QHeaderView(Qt::Vertical, parent) { setSectionsClickable(true); }
 protected:
+    // The rows' labels measured once each: the header's width is worked out again, over two
+    // hundred rows, at every change of the page, and a page's load makes several (a fifth of a
+    // start's work went to measuring the same numbers again). A label measures the same while
+    // the header's font, style and sort indicator stay; a label with a font, size or picture of
+    // its own is measured as always.
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const QAbstractItemModel* m = model();
+        if (!m) return QHeaderView::sectionSizeFromContents(logicalIndex);
+        for (int propio : {int(Qt::SizeHintRole), int(Qt::FontRole), int(Qt::DecorationRole)})
+            if (m->headerData(logicalIndex, orientation(), propio).isValid())
+                return QHeaderView::sectionSizeFromContents(logicalIndex);
+        QString clave = m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        clave.append(QChar(isSortIndicatorShown() ? u'1' : u'0'));
+        if (const auto it = m_medidas.constFind(clave); it != m_medidas.cend()) return *it;
+        const QSize medida = QHeaderView::sectionSizeFromContents(logicalIndex);
+        if (m_medidas.size() >= 4096) m_medidas.clear();
+        m_medidas.insert(clave, medida);
+        return medida;
+    }
+    void changeEvent(QEvent* e) override {
+        // A font, style, palette or direction of its own: the labels measure anew.
+        m_medidas.clear();
+        QHeaderView::changeEvent(e);
+    }
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::ScreenChangeInternal) m_medidas.clear(); // another resolution
+        return QHeaderView::event(e);
+    }
     void paintSection(QPainter* p, const QRect& rect, int section) const override {
         const QString t = model() ? model()->headerData(section, Qt::Vertical, Qt::DisplayRole).toString() : QString();
         if (t != QLatin1String("q") && !TvDbGridCFiltros::marcada(t)) {
@@ -69,6 +98,8 @@ protected:
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &o, p, this);
         p->restore();
     }
+private:
+    mutable QHash<QString, QSize> m_medidas; // by label (and sort indicator)
 };
 
 // A value read as a Boolean: a Boolean, a number (0 false) or the words True/False (in either

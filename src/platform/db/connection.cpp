@@ -208,6 +208,7 @@ Error Connection::closedError(const QString& text) const {
 void Connection::close() {
     m_ahead.reset(); // waits for its thread, which uses the driver
     m_collationAsked = m_collationLoaded = false;
+    m_warmAsked.clear();
     m_openFailure.clear();
     m_together.reset();
     m_companion.reset();

@@ -197,6 +197,13 @@ public:
     // which took as long as the catalogue). Called from whileOpening it only starts the read;
     // called again once open, it loads the collation. Other backends: nothing.
     void readCatalogueAside();
+    // PostgreSQL, called from whileOpening of an opening made ahead (openAhead): a statement (the
+    // backend's own text, its answer dropped) the new session runs on the opening's thread once
+    // made, before it is taken over. A session's first statement on a relation loads the
+    // relation's description (for a view, of every relation it reads), milliseconds on a new
+    // session: asked for the relations a start reads first, those loads are made while the start
+    // waits for other things. Otherwise nothing.
+    void warmAhead(const QString& sql);
     // PostgreSQL: called by open() once the target is known, before this session is made: side
     // reads and queries started there (startSideRead, startSideQueries, readCatalogueAside) make
     // their own sessions while this one's start goes on, instead of after it. A failed open
@@ -411,12 +418,20 @@ private:
     std::unique_ptr<Connection> m_companion;
     struct SideReads;
     std::unique_ptr<SideReads> m_sideReads;
+    // startSideRead whose rows `decode` also works on in the read's thread; takeSideDecoded with
+    // the same text waits for it and gives what decode made, once (null when the read failed or
+    // was not started).
+    using SideDecode = std::function<std::shared_ptr<void>(QList<QStringList>&&)>;
+    void startSideRead(const QString& sql, SideDecode decode);
+    std::shared_ptr<void> takeSideDecoded(const QString& sql);
     struct Ahead;
     std::unique_ptr<Ahead> m_ahead; // the opening openAhead began, until open() or close()
     bool takeOverAhead(const ConnectionTarget& target, const QString& connectionText);
     bool opened(bool made, const Error& err); // the end of open(): the driver's open done
     bool m_opening = false; // inside open(), calling whileOpening
     bool m_collationAsked = false;  // readCatalogueAside, while opening, asked for the collation
+    bool m_openingAhead = false;    // inside openAhead, calling whileOpening
+    QStringList m_warmAsked;        // warmAhead's statements, for the opening made ahead
     bool m_collationLoaded = false; // the opening made ahead loaded it
     ConnectionTarget m_target;
     QString m_connectionText;

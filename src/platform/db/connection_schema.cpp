@@ -23,26 +23,55 @@ namespace {
 // description is loaded for it). The stored form is taken only in the shape the checks this
 // program makes have: "<=" on integers (operator 523) whose right side is an integer constant,
 // whose value is printed as the bytes of the server's machine word.
-int limiteDeTexto(const QString& check) {
-    if (check.startsWith(QLatin1String("{OPEXPR :opno 523 "))) {
-        static const QRegularExpression constante(QStringLiteral(
-            "\\{CONST :consttype 23 [^{}]*:constisnull false [^{}]*:constvalue 4 \\[((?: -?\\d+){4}(?:(?: -?\\d+){4})?) \\]\\}\\) :location -?\\d+\\}$"));
-        const auto m = constante.match(check);
-        if (!m.hasMatch()) return -1;
-        const QStringList b = m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+int limiteDeTexto(QStringView check) {
+    if (check.startsWith(u"{OPEXPR :opno 523 ")) {
+        // Read by hand, not by a pattern: a start reads some seven hundred of them. The constant
+        // is the last node ("{CONST :consttype 23 ... :constisnull false ... :constvalue 4 [ b b b
+        // b ]}) :location n}"), with no brace among its items.
+        const QStringView constante = check.mid(check.lastIndexOf(u'{'));
+        if (!constante.startsWith(u"{CONST :consttype 23 ")) return -1;
+        const QStringView marcaValor = u":constvalue 4 [";
+        const qsizetype valor = constante.indexOf(marcaValor);
+        if (valor < 0) return -1;
+        const QStringView items = constante.first(valor);
+        if (items.contains(u'}') || !items.contains(u":constisnull false ")) return -1;
+        int b[8];
+        int cuantos = 0;
+        qsizetype p = valor + marcaValor.size();
+        const auto digito = [&constante](qsizetype i) { return i < constante.size() && constante[i] >= u'0' && constante[i] <= u'9'; };
+        while (p + 1 < constante.size() && constante[p] == u' ') {
+            qsizetype q = p + 1;
+            const bool negativo = constante[q] == u'-';
+            if (negativo) ++q;
+            if (!digito(q)) break;
+            if (cuantos == 8) return -1;
+            int v = 0;
+            for (int cifras = 0; digito(q); ++q)
+                if (++cifras <= 6) v = v * 10 + (constante[q].unicode() - u'0');
+            b[cuantos++] = negativo ? -v : v;
+            p = q;
+        }
+        if (cuantos != 4 && cuantos != 8) return -1;
+        QStringView cola = constante.mid(p);
+        const QStringView marcaCola = u" ]}) :location ";
+        if (!cola.startsWith(marcaCola) || !cola.endsWith(u'}')) return -1;
+        cola = cola.sliced(marcaCola.size()).chopped(1);
+        if (cola.startsWith(u'-')) cola = cola.sliced(1);
+        if (cola.isEmpty()) return -1;
+        for (const QChar c : cola)
+            if (c < u'0' || c > u'9') return -1;
         // A word of four bytes (a 32-bit server) or eight: little-endian, the value in the first
         // four and zeros after; big-endian, in the last four.
-        const bool primeros = b.size() == 4 ||
-                              (b.at(4).toInt() == 0 && b.at(5).toInt() == 0 && b.at(6).toInt() == 0 && b.at(7).toInt() == 0);
+        const bool primeros = cuantos == 4 || (b[4] == 0 && b[5] == 0 && b[6] == 0 && b[7] == 0);
         quint32 v = 0;
         for (int i = 0; i < 4; ++i) {
-            const quint32 byte = quint32(b.at(primeros ? i : 4 + i).toInt()) & 0xffu;
+            const quint32 byte = quint32(b[primeros ? i : 4 + i]) & 0xffu;
             v |= primeros ? byte << (8 * i) : byte << (8 * (3 - i));
         }
         return qint32(v) < 0 ? -1 : int(v);
     }
     static const QRegularExpression limitRe(QStringLiteral("<=\\s*(\\d+)"));
-    const auto m = limitRe.match(check);
+    const auto m = limitRe.match(check.toString());
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -57,7 +86,9 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
                                 // come: the whole of each was most of what a start read
                                 "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' "
                                 "THEN '{OPEXPR :opno 523 ' || substring(k.conbin::text from '\\{CONST [^{]*$') "
-                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum FROM pg_attribute a "
+                                "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum, "
+                                // a view's column comment: the spelling its creation gave the column
+                                "CASE WHEN c.relkind = 'v' THEN col_description(c.oid, a.attnum) END FROM pg_attribute a "
                                 "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                                 // a text column's length is its "tvlen_" check (the column itself is unbounded)
                                 "LEFT JOIN pg_constraint k ON k.conrelid = c.oid AND k.contype = 'c' "
@@ -65,9 +96,90 @@ const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.attt
                                 "WHERE n.nspname = current_schema() AND c.relkind IN ('r','v','m') AND a.attnum > 0 "
                                 "AND NOT a.attisdropped";
 
+namespace {
+
+// One row of the catalogue, from either source.
+struct FilaCatalogo {
+    QString tabla, columna, declarado, check, comentario;
+    bool notNull = false, vista = false;
+    quint32 relacion = 0;
+    int numero = 0;
+    bool conNumeros = false; // the relation's and the column's numbers came (PostgreSQL)
+};
+
+// The catalogue as the rewrite keeps it.
+struct Catalogo {
+    dialect::ColumnTypes tipos;
+    QHash<QString, QString> vistas; // PostgreSQL: upper-case name -> name
+    std::vector<Driver::KnownColumn> conocidas;
+};
+
+// The rows `fila` gives (false for one to leave out) made into the catalogue. Pure work on texts:
+// for the rows read aside it runs in the read's thread.
+Catalogo decodificarCatalogo(qsizetype filas, const std::function<bool(qsizetype, FilaCatalogo&)>& fila, bool sqlite) {
+    Catalogo out;
+    out.tipos.reserve(filas);
+    if (!sqlite) out.conocidas.reserve(size_t(filas));
+    // A schema declares its columns with a few dozen types: each is read once.
+    QHash<QString, dialect::ColumnType> porDeclarado;
+    FilaCatalogo f;
+    QString tablaLeida, tabla; // a table's columns come together: its name is put in capitals once
+    for (qsizetype r = 0; r < filas; ++r) {
+        if (!fila(r, f)) continue;
+        auto conocido = porDeclarado.constFind(f.declarado);
+        if (conocido == porDeclarado.constEnd())
+            conocido = porDeclarado.insert(f.declarado, dialect::columnTypeFromDeclared(f.declarado, false));
+        dialect::ColumnType type = *conocido;
+        type.notNull = f.notNull;
+        if (!sqlite && !f.check.isEmpty())
+            if (const int limite = limiteDeTexto(f.check); limite >= 0) type.length = limite;
+        if (f.tabla != tablaLeida) {
+            tablaLeida = f.tabla;
+            tabla = f.tabla.toUpper();
+        }
+        // The key is built at its own size: a name read from a result shares the result's text
+        // block, and appending to it directly would give every key the capacity of the block up
+        // to that name (tens of kilobytes each, hundreds of names).
+        const QString columna = f.columna.toUpper();
+        QString clave;
+        clave.reserve(tabla.size() + 1 + columna.size());
+        clave.append(tabla).append(QLatin1Char('.')).append(columna);
+        out.tipos.insert(clave, type);
+        if (!sqlite && f.vista) out.vistas.insert(tabla, f.tabla);
+        // The columns a result names by relation and number, a view's with the spelling its
+        // comment keeps: a start's results need not look them up one relation at a time.
+        if (!sqlite && f.conNumeros) out.conocidas.push_back({f.relacion, f.numero, f.tabla, f.columna, f.comentario});
+    }
+    return out;
+}
+
+// The catalogue from the texts of its rows as a side read gives them.
+std::shared_ptr<void> catalogoDeTextos(QList<QStringList>&& filas) {
+    const auto fila = [&filas](qsizetype r, FilaCatalogo& f) {
+        const QStringList& t = filas.at(r);
+        if (t.size() < 8) return false;
+        f = {t.at(0),
+             t.at(1),
+             t.at(2),
+             t.at(4),
+             t.value(8),
+             t.at(3) == QLatin1String("t"),
+             t.at(5) == QLatin1String("t"),
+             t.at(6).toUInt(),
+             t.at(7).toInt(),
+             true};
+        return true;
+    };
+    return std::make_shared<Catalogo>(decodificarCatalogo(filas.size(), fila, false));
+}
+
+} // namespace
+
 void Connection::readCatalogueAside() {
     if (m_columnTypesLoaded || (!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
-    startSideRead(QString::fromLatin1(kCatalogoPg));
+    // Made into the rewrite's catalogue in the read's thread too: some fourteen hundred rows whose
+    // decoding took the main thread as long as a page of the list.
+    startSideRead(QString::fromLatin1(kCatalogoPg), catalogoDeTextos);
     // Opening: the collation once the session is there (by the opening made ahead, on its thread).
     if (m_opening) {
         m_collationAsked = true;
@@ -81,59 +193,41 @@ void Connection::readCatalogueAside() {
 const dialect::ColumnTypes& Connection::columnTypes() {
     if (m_columnTypesLoaded || !isOpen()) return m_columnTypes;
     m_columnTypes.clear();
+    const bool sqlite = backend() == Backend::SQLite;
+    // On PostgreSQL the catalogue may have been read and made aside (readCatalogueAside).
+    std::shared_ptr<Catalogo> catalogo =
+        sqlite ? nullptr : std::static_pointer_cast<Catalogo>(takeSideDecoded(QString::fromLatin1(kCatalogoPg)));
     std::unique_ptr<ResultSet> rs;
     Error err;
-    // table, column, declared type, NOT NULL; then each view's SELECT
-    const bool sqlite = backend() == Backend::SQLite;
-    // On PostgreSQL the rows may have been read aside (readCatalogueAside), as texts.
-    const auto aparte = sqlite ? std::nullopt : takeSideRead(QString::fromLatin1(kCatalogoPg));
-    if (!aparte)
+    if (!catalogo) {
+        // table, column, declared type, NOT NULL; then each view's SELECT
         rs = m_driver->run(
             sqlite ? "SELECT m.name, p.name, p.type, p.\"notnull\" FROM sqlite_master m JOIN pragma_table_info(m.name) p "
                      "WHERE m.type IN ('table','view') AND m.name NOT LIKE 'sqlite%'"
                    : kCatalogoPg,
             nullptr, &err);
-    const qsizetype filas = aparte ? aparte->size() : rs ? rs->rowCount : 0;
-    const auto fila = [&](qsizetype r) {
-        if (!aparte) return rs->row(r);
-        const QStringList& t = aparte->at(r);
-        if (t.size() < 8) return QVariantList{QString(), QString(), QString(), false, QVariant(), false, 0, 0};
-        return QVariantList{t.at(0),
-                            t.at(1),
-                            t.at(2),
-                            t.at(3) == QLatin1String("t"),
-                            t.at(4).isNull() ? QVariant() : QVariant(t.at(4)),
-                            t.at(5) == QLatin1String("t"),
-                            t.at(6).toUInt(),
-                            t.at(7).toInt()};
-    };
-    std::vector<Driver::KnownColumn> conocidas;
-    if (!sqlite) conocidas.reserve(size_t(filas));
-    // A schema declares its columns with a few dozen types: each is read once.
-    QHash<QString, dialect::ColumnType> porDeclarado;
-    for (qsizetype r = 0; r < filas; ++r) {
-        const QVariantList row = fila(r);
-        const QString declarado = row.at(2).toString();
-        auto conocido = porDeclarado.constFind(declarado);
-        if (conocido == porDeclarado.constEnd())
-            conocido = porDeclarado.insert(declarado, dialect::columnTypeFromDeclared(declarado, false));
-        dialect::ColumnType type = *conocido;
-        type.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
-        if (!sqlite)
-            if (const int limite = limiteDeTexto(row.at(4).toString()); limite >= 0) type.length = limite;
-        // The key is built at its own size: a name read from a result shares the result's text
-        // block, and appending to it directly would give every key the capacity of the block up
-        // to that name (tens of kilobytes each, hundreds of names).
-        const QString tabla = row.at(0).toString().toUpper(), columna = row.at(1).toString().toUpper();
-        QString clave;
-        clave.reserve(tabla.size() + 1 + columna.size());
-        clave.append(tabla).append(QLatin1Char('.')).append(columna);
-        m_columnTypes.insert(clave, type);
-        if (!sqlite && row.at(5).toBool()) m_pendingViews.insert(tabla, row.at(0).toString());
-        // A view's columns may be spelled by their comments (read with the view, as needed).
-        if (!sqlite && row.size() >= 8 && !row.at(5).toBool())
-            conocidas.push_back({row.at(6).toUInt(), row.at(7).toInt(), row.at(0).toString(), row.at(1).toString()});
+        const auto fila = [&rs](qsizetype r, FilaCatalogo& f) {
+            const QVariantList row = rs->row(r);
+            f = FilaCatalogo{};
+            f.tabla = row.at(0).toString();
+            f.columna = row.at(1).toString();
+            f.declarado = row.at(2).toString();
+            f.notNull = row.at(3).toInt() != 0 || row.at(3).toBool();
+            if (row.size() >= 8) {
+                f.check = row.at(4).toString();
+                f.vista = row.at(5).toBool();
+                f.relacion = row.at(6).toUInt();
+                f.numero = row.at(7).toInt();
+                f.conNumeros = true;
+                if (row.size() >= 9) f.comentario = row.at(8).toString();
+            }
+            return true;
+        };
+        catalogo = std::make_shared<Catalogo>(decodificarCatalogo(rs ? rs->rowCount : 0, fila, sqlite));
     }
+    m_columnTypes = std::move(catalogo->tipos);
+    for (auto v = catalogo->vistas.cbegin(); v != catalogo->vistas.cend(); ++v) m_pendingViews.insert(v.key(), v.value());
+    const std::vector<Driver::KnownColumn>& conocidas = catalogo->conocidas;
     m_columnTypesLoaded = true;
     if (!conocidas.empty()) m_driver->knowColumns(conocidas);
     // PostgreSQL prints each view's query back from its stored form, reading every relation it

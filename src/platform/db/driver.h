@@ -85,6 +85,7 @@ public:
         quint32 relation = 0;
         int number = 0;
         QString table, name;
+        QString comment; // a view's column: its comment (the spelling its creation gave the name)
     };
     virtual void knowColumns(const std::vector<KnownColumn>& columns) { Q_UNUSED(columns); }
     // A result another session of this backend gave (a side query's), taken as if this session

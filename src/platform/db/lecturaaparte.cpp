@@ -81,20 +81,22 @@ void Connection::openAhead(const QString& connectionText) {
     // The side reads first: they need only the target, and what they ask for goes with the
     // session's own making.
     if (whileOpening) {
-        m_opening = true;
+        m_opening = m_openingAhead = true;
         whileOpening(*this);
-        m_opening = false;
+        m_opening = m_openingAhead = false;
     }
     auto ahead = std::make_unique<Ahead>();
     ahead->text = connectionText;
     ahead->target = target;
     ahead->timeout = target.connectTimeout > 0 ? target.connectTimeout : connectionTimeout;
     ahead->collation = std::exchange(m_collationAsked, false);
+    ahead->warm = std::exchange(m_warmAsked, {});
     try {
         ahead->made = std::async(std::launch::async, [d = m_driver.get(), a = ahead.get()] {
             if (!d->open(a->target, a->timeout, &a->error)) return false;
             Error ignorado;
             if (a->collation) d->run(QString::fromLatin1(kCargaColacion), nullptr, &ignorado);
+            for (const QString& sql : std::as_const(a->warm)) d->run(sql, nullptr, &ignorado);
             return true;
         });
     } catch (const std::system_error&) {
@@ -200,6 +202,42 @@ void Connection::startSideRead(const QString& sql) {
         return; // no thread to be had: the caller reads it itself
     }
     m_sideReads->lecturas.push_back(std::move(lectura));
+}
+
+void Connection::startSideRead(const QString& sql, SideDecode decode) {
+    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
+    if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    for (const SideReads::Decodificada& d : m_sideReads->decodificadas)
+        if (d.sql == sql) return;
+    const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
+    SideReads::Decodificada d;
+    d.sql = sql;
+    try {
+        d.hecho = std::async(std::launch::async,
+                             [conexion = pgConnectionInfo(m_target, espera), texto = sql.toUtf8(), decode = std::move(decode)] {
+                                 auto filas = leerAparte(conexion, texto);
+                                 return filas ? decode(std::move(*filas)) : std::shared_ptr<void>();
+                             });
+    } catch (const std::system_error&) {
+        return; // no thread to be had: the caller reads it itself
+    }
+    m_sideReads->decodificadas.push_back(std::move(d));
+}
+
+void Connection::warmAhead(const QString& sql) {
+    if (m_openingAhead && m_target.backend == Backend::PostgreSQL && !m_warmAsked.contains(sql)) m_warmAsked << sql;
+}
+
+std::shared_ptr<void> Connection::takeSideDecoded(const QString& sql) {
+    if (!m_sideReads) return nullptr;
+    auto& decodificadas = m_sideReads->decodificadas;
+    for (auto it = decodificadas.begin(); it != decodificadas.end(); ++it) {
+        if (it->sql != sql) continue;
+        auto hecho = it->hecho.get();
+        decodificadas.erase(it);
+        return hecho;
+    }
+    return nullptr;
 }
 
 std::optional<QList<QStringList>> Connection::takeSideRead(const QString& sql) {

@@ -14,6 +14,11 @@ struct Connection::SideReads {
         std::future<std::optional<QList<QStringList>>> filas;
     };
     std::list<Lectura> lecturas;
+    struct Decodificada {
+        QString sql;
+        std::future<std::shared_ptr<void>> hecho;
+    };
+    std::list<Decodificada> decodificadas;
     // Statements run together on one side session: their results (PGresult, null when one
     // failed) in order, each taken at most once; those never taken are freed with these.
     struct Tanda {
@@ -44,6 +49,7 @@ struct Connection::Ahead {
     ConnectionTarget target;
     int timeout = 0;
     bool collation = false;
+    QStringList warm; // run after the session is made (warmAhead)
     Error error;
     std::future<bool> made;
     ~Ahead() {

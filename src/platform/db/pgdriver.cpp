@@ -202,6 +202,8 @@ public:
             Relation& rel = m_relations[k.relation];
             rel.name = k.table;
             rel.columns.insert(k.number, k.name);
+            // as relation() reads a view's spelling
+            if (!k.comment.isEmpty() && k.comment != k.name && k.comment.toUpper() == k.name) rel.spelled.insert(k.number, k.comment);
         }
     }
 
