@@ -18,7 +18,7 @@ export TV_TEST_PG="host=$PG_SOCKET port=$PG_PORT user=postgres"
 export QT_QPA_PLATFORM=offscreen
 
 status=0
-(cd build && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
+(cd "${TV_BUILD_DIR:-build}" && ctest --output-on-failure --parallel "$(nproc)" "$@") || status=$?
 end=$(date +%s)
 echo "build: $((built - start)) s, tests: $((end - built)) s"
 exit $status
