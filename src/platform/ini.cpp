@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QStringDecoder>
 #include <sys/stat.h>
+#include <utility>
 
 namespace tv {
 
@@ -53,37 +54,56 @@ bool stampOf(const QString& path, Stamp* out) {
     return true;
 }
 
-// A folder's files as last listed, by folder: a start asks for the same INI files dozens of
-// times, most of them in folders that do not hold them, and each such look-up listed the folder
-// again (most of the INI reading's time). A listing is used again while the folder's stamp stays
-// the same (adding, removing or renaming a file in it moves its times), and is not kept while that
-// stamp is so recent that another change within the same tick of the file system's clock could
-// leave it as it is.
-struct Listing {
-    Stamp stamp;
-    QStringList files;
-};
-QMutex listingMutex;
-QHash<QString, Listing>& listings() {
-    static QHash<QString, Listing> folders;
-    return folders;
-}
-
-QStringList filesOf(const QString& folder) {
-    Stamp before;
-    const bool stamped = stampOf(folder, &before);
-    {
-        QMutexLocker lock(&listingMutex);
-        const auto it = listings().constFind(folder);
-        if (stamped && it != listings().cend() && it->stamp == before) return it->files;
+// What was made of a file or a folder (its keys, its listing), by path, used again while the
+// path's stamp stays the same. What is made is not kept when the path changed while it was made,
+// nor while its stamp is so recent that another change within the same tick of the file system's
+// clock could leave it as it is.
+template <typename T>
+class PorSello {
+public:
+    // *out: the kept value, or what hacer(out) made; false when hacer made nothing (nothing kept).
+    template <typename Hacer>
+    bool valor(const QString& path, T* out, Hacer hacer) {
+        Stamp before;
+        const bool stamped = stampOf(path, &before);
+        {
+            QMutexLocker lock(&m_mutex);
+            const auto it = m_hechos.constFind(path);
+            if (stamped && it != m_hechos.cend() && it->first == before) {
+                *out = it->second;
+                return true;
+            }
+        }
+        if (!hacer(out)) return false;
+        Stamp after;
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        QMutexLocker lock(&m_mutex);
+        if (stamped && stampOf(path, &after) && after == before && before.mtimeSec < now - 1 && before.ctimeSec < now - 1)
+            m_hechos.insert(path, {before, *out});
+        else m_hechos.remove(path);
+        return true;
     }
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    Stamp after;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QMutexLocker lock(&listingMutex);
-    if (stamped && stampOf(folder, &after) && after == before && before.mtimeSec < now - 1 && before.ctimeSec < now - 1)
-        listings().insert(folder, Listing{before, files});
-    else listings().remove(folder);
+
+    void olvidar(const QString& path) {
+        QMutexLocker lock(&m_mutex);
+        m_hechos.remove(path);
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, std::pair<Stamp, T>> m_hechos;
+};
+
+// A folder's files as last listed: a start asks for the same INI files dozens of times, most of
+// them in folders that do not hold them, and each such look-up listed the folder again (most of
+// the INI reading's time). Adding, removing or renaming a file in a folder moves its times.
+QStringList filesOf(const QString& folder) {
+    static PorSello<QStringList> listados;
+    QStringList files;
+    listados.valor(folder, &files, [&](QStringList* out) {
+        *out = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        return true;
+    });
     return files;
 }
 
@@ -150,15 +170,9 @@ Keys parse(const QString& text) {
     return keys;
 }
 
-struct CachedFile {
-    Stamp stamp;
-    Keys keys;
-};
-
 // The files read, by path: the start-up alone reads a dozen keys of the same file.
-QMutex cacheMutex;
-QHash<QString, CachedFile>& cache() {
-    static QHash<QString, CachedFile> files;
+PorSello<Keys>& cache() {
+    static PorSello<Keys> files;
     return files;
 }
 } // namespace
@@ -168,31 +182,14 @@ QString IniReader::readValue(const QString& file, const QString& section, const 
     if (path.isEmpty()) return defaultValue;
     const QString wantSection = section.trimmed().toCaseFolded();
     const QString wantKey = key.trimmed().toCaseFolded();
-    Stamp before;
-    const bool stamped = stampOf(path, &before);
-    {
-        QMutexLocker lock(&cacheMutex);
-        const auto it = cache().constFind(path);
-        if (stamped && it != cache().cend() && it->stamp == before) {
-            const auto sec = it->keys.constFind(wantSection);
-            if (sec == it->keys.cend()) return defaultValue;
-            const auto val = sec->constFind(wantKey);
-            return val == sec->cend() ? defaultValue : *val;
-        }
-    }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return defaultValue;
-    const Keys keys = parse(decode(f.readAll()));
-    f.close();
-    // Kept only when the file did not change while it was read, and not while its time stamp is
-    // so recent that another write within the same tick of the file system's clock could leave it
-    // as it is.
-    Stamp after;
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QMutexLocker lock(&cacheMutex);
-    if (stamped && stampOf(path, &after) && after == before && before.mtimeSec < now - 1 && before.ctimeSec < now - 1)
-        cache().insert(path, CachedFile{before, keys});
-    else cache().remove(path);
+    Keys keys;
+    const bool leido = cache().valor(path, &keys, [&](Keys* out) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        *out = parse(decode(f.readAll()));
+        return true;
+    });
+    if (!leido) return defaultValue;
     const auto sec = keys.constFind(wantSection);
     if (sec == keys.cend()) return defaultValue;
     const auto val = sec->constFind(wantKey);
@@ -263,17 +260,13 @@ bool IniReader::writeValue(const QString& file, const QString& section, const QS
     if (utf8 && bom) encoded.prepend("\xEF\xBB\xBF");
     // Kept as Latin-1 only while every character fits; otherwise the file becomes UTF-8.
     if (!utf8 && QString::fromLatin1(encoded) != out) encoded = out.toUtf8();
-    {
-        // The next read of this path reads the file again, whatever its time stamp's resolution.
-        QMutexLocker lock(&cacheMutex);
-        cache().remove(path);
-    }
+    // The next read of this path reads the file again, whatever its time stamp's resolution.
+    cache().olvidar(path);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     const bool ok = f.write(encoded) == encoded.size();
     f.close();
-    QMutexLocker lock(&cacheMutex);
-    cache().remove(path);
+    cache().olvidar(path);
     return ok;
 }
 

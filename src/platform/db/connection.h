@@ -418,6 +418,9 @@ private:
     std::unique_ptr<Connection> m_companion;
     struct SideReads;
     std::unique_ptr<SideReads> m_sideReads;
+    // The text a side session connects with; empty when no side read can begin now (closed, or
+    // not PostgreSQL). m_sideReads is made when it can.
+    QByteArray sideConnectionText();
     // startSideRead whose rows `decode` also works on in the read's thread; takeSideDecoded with
     // the same text waits for it and gives what decode made, once (null when the read failed or
     // was not started).
@@ -428,11 +431,11 @@ private:
     std::unique_ptr<Ahead> m_ahead; // the opening openAhead began, until open() or close()
     bool takeOverAhead(const ConnectionTarget& target, const QString& connectionText);
     bool opened(bool made, const Error& err); // the end of open(): the driver's open done
-    bool m_opening = false; // inside open(), calling whileOpening
-    bool m_collationAsked = false;  // readCatalogueAside, while opening, asked for the collation
-    bool m_openingAhead = false;    // inside openAhead, calling whileOpening
-    QStringList m_warmAsked;        // warmAhead's statements, for the opening made ahead
-    bool m_collationLoaded = false; // the opening made ahead loaded it
+    bool m_opening = false;                   // inside open(), calling whileOpening
+    bool m_collationAsked = false;            // readCatalogueAside, while opening, asked for the collation
+    bool m_openingAhead = false;              // inside openAhead, calling whileOpening
+    QStringList m_warmAsked;                  // warmAhead's statements, for the opening made ahead
+    bool m_collationLoaded = false;           // the opening made ahead loaded it
     ConnectionTarget m_target;
     QString m_connectionText;
     ErrorList m_errors;

@@ -4,7 +4,10 @@
 #include "platform/db/lecturaaparte_p.h"
 #include "platform/db/driver.h"
 #include <libpq-fe.h>
+#include <future>
+#include <optional>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -65,13 +68,25 @@ QString claveConsulta(const QString& sql, const QStringList& valores) {
     return clave;
 }
 
+// f run on a thread of its own; none when no thread is to be had (the callers then do the work
+// themselves).
+template <typename F>
+std::optional<std::future<std::invoke_result_t<F>>> enUnHilo(F&& f) {
+    try {
+        return std::async(std::launch::async, std::forward<F>(f));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 void Connection::openAhead(const QString& connectionText) {
     ConnectionTarget target = ConnectionTarget::parse(connectionText);
     target.createIfMissing = createDatabase;
     target.fewRowsAtATime = fewRowsAtATime;
-    if (target.backend != Backend::PostgreSQL || m_transLevel > 0 || !ConnectionTarget::badDatabaseName(target.database).isEmpty())
+    if (target.backend != Backend::PostgreSQL || m_transLevel > 0 ||
+        !ConnectionTarget::badDatabaseName(target.database).isEmpty())
         return;
     close();
     m_errors.clear();
@@ -143,14 +158,20 @@ Connection::SideReads::~SideReads() {
     }
 }
 
-void Connection::startSideQueries(const QList<std::pair<QString, QStringList>>& statements) {
-    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL || statements.isEmpty()) return;
+QByteArray Connection::sideConnectionText() {
+    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return {};
     if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    return pgConnectionInfo(m_target, m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout);
+}
+
+void Connection::startSideQueries(const QList<std::pair<QString, QStringList>>& statements) {
+    if (statements.isEmpty()) return;
+    const QByteArray conexion = sideConnectionText();
+    if (conexion.isEmpty()) return;
     // The same statements already on their way (begun ahead of the opening) answer for these.
     const QString primera = claveConsulta(statements.first().first, statements.first().second);
     for (const SideReads::Consulta& c : m_sideReads->consultas)
         if (c.clave == primera) return;
-    const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     QList<std::pair<QByteArray, QList<QByteArray>>> sentencias;
     for (const auto& [sql, valores] : statements) {
         QList<QByteArray> v;
@@ -158,11 +179,9 @@ void Connection::startSideQueries(const QList<std::pair<QString, QStringList>>& 
         sentencias.append({sql.toUtf8(), v});
     }
     auto tanda = std::make_shared<SideReads::Tanda>();
-    try {
-        tanda->futuro = std::async(std::launch::async, consultarAparte, pgConnectionInfo(m_target, espera), sentencias);
-    } catch (const std::system_error&) {
-        return; // no thread to be had: the callers run them themselves
-    }
+    auto futuro = enUnHilo([conexion, sentencias] { return consultarAparte(conexion, sentencias); });
+    if (!futuro) return;
+    tanda->futuro = std::move(*futuro);
     for (qsizetype i = 0; i < statements.size(); ++i)
         m_sideReads->consultas.push_back({claveConsulta(statements.at(i).first, statements.at(i).second), tanda, size_t(i)});
 }
@@ -188,39 +207,32 @@ std::unique_ptr<ResultSet> Connection::takeSideQuery(const QString& sql, const Q
 }
 
 void Connection::startSideRead(const QString& sql) {
-    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
-    if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    const QByteArray conexion = sideConnectionText();
+    if (conexion.isEmpty()) return;
     // One already on its way (begun while opening) answers for this one.
     for (const SideReads::Lectura& l : m_sideReads->lecturas)
         if (l.sql == sql) return;
-    const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     SideReads::Lectura lectura;
     lectura.sql = sql;
-    try {
-        lectura.filas = std::async(std::launch::async, leerAparte, pgConnectionInfo(m_target, espera), sql.toUtf8());
-    } catch (const std::system_error&) {
-        return; // no thread to be had: the caller reads it itself
-    }
+    auto filas = enUnHilo([conexion, texto = sql.toUtf8()] { return leerAparte(conexion, texto); });
+    if (!filas) return;
+    lectura.filas = std::move(*filas);
     m_sideReads->lecturas.push_back(std::move(lectura));
 }
 
 void Connection::startSideRead(const QString& sql, SideDecode decode) {
-    if ((!m_opening && !isOpen()) || backend() != Backend::PostgreSQL) return;
-    if (!m_sideReads) m_sideReads = std::make_unique<SideReads>();
+    const QByteArray conexion = sideConnectionText();
+    if (conexion.isEmpty()) return;
     for (const SideReads::Decodificada& d : m_sideReads->decodificadas)
         if (d.sql == sql) return;
-    const int espera = m_target.connectTimeout > 0 ? m_target.connectTimeout : connectionTimeout;
     SideReads::Decodificada d;
     d.sql = sql;
-    try {
-        d.hecho = std::async(std::launch::async,
-                             [conexion = pgConnectionInfo(m_target, espera), texto = sql.toUtf8(), decode = std::move(decode)] {
-                                 auto filas = leerAparte(conexion, texto);
-                                 return filas ? decode(std::move(*filas)) : std::shared_ptr<void>();
-                             });
-    } catch (const std::system_error&) {
-        return; // no thread to be had: the caller reads it itself
-    }
+    auto hecho = enUnHilo([conexion, texto = sql.toUtf8(), decode = std::move(decode)] {
+        auto filas = leerAparte(conexion, texto);
+        return filas ? decode(std::move(*filas)) : std::shared_ptr<void>();
+    });
+    if (!hecho) return;
+    d.hecho = std::move(*hecho);
     m_sideReads->decodificadas.push_back(std::move(d));
 }
 
