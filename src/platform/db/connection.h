@@ -425,8 +425,8 @@ private:
     // the same text waits for it and gives what decode made, once (null when the read failed or
     // was not started).
     using SideDecode = std::function<std::shared_ptr<void>(QList<QStringList>&&)>;
-    void startSideRead(const QString& sql, SideDecode decode);
-    std::shared_ptr<void> takeSideDecoded(const QString& sql);
+    void startSideRead(const QString& sql, SideDecode decode, bool filas = false);
+    std::shared_ptr<void> takeSideDecoded(const QString& sql, bool filas = false);
     struct Ahead;
     std::unique_ptr<Ahead> m_ahead; // the opening openAhead began, until open() or close()
     bool takeOverAhead(const ConnectionTarget& target, const QString& connectionText);

@@ -207,26 +207,22 @@ std::unique_ptr<ResultSet> Connection::takeSideQuery(const QString& sql, const Q
 }
 
 void Connection::startSideRead(const QString& sql) {
+    // The rows as they come, kept whole.
+    startSideRead(
+        sql,
+        [](QList<QStringList>&& filas) { return std::shared_ptr<void>(std::make_shared<QList<QStringList>>(std::move(filas))); },
+        true);
+}
+
+void Connection::startSideRead(const QString& sql, SideDecode decode, bool filas) {
     const QByteArray conexion = sideConnectionText();
     if (conexion.isEmpty()) return;
     // One already on its way (begun while opening) answers for this one.
-    for (const SideReads::Lectura& l : m_sideReads->lecturas)
-        if (l.sql == sql) return;
-    SideReads::Lectura lectura;
-    lectura.sql = sql;
-    auto filas = enUnHilo([conexion, texto = sql.toUtf8()] { return leerAparte(conexion, texto); });
-    if (!filas) return;
-    lectura.filas = std::move(*filas);
-    m_sideReads->lecturas.push_back(std::move(lectura));
-}
-
-void Connection::startSideRead(const QString& sql, SideDecode decode) {
-    const QByteArray conexion = sideConnectionText();
-    if (conexion.isEmpty()) return;
     for (const SideReads::Decodificada& d : m_sideReads->decodificadas)
         if (d.sql == sql) return;
     SideReads::Decodificada d;
     d.sql = sql;
+    d.filas = filas;
     auto hecho = enUnHilo([conexion, texto = sql.toUtf8(), decode = std::move(decode)] {
         auto filas = leerAparte(conexion, texto);
         return filas ? decode(std::move(*filas)) : std::shared_ptr<void>();
@@ -240,11 +236,11 @@ void Connection::warmAhead(const QString& sql) {
     if (m_openingAhead && m_target.backend == Backend::PostgreSQL && !m_warmAsked.contains(sql)) m_warmAsked << sql;
 }
 
-std::shared_ptr<void> Connection::takeSideDecoded(const QString& sql) {
+std::shared_ptr<void> Connection::takeSideDecoded(const QString& sql, bool filas) {
     if (!m_sideReads) return nullptr;
     auto& decodificadas = m_sideReads->decodificadas;
     for (auto it = decodificadas.begin(); it != decodificadas.end(); ++it) {
-        if (it->sql != sql) continue;
+        if (it->sql != sql || it->filas != filas) continue;
         auto hecho = it->hecho.get();
         decodificadas.erase(it);
         return hecho;
@@ -253,15 +249,9 @@ std::shared_ptr<void> Connection::takeSideDecoded(const QString& sql) {
 }
 
 std::optional<QList<QStringList>> Connection::takeSideRead(const QString& sql) {
-    if (!m_sideReads) return std::nullopt;
-    auto& lecturas = m_sideReads->lecturas;
-    for (auto it = lecturas.begin(); it != lecturas.end(); ++it) {
-        if (it->sql != sql) continue;
-        auto filas = it->filas.get();
-        lecturas.erase(it);
-        return filas;
-    }
-    return std::nullopt;
+    const auto filas = std::static_pointer_cast<QList<QStringList>>(takeSideDecoded(sql, true));
+    if (!filas) return std::nullopt;
+    return std::move(*filas);
 }
 
 } // namespace tv::db

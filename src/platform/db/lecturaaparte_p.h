@@ -9,13 +9,11 @@
 namespace tv::db {
 
 struct Connection::SideReads {
-    struct Lectura {
-        QString sql;
-        std::future<std::optional<QList<QStringList>>> filas;
-    };
-    std::list<Lectura> lecturas;
+    // A read and what its decoding made of its rows (a QList<QStringList> of the rows as read, for
+    // startSideRead without a decoding: `filas`); taken only as what it was begun as.
     struct Decodificada {
         QString sql;
+        bool filas = false;
         std::future<std::shared_ptr<void>> hecho;
     };
     std::list<Decodificada> decodificadas;
