@@ -498,11 +498,14 @@ void FrmMaClientes::DetalleOn(bool Off) {
     // Only the boxes whose state changes: enabling or disabling a box is not free (its style and
     // every widget watching it are told), and the card is switched on again on every check of
     // its code. The code box stays enabled with the card off, never switched off and on again.
+    // The price class box follows the user's right whichever the state: set so once, not switched
+    // with the others and back.
     QWidget* codigo = txt(0);
+    QWidget* clase = caja(QStringLiteral("Clase"));
     const auto habilitar = [](QWidget* w, bool si) {
         if (w->testAttribute(Qt::WA_ForceDisabled) == si) w->setEnabled(si);
     };
-    for (QWidget* w : txtFields().elementos()) habilitar(w, Off || w == codigo);
+    for (QWidget* w : txtFields().elementos()) habilitar(w, w == clase ? ModificaCPrecio : Off || w == codigo);
     for (QWidget* w : ChkFields().elementos()) habilitar(w, Off);
     if (!Off && codigo) habilitar(codigo, true);
     UtilLum1->setNuevoEnabled(!Off);
@@ -512,7 +515,7 @@ void FrmMaClientes::DetalleOn(bool Off) {
     UtilLum1->setCerrarEnabled(!Off);
     SSTab3->setTabEnabled(3, Off);
     if (!pClientes) SSTab1->setTabEnabled(1, Off);
-    if (QWidget* clase = caja(QStringLiteral("Clase"))) clase->setEnabled(ModificaCPrecio);
+    if (clase) habilitar(clase, ModificaCPrecio);
 }
 
 // ---- display of the record -----------------------------------------------------------------------
