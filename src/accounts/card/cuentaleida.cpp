@@ -150,7 +150,8 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
     Lecturas l = prepararLecturas(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion != nullptr);
     if (leidosAdemas) leidosAdemas->clear();
     // The caller's reads go in the same round trip, after these, only where they go together.
-    const bool conAdemas = leidosAdemas && !ademas.isEmpty() && cn.transactionLevel() == 0 && cn.sendsTogether();
+    const bool conAdemas = leidosAdemas && !ademas.isEmpty() && cn.sendsTogether();
+    const bool enTransaccion = cn.transactionLevel() > 0;
     const QList<db::Connection::Together> lecturas = conAdemas ? l.lecturas + ademas : l.lecturas;
     cn.errors().clear();
     // On a server the reads go out together, in one round trip: inside the save's transaction as
@@ -183,8 +184,9 @@ std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo,
             if (!cn.errors().isEmpty()) break;
         }
     }
-    if (conAdemas && !cn.errors().isEmpty()) {
-        // One of the caller's reads may be what failed: the account's rows are read on their own.
+    if (conAdemas && !cn.errors().isEmpty() && !enTransaccion) {
+        // One of the caller's reads may be what failed: the account's rows are read on their own
+        // (inside a transaction the failure spoilt it: the caller begins it again, or fails).
         cn.errors().clear();
         return leerCuenta(cn, codigo, sucursal, enSucursal, clientes, bloquear, soloTablas, numeroTransaccion);
     }

@@ -40,9 +40,10 @@ struct CuentaLeida {
 // supplier's shows; bloquear first takes each row's write lock (inside a transaction: nobody else
 // changes the row until it ends). soloTablas, when given, limits the read to those tables; with
 // numeroTransaccion a locking read on a server also gives the transaction's number. Nothing on a
-// failure, the connection's errors telling why. Outside a transaction, on a server, the reads of
-// `ademas` go in the same round trip, their rows in *leidosAdemas (left empty when they did not go
-// or one failed: the account's rows are then read alone).
+// failure, the connection's errors telling why. On a server the reads of `ademas` go in the same
+// round trip, their rows in *leidosAdemas (left empty when they did not go or one failed: outside a
+// transaction the account's rows are then read alone; inside one, nothing is read, as for a
+// failure of the account's own reads).
 std::optional<CuentaLeida> leerCuenta(db::Connection& cn, const QString& codigo, long sucursal, bool enSucursal, bool clientes,
                                       bool bloquear, const QStringList& soloTablas = {}, QVariant* numeroTransaccion = nullptr,
                                       const QList<db::Connection::Together>& ademas = {},

@@ -312,6 +312,8 @@ private:
     std::optional<LecturaFicha> lecturaLiberacion(const QString& codigo) const;
     // The user's row whose rights a supplier's card applies (AplicarPermisosUsuario).
     static LecturaFicha lecturaDerechos(const QString& usuario);
+    // On a server, the reads of other rows the checks of a save make, sent together before them.
+    void adelantarLecturasValidacion();
     // What the card showed (frmmaclientes_mostrado.cpp).
     QList<QWidget*> cajasMostradas() const;
     void tomarLoMostrado();
@@ -663,5 +665,7 @@ bool SentenciaSucursalesBanco(const QString& contenido, QString& sql, int& linea
 void coloresCaja(QWidget* w, bool foco);
 
 bool ExisteCliPro(const QString& Vista, QString& Codigo, db::Recordset& LRCS, bool SoloLectura, long Sucursal = 0);
+// The read by which ExisteCliPro finds an account by its code first (not a branch's).
+QString lecturaCuentaPorCodigo(const QString& Vista);
 
 } // namespace tv

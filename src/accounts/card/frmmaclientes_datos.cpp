@@ -133,8 +133,7 @@ static bool conexionCaida() {
     return c.state() != 1 || c.lost();
 }
 
-// The read by which the card finds an account by its code (not a branch's).
-static QString lecturaCuentaPorCodigo(const QString& Vista) {
+QString lecturaCuentaPorCodigo(const QString& Vista) {
     const QString vista = igualTextoRecortado(Vista, "MA_CUENTASSUC") ? QStringLiteral("MA_CUENTAS") : Vista;
     return QStringLiteral("SELECT * FROM ") + vista + QStringLiteral("  with (nolock)  WHERE CODIGO = ?");
 }
@@ -237,8 +236,9 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                         ModoAlta = ModoBaja = false;
                         if (!ValidandoFicha) AsignarDatos();
                     }
-                    // A supplier's rights, read ahead with the account, are applied below.
-                    if (siguiente != Final || pClientes) olvidarAdelantadas();
+                    // A supplier's rights, read ahead with the account, are applied below. The
+                    // checks of a save keep what they sent ahead until they end (ValidarCampos).
+                    if ((siguiente != Final || pClientes) && !ValidandoFicha) olvidarAdelantadas();
                 } else if (olvidarAdelantadas(); conexionCaida()) {
                     // Not read for want of the server (the clerk was asked already): nothing is
                     // known of the account, and the card stays as it is.
@@ -276,7 +276,7 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
                 setTexto(0, valor);
                 DetalleOn(true);
                 if (!pClientes && ModoModificacion) AplicarPermisosUsuario(s.gUsuarioLogeado);
-                olvidarAdelantadas();
+                if (!ValidandoFicha) olvidarAdelantadas();
                 const CacheSesion::Fila u = s.gCache->usuario(s.gUsuarioLogeado);
                 if (!u.isEmpty())
                     if (QCheckBox* b = chkDe(QStringLiteral("Bloqueo")))
@@ -326,6 +326,8 @@ void FrmMaClientes::CampoValida(QWidget* texto) {
     } else if (ErrorValidacion && !igualTextoRecortado(campo, "CODIGO")) {
         LimpiarDescripcion(campo);
     }
+    // The clerk may take long to answer: what was read ahead is read again.
+    olvidarAdelantadas();
     MsgBox(mensaje, vbInformation | vbOKOnly, QStringLiteral("Aviso al operador..."));
     // A box on a page not shown is still a box of the card: its tab is brought forward.
     if (!enfocarCaja(texto)) ErrorValidacion = false;
@@ -496,11 +498,14 @@ void FrmMaClientes::DetalleOn(bool Off) {
     // Only the boxes whose state changes: enabling or disabling a box is not free (its style and
     // every widget watching it are told), and the card is switched on again on every check of
     // its code. The code box stays enabled with the card off, never switched off and on again.
+    // The price class box follows the user's right whichever the state: set so once, not switched
+    // with the others and back.
     QWidget* codigo = txt(0);
+    QWidget* clase = caja(QStringLiteral("Clase"));
     const auto habilitar = [](QWidget* w, bool si) {
         if (w->testAttribute(Qt::WA_ForceDisabled) == si) w->setEnabled(si);
     };
-    for (QWidget* w : txtFields().elementos()) habilitar(w, Off || w == codigo);
+    for (QWidget* w : txtFields().elementos()) habilitar(w, w == clase ? ModificaCPrecio : Off || w == codigo);
     for (QWidget* w : ChkFields().elementos()) habilitar(w, Off);
     if (!Off && codigo) habilitar(codigo, true);
     UtilLum1->setNuevoEnabled(!Off);
@@ -510,7 +515,7 @@ void FrmMaClientes::DetalleOn(bool Off) {
     UtilLum1->setCerrarEnabled(!Off);
     SSTab3->setTabEnabled(3, Off);
     if (!pClientes) SSTab1->setTabEnabled(1, Off);
-    if (QWidget* clase = caja(QStringLiteral("Clase"))) clase->setEnabled(ModificaCPrecio);
+    if (clase) habilitar(clase, ModificaCPrecio);
 }
 
 // ---- display of the record -----------------------------------------------------------------------

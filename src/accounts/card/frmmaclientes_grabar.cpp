@@ -226,8 +226,17 @@ bool FrmMaClientes::escribirGrabacion(GrabacionCuenta& g) {
 // The account's rows locked for the rest of the transaction, as they stand now. A new account
 // whose code another workstation took since the card checked it is not written over.
 bool FrmMaClientes::comprobarCuentaLeida(GrabacionCuenta& g) {
+    // On a server the propagation's read of the copies owed goes with these, in their round
+    // trip: the save's writes then wait for the commit's instead of going ahead of that read.
+    const std::optional<LecturaPropagacion> alAnotar =
+        g.cn.sendsTogether() ? propagacionFicha().lecturaAlAnotar() : std::nullopt;
     const auto leer = [&] {
-        g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true, {}, &g.numeroTransaccion);
+        QList<db::Connection::Together> ademas;
+        if (alAnotar) ademas.append({alAnotar->sql, alAnotar->valores});
+        std::vector<std::unique_ptr<db::Recordset>> leidas;
+        g.actual = leerCuenta(g.cn, g.codigo, g.nSucursal, g.vistaSucursal, pClientes, true, {}, &g.numeroTransaccion, ademas,
+                              &leidas);
+        g.leidaAlAnotar = leidas.size() == 1 ? std::move(leidas.front()) : nullptr;
     };
     leer();
     // The locked reads keep their plans: a table whose columns changed since spoils the
@@ -641,7 +650,7 @@ bool FrmMaClientes::grabarConfigEfc(GrabacionCuenta& g) {
 // failed) is made later. The second database is owed its copy while it is configured, reached at
 // the load or not.
 bool FrmMaClientes::deberCopias(GrabacionCuenta& g) {
-    if (!g.propagar.isEmpty() && !propagacionFicha().AnotarCopiasDebidas(g.propagar, pClientes))
+    if (!g.propagar.isEmpty() && !propagacionFicha().AnotarCopiasDebidas(g.propagar, pClientes, g.leidaAlAnotar.get()))
         return g.falloConexion(QStringLiteral("No se pudieron anotar las copias para los puntos de venta"), QString());
     if (!ModoBaja && (ConectadoSAT || !cfg(QStringLiteral("SAT_Servidor")).trimmed().isEmpty())) {
         const QVariantList clave{g.codigo, pClientes ? 1 : 0};

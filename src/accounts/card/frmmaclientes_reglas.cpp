@@ -9,6 +9,7 @@
 #include "common/text/comparar.h"
 #include "controls/toolbar/utillum.h"
 #include "data/session.h"
+#include "platform/db/connection.h"
 #include "platform/msgbox.h"
 #include "platform/runtimeerror.h"
 #include "platform/variant.h"
@@ -23,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -152,15 +154,24 @@ Fin reglaObligatoria(ContextoRegla& r) {
     return Final;
 }
 
+// The check for another account with the same document; none for a document not checked.
+std::optional<LecturaFicha> lecturaDocumentoUsado(const QString& documento, const QString& codigo) {
+    // The placeholders of a document not given are shared by many accounts: not checked.
+    if (unoDe(documento, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return std::nullopt;
+    return LecturaFicha{
+        QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
+        {documento, codigo}};
+}
+
 // The tax number: required, valid for its document type, and a warning when another account has it.
 Fin reglaDocumento(ContextoRegla& r) {
     if (r.requerido()) return r.falla(QStringLiteral("Debe ingresar el campo : ") + r.texto->toolTip());
     if (!cuitValidoFicha(r.valor, textoControl(r.f.caja(QStringLiteral("DOCUMENTO_TIPO")))))
         return r.falla(QStringLiteral("El Cuit es Incorrecto!!!"));
-    if (unoDe(r.valor, {"99-99999999-5", "99999999995", "0", "00-00000000-0"})) return Final;
+    const std::optional<LecturaFicha> usado = lecturaDocumentoUsado(r.valor, r.codigo);
+    if (!usado) return Final;
     db::Recordset rs;
-    if (r.leer(QStringLiteral("SELECT TOP 1 CODIGO FROM MA_CUENTASADIC with(nolock) WHERE NUMERO_DOCUMENTO = ? AND CODIGO <> ?"),
-               {r.valor, r.codigo}, rs)) {
+    if (r.leer(usado->sql, usado->valores, rs)) {
         const QString otra = col(rs, "CODIGO");
         bdSesion().CierraRecordset(rs);
         // Only a warning: the focus goes back, nothing is held.
@@ -420,12 +431,46 @@ bool FrmMaClientes::ValidaLimitesVendedores() {
     return suma <= diezmilesimos(textoControl(caja(QStringLiteral("Limite_credito"))));
 }
 
+void FrmMaClientes::adelantarLecturasValidacion() {
+    // The account read by its code (ExisteCliPro, as the code box's check reads it) and the check
+    // of its document (the document box's rule, with the code the box holds once checked): each
+    // check then takes its rows (lecturaFicha) as long as nothing was sent in between. SQLite runs
+    // them one by one anyway: nothing is read before it is asked for there.
+    db::Connection& cn = bdSesion().gCnn();
+    if (!cn.isOpen() || !cn.sendsTogether() || cn.transactionLevel() > 0) return;
+    const QString codigo = texto(0).trimmed();
+    if (codigo.isEmpty()) return;
+    QList<LecturaFicha> lecturas{{lecturaCuentaPorCodigo(VistaCuentas), {codigo}}};
+    if (QWidget* doc = caja(QStringLiteral("NUMERO_DOCUMENTO")))
+        if (const QString numero = textoControl(doc).trimmed(); !numero.isEmpty())
+            if (std::optional<LecturaFicha> l = lecturaDocumentoUsado(numero, codigo)) lecturas << *l;
+    lecturas = lecturasAdelantables(lecturas);
+    if (lecturas.isEmpty()) return;
+    QList<db::Connection::Together> juntas;
+    for (const LecturaFicha& l : std::as_const(lecturas)) juntas.append({l.sql, l.valores, false, true});
+    cn.errors().clear();
+    // In a transaction of their own that only reads, its BEGIN and COMMIT in the same round trip
+    // (as the account's reads go when it is opened).
+    if (!cn.beginTransWithNext()) return;
+    cn.setOnFailure(db::Connection::OnFailure::UndoTransaction);
+    std::vector<std::unique_ptr<db::Recordset>> filas = cn.executeBoundTogether(juntas, true, true);
+    // Not read so: each check reads as usual.
+    if (!cn.errors().isEmpty()) {
+        cn.errors().clear();
+        return;
+    }
+    guardarAdelantadas(lecturas, std::move(filas));
+}
+
 bool FrmMaClientes::ValidarCampos() {
     asegurarCarga();
     CerrarEditoresGrillas();
     const ArreglosFijos fijos(*this);
     ErrorValidacion = false;
     ValidandoFicha = true;
+    adelantarLecturasValidacion();
+    // Whatever of it no check took is let go with the checks.
+    const auto soltar = qScopeGuard([] { olvidarAdelantadas(); });
     const ArregloControles cajas = txtFields();
     for (QWidget* w : cajas.elementos()) {
         CampoValida(w);

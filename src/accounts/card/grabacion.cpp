@@ -221,7 +221,7 @@ bool Grabacion::escribirFila(const QString& tabla, const Columnas& clave, const 
         // A row held under lock since the save read it is there for the update to change: its
         // count is known, and the update waits to go with the save's next statement.
         if (filaPresente(tabla)) {
-            if (!ejecutarLuego(sql, cambiadas.valores + clave.valores, campo)) return false;
+            if (!ejecutarLuego(sql, cambiadas.valores + clave.valores, campo, true)) return false;
             n = 1;
         } else if (!ejecutar(sql, cambiadas.valores + clave.valores, campo, &n)) {
             return false;

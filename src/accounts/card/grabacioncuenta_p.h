@@ -59,6 +59,8 @@ public:
     bool desenlaceIgnorado = false;             // a lost COMMIT whose outcome the clerk stopped finding out
     const CuentaLeida* leida = nullptr;         // the account as the card read it (a change of one it showed)
     std::optional<CuentaLeida> actual, grabada; // its rows under lock in the transaction; after the writes
+    // The propagation's read when it notes the copies owed, read with `actual` (on a server).
+    std::unique_ptr<db::Recordset> leidaAlAnotar;
 
     // The columns about to be written are as the card read them; otherwise the save stops.
     bool sinCambiosAjenos(const QString& tabla, const QStringList& columnas) {

@@ -15,7 +15,8 @@ void instalarPropagacionFicha(std::unique_ptr<PropagacionFicha> p) {
 }
 
 bool PropagacionFicha::ActualizaGEmpresas(const QString&, int, const QStringList&) { return true; }
-bool PropagacionFicha::AnotarCopiasDebidas(const QList<LlamadaPropagacion>&, bool) { return true; }
+bool PropagacionFicha::AnotarCopiasDebidas(const QList<LlamadaPropagacion>&, bool, db::Recordset*) { return true; }
+std::optional<LecturaPropagacion> PropagacionFicha::lecturaAlAnotar() const { return std::nullopt; }
 bool PropagacionFicha::ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) {
     for (const LlamadaPropagacion& l : filas)
         if (!ActualizaGEmpresas(l.tabla, l.operacion, l.claves)) return false;

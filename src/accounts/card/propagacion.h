@@ -7,11 +7,22 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <memory>
+#include <optional>
 
 namespace tv {
 
 class FrmMaClientes;
+namespace db {
+class Recordset;
+}
+
+// A read the propagation makes inside a save (SQL Server dialect, a "?" for each value).
+struct LecturaPropagacion {
+    QString sql;
+    QVariantList valores;
+};
 
 // One row the card or the contact card hands on to ActualizaGEmpresas after its commit.
 struct LlamadaPropagacion {
@@ -33,8 +44,12 @@ public:
     // Inside the save's transaction, on the main connection: what each replica will owe of the
     // save's rows is recorded with the save, so that a copy cut short after the commit (the
     // program ended, a replica out of reach) is made later. False fails the save (the error is
-    // on the main connection). This one records nothing.
-    virtual bool AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes);
+    // on the main connection). This one records nothing. leida: the rows of lecturaAlAnotar(),
+    // read in this transaction by the save with its own reads (nullptr: it reads them itself).
+    virtual bool AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes, db::Recordset* leida = nullptr);
+    // The read AnotarCopiasDebidas makes whatever the rows (none when it makes none, as this one):
+    // on a server the save sends it with the account's reads under lock, in their round trip.
+    virtual std::optional<LecturaPropagacion> lecturaAlAnotar() const;
     // The rows of one save, in order, after its commit; false as above. Each target may take them
     // together, and a replica also what earlier saves recorded and it still owes (this one hands
     // them to ActualizaGEmpresas one by one, stopping at a false).

@@ -750,13 +750,21 @@ struct Punto {
 
 // The active points of sale, in CODIGO order; false when the operator chose Abort, or (without
 // avisar: inside a caller's transaction) when they could not be read, the error on the connection.
-bool leerPuntos(QList<Punto>& puntos, bool avisar = true) {
+// leidos: those rows read already in the caller's transaction.
+bool leerPuntos(QList<Punto>& puntos, bool avisar = true, db::Recordset* leidos = nullptr) {
     db::Connection& c = session().gDB->gCnn();
-    c.errors().clear();
-    // The same statement at every call: planned once for the session.
-    auto rs = c.executeBoundKept(QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"), {});
-    if (!c.errors().isEmpty()) {
-        if (!avisar || MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
+    std::unique_ptr<db::Recordset> propios;
+    db::Recordset* rs = leidos;
+    if (rs) {
+        if (rs->isOpen()) rs->moveFirst();
+    } else {
+        c.errors().clear();
+        // The same statement at every call: planned once for the session.
+        propios = c.executeBoundKept(lecturaPuntos(), {});
+        rs = propios.get();
+        if (!c.errors().isEmpty()) {
+            if (!avisar || MostrarError(ErrorInfo::fromDb(c.errors().first()), QVariant(), kRutina) == vbAbort) return false;
+        }
     }
     static const QStringList marcas = {QStringLiteral("OL_ExceptoArticulos"), QStringLiteral("OL_ExceptoPrecios"),
                                        QStringLiteral("OL_ExceptoCuentas"), QStringLiteral("OL_ExceptoTablas")};
@@ -948,7 +956,9 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados) {
     return true;
 }
 
-bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente) {
+QString lecturaPuntos() { return QStringLiteral("SELECT * FROM V_TA_TPV WHERE INTERNET = 0 AND BAJA = 0 ORDER BY CODIGO"); }
+
+bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente, db::Recordset* puntosLeidos) {
     g_sinPuntosAlAnotar = false;
     std::vector<Llamada> llamadas;
     QList<const Fila*> origen; // the row each call was made from
@@ -960,7 +970,7 @@ bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente) {
     }
     if (llamadas.empty()) return true;
     QList<Punto> puntos;
-    if (!leerPuntos(puntos, false)) return false;
+    if (!leerPuntos(puntos, false, puntosLeidos)) return false;
     g_sinPuntosAlAnotar = puntos.isEmpty();
     QList<Llamada*> todas;
     for (Llamada& l : llamadas) todas << &l;

@@ -13,6 +13,9 @@
 
 namespace tv {
 class DB_Dll;
+namespace db {
+class Recordset;
+}
 }
 
 namespace tv::ModGruposEmp {
@@ -47,7 +50,10 @@ bool ActualizaGEmpresasVarias(const QList<Fila>& filas, bool puntosAnotados = fa
 // `pendiente` (PEND_CLIENTES, PEND_PROVEEDORES...) in `V_TA_TPV` so that the suite's resync sees
 // it too. A copy cut short (the program ended, the point out of reach, a refused write) is then
 // not lost. False with the error on the main connection: the caller's save fails.
-bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente);
+// puntosLeidos: the rows of lecturaPuntos() read in this transaction (nullptr: read here).
+bool AnotarCopiasDebidas(const QList<Fila>& filas, const QString& pendiente, db::Recordset* puntosLeidos = nullptr);
+// The read of the active points of sale, in CODIGO order.
+QString lecturaPuntos();
 
 // The points of sale given what they owe, in the order it was recorded; each point's rows leave
 // the record, and the flags only they raised go down, once the point's copy is committed. A

@@ -2,6 +2,9 @@
 #include "accounts/card/servicios.h"
 #include "accounts/propagation/gruposemp.h"
 #include "accounts/propagation/orvotrans.h"
+#include "data/db_dll.h"
+#include "data/session.h"
+#include "platform/db/connection.h"
 
 namespace tv {
 
@@ -21,9 +24,16 @@ QList<ModGruposEmp::Fila> filasDe(const QList<LlamadaPropagacion>& filas) {
 }
 } // namespace
 
-bool PropagacionCuentas::AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes) {
-    return ModGruposEmp::AnotarCopiasDebidas(filasDe(filas),
-                                             clientes ? QStringLiteral("PEND_CLIENTES") : QStringLiteral("PEND_PROVEEDORES"));
+bool PropagacionCuentas::AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes, db::Recordset* leida) {
+    return ModGruposEmp::AnotarCopiasDebidas(
+        filasDe(filas), clientes ? QStringLiteral("PEND_CLIENTES") : QStringLiteral("PEND_PROVEEDORES"), leida);
+}
+
+std::optional<LecturaPropagacion> PropagacionCuentas::lecturaAlAnotar() const {
+    // Only where the company has the points of sale's view (its columns known to the connection):
+    // sent with the save's reads, a read of a missing view would spoil the save's transaction.
+    if (session().gDB->gCnn().columns(QStringLiteral("V_TA_TPV")).isEmpty()) return std::nullopt;
+    return LecturaPropagacion{ModGruposEmp::lecturaPuntos(), {}};
 }
 
 bool PropagacionCuentas::ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) {

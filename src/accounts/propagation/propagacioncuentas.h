@@ -13,7 +13,8 @@ public:
     bool ActualizaGEmpresas(const QString& tabla, int operacion, const QStringList& claves) override;
     // The save's rows owed to each point of sale, recorded with the save; customers raise the
     // points' PEND_CLIENTES, suppliers PEND_PROVEEDORES.
-    bool AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes) override;
+    bool AnotarCopiasDebidas(const QList<LlamadaPropagacion>& filas, bool clientes, db::Recordset* leida = nullptr) override;
+    std::optional<LecturaPropagacion> lecturaAlAnotar() const override; // the points of sale
     // A save's rows: each target takes them as one transaction; the points of sale take what they
     // owe as recorded (these rows and any an earlier save left).
     bool ActualizaGEmpresasVarias(const QList<LlamadaPropagacion>& filas) override;

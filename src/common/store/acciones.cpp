@@ -120,7 +120,7 @@ bool InsertarAccionCpte(const QString& TC, const QString& IdComprobante, const Q
                                        " VALUES (?, ?, ?, ?, GETDATE(), ?, ?, ?, ?, ?, ?)");
     // Inside a transaction the line may wait to go with the transaction's next statement (one
     // that a failure undoes whole: the line's failure is then the transaction's).
-    if (c.transactionLevel() > 0) return c.executeBoundLater(sql, params) > 0;
+    if (c.transactionLevel() > 0) return c.executeBoundLater(sql, params, true) > 0;
     long n = 0;
     c.executeBound(sql, params, &n);
     return n == 1;
