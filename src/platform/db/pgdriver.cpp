@@ -20,9 +20,6 @@ namespace {
 using namespace pgfilas;
 using namespace pgerrores;
 
-// The first object number PostgreSQL gives an object made in a database (below it, its own).
-constexpr Oid kPrimerObjetoPropio = 16384;
-
 class PostgresDriver final : public Driver {
     // A statement with its values as libpq takes them.
     struct Bound {
@@ -111,14 +108,8 @@ public:
         // Those a statement already looked up stay as it read them.
         QSet<Oid> leidas;
         for (auto it = m_relations.cbegin(); it != m_relations.cend(); ++it) leidas.insert(it.key());
-        for (const KnownColumn& k : columns) {
-            if (k.relation < kPrimerObjetoPropio || k.number <= 0 || leidas.contains(k.relation)) continue;
-            Relation& rel = m_relations[k.relation];
-            rel.name = k.table;
-            rel.columns.insert(k.number, k.name);
-            // as relation() reads a view's spelling
-            if (!k.comment.isEmpty() && k.comment != k.name && k.comment.toUpper() == k.name) rel.spelled.insert(k.number, k.comment);
-        }
+        for (const KnownColumn& k : columns)
+            if (k.relation >= kPrimerObjetoPropio && k.number > 0 && !leidas.contains(k.relation)) m_relations[k.relation].take(k);
     }
 
     std::unique_ptr<ResultSet> adoptResult(void* result, Error* err) override {
@@ -865,30 +856,20 @@ private:
         QString name;
         QHash<int, QString> columns;
         QHash<int, QString> spelled;
+        void take(const KnownColumn& k) {
+            name = k.table;
+            columns.insert(k.number, k.name);
+            // a view's column comment that is its name in other letter case: its spelling
+            if (!k.comment.isEmpty() && k.comment != k.name && k.comment.toUpper() == k.name) spelled.insert(k.number, k.comment);
+        }
     };
     // A table's name and column names, read once (again when a column is not known yet).
     const Relation& relation(Oid oid, int attnum) {
         auto it = m_relations.constFind(oid);
         if (it != m_relations.constEnd() && it->columns.contains(attnum)) return *it;
         Relation rel;
-        // A view's column comment that is its name in other letter case is the spelling its
-        // creation gave it (see the rewriter's CREATE VIEW).
-        PGresult* r = PQexec(m_conn, QString("SELECT c.relname, a.attnum, a.attname, CASE WHEN c.relkind = 'v' "
-                                             "THEN col_description(c.oid, a.attnum) END FROM pg_class c JOIN pg_attribute a "
-                                             "ON a.attrelid = c.oid WHERE c.oid = %1 AND a.attnum > 0 AND NOT a.attisdropped")
-                                         .arg(oid)
-                                         .toUtf8()
-                                         .constData());
-        if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
-            for (int i = 0; i < PQntuples(r); ++i) {
-                rel.name = QString::fromUtf8(PQgetvalue(r, i, 0));
-                const int n = QByteArray(PQgetvalue(r, i, 1)).toInt();
-                const QString name = QString::fromUtf8(PQgetvalue(r, i, 2));
-                rel.columns.insert(n, name);
-                const QString comment = QString::fromUtf8(PQgetvalue(r, i, 3));
-                if (!comment.isEmpty() && comment != name && comment.toUpper() == name) rel.spelled.insert(n, comment);
-            }
-        }
+        PGresult* r = PQexec(m_conn, lecturaColumnas({oid}).constData());
+        for (const KnownColumn& k : columnasLeidas(r)) rel.take(k);
         PQclear(r);
         return *m_relations.insert(oid, rel);
     }
