@@ -3,6 +3,7 @@
 #include "data/sessiontext.h"
 #include "platform/db/connection.h"
 #include "platform/process.h"
+#include "platform/util.h"
 #include "startup/verificaconexion.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -66,7 +67,12 @@ int main(int argc, char** argv) {
         for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
         const QString servidor = tv::leerTextoSesion(argumentos.join(QLatin1Char(' '))).servidor.trimmed();
         if (servidor.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
-            std::thread([] { tv::db::precargarClientePostgres(); }).detach();
+            std::thread([] {
+                tv::db::precargarClientePostgres();
+                // The query role's password, read at every start there, is deciphered before the
+                // first window.
+                tv::Util::prepareCipher();
+            }).detach();
     }
     QApplication app(argc, argv);
     // The session text is read once, here (without the toolkit's own options); then its password
