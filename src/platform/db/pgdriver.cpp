@@ -26,6 +26,7 @@ class PostgresDriver final : public Driver {
         QByteArray text;               // "?" numbered
         QByteArray kept;               // the name it is prepared under, when the session keeps it
         const char* prelude = nullptr; // a setting that goes ahead of it, in the same round trip
+        bool parse = false;            // prepared under `kept` in its own round trip (sendAlone)
         QList<QByteArray> values;
         QList<const char*> ptrs;
     };
@@ -129,7 +130,7 @@ public:
         PGresult* r = nullptr;
         Bound bound;
         if (params) {
-            if (!bind(sqlIn, *params, bound, err)) return nullptr;
+            if (!bind(sqlIn, *params, bound, err, true)) return nullptr;
             r = sendAlone(bound, wait);
             // A kept statement over a table whose columns changed since: outside a transaction
             // (the failure spoilt nothing) prepared afresh and sent again; inside, finish() gives
@@ -139,7 +140,7 @@ public:
                 r = nullptr;
                 olvidarGuardada(bound.kept);
                 bound = Bound();
-                if (!bind(sqlIn, *params, bound, err)) return nullptr;
+                if (!bind(sqlIn, *params, bound, err, true)) return nullptr;
                 r = sendAlone(bound, wait);
             }
         } else if (const QByteArray plan = PQtransactionStatus(m_conn) == PQTRANS_IDLE ? planGuardado(sqlIn) : QByteArray();
@@ -433,8 +434,9 @@ private:
 
     // The values as text, and the statement prepared when the session keeps it; a failed
     // preparation is the statement's failure. The session's plans are made for it as it is sent:
-    // see planFor().
-    bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err) {
+    // see planFor(). `alEnviar`: a statement sent alone (sendAlone) is prepared in its own round
+    // trip, ahead of it, instead of in one of its own.
+    bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err, bool alEnviar = false) {
         b.text = numbered(sqlIn);
         b.values.reserve(params.size());
         for (const QVariant& v : params) {
@@ -460,14 +462,18 @@ private:
         } else {
             if (m_kept.size() >= kKeptLimit) olvidarGuardada(menosUsada());
             const QByteArray nuevo = "tv_kept_" + QByteArray::number(++m_keptMade);
-            PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
-            const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
-            if (!ok) {
-                *err = resultError(p);
+            if (alEnviar) {
+                b.parse = true; // kept from here; given up if the server refuses it
+            } else {
+                PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
+                const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+                if (!ok) {
+                    *err = resultError(p);
+                    PQclear(p);
+                    return false;
+                }
                 PQclear(p);
-                return false;
             }
-            PQclear(p);
             m_kept.insert(b.text, {nuevo, ++m_keptUses});
             b.kept = nuevo;
         }
@@ -510,19 +516,40 @@ private:
     }
     PGresult* resultOf(const Bound& b, StatementWait& wait) { return resultOf(b.prelude, wait); }
 
-    // A statement on its own: one round trip, in a pipeline when a prelude goes with it.
-    PGresult* sendAlone(const Bound& b, StatementWait& wait) {
-        if (!b.prelude) return sendBound(b) ? resultOf(b, wait) : nullptr;
+    // A statement on its own: one round trip, in a pipeline when its preparation or a prelude
+    // goes with it. A preparation the server refused is the statement's failure (the server
+    // skipped what followed it): its name is given up, and `b` keeps none.
+    PGresult* sendAlone(Bound& b, StatementWait& wait) {
+        if (!b.prelude && !b.parse) return sendBound(b) ? resultOf(b, wait) : nullptr;
+        const bool parse = std::exchange(b.parse, false);
+        const auto rehusada = [&](PGresult* p) {
+            if (p && PQresultStatus(p) == PGRES_COMMAND_OK) return false;
+            noPreparada(std::exchange(b.kept, {}));
+            return true;
+        };
         if (!PQenterPipelineMode(m_conn)) {
-            // (Not to be: the session is idle here.) The setting then goes first, on its own.
+            // (Not to be: the session is idle here.) The preparation and the setting then go
+            // first, each on its own.
+            if (parse) {
+                PGresult* p = PQprepare(m_conn, b.kept.constData(), b.text.constData(), int(b.ptrs.size()), nullptr);
+                if (rehusada(p)) return p;
+                PQclear(p);
+            }
             Bound sola = b;
             sola.prelude = nullptr;
-            PQclear(PQexec(m_conn, b.prelude));
-            m_planMode = PlanMode::Unknown; // made again with the next statement's
+            if (b.prelude) {
+                PQclear(PQexec(m_conn, b.prelude));
+                m_planMode = PlanMode::Unknown; // made again with the next statement's
+            }
             return sendBound(sola) ? resultOf(sola, wait) : nullptr;
         }
+        PGresult* preparada = nullptr;
         PGresult* r = nullptr;
-        if (sendBound(b) && PQpipelineSync(m_conn)) {
+        const bool sent =
+            (!parse || PQsendPrepare(m_conn, b.kept.constData(), b.text.constData(), int(b.ptrs.size()), nullptr)) &&
+            sendBound(b) && PQpipelineSync(m_conn);
+        if (sent) {
+            if (parse) preparada = waitResult(&wait);
             r = resultOf(b, wait);
             PQclear(waitResult(&wait)); // the sync's mark
         }
@@ -531,7 +558,19 @@ private:
             while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
             PQexitPipelineMode(m_conn);
         }
+        if (parse && rehusada(sent ? preparada : nullptr) && preparada) std::swap(r, preparada);
+        PQclear(preparada);
         return r;
+    }
+
+    // A name bind() kept for a statement whose preparation the server refused: never made there.
+    void noPreparada(const QByteArray& name) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->name == name) {
+                m_kept.erase(it);
+                break;
+            }
+        m_keptColumns.remove(name);
     }
 
     // The kept statement used longest ago (the session keeps a bounded number).
