@@ -3,6 +3,7 @@
 #include "data/sessiontext.h"
 #include "platform/db/connection.h"
 #include "platform/process.h"
+#include "platform/util.h"
 #include "startup/verificaconexion.h"
 #include <QAbstractItemView>
 #include <QApplication>
@@ -55,17 +56,30 @@ int main(int argc, char** argv) {
         int nadie = 0;
         if (g_cargaFuentes.compare_exchange_strong(nadie, 1)) FcInit();
     });
+    // A session on PostgreSQL needs the client library (and the dozen libraries it brings) before
+    // its connection or any read beside it can begin: a thread loads it beside the toolkit's own
+    // start. Loaded later, beside the start's first steps, it held up each of them that needed
+    // the loader (a thread begun, a library's thread-local data) until it was done, and took
+    // longer itself. (The session text is read from the arguments as they are; the toolkit's own
+    // options, taken out of it below, do not name a server.)
+    {
+        QStringList argumentos;
+        for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+        const QString servidor = tv::leerTextoSesion(argumentos.join(QLatin1Char(' '))).servidor.trimmed();
+        if (servidor.startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
+            std::thread([] {
+                tv::db::precargarClientePostgres();
+                // The query role's password, read at every start there, is deciphered before the
+                // first window.
+                tv::Util::prepareCipher();
+            }).detach();
+    }
     QApplication app(argc, argv);
     // The session text is read once, here (without the toolkit's own options); then its password
     // leaves the process's arguments, where every local user could read it (ps) for the whole
     // session. The rest of the command line stays for those who read it later.
     const QString textoSesion = QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
     tv::borrarClaveDeArgumentos(argc, argv);
-    // A session on PostgreSQL needs the client library (and the dozen libraries it brings) at its
-    // first statement: a thread loads it beside the window's own start. After the toolkit's start,
-    // whose platform plugin would otherwise wait for it.
-    if (tv::leerTextoSesion(textoSesion).servidor.trimmed().startsWith(QLatin1String("pg:"), Qt::CaseInsensitive))
-        std::thread([] { tv::db::precargarClientePostgres(); }).detach();
     QApplication::setApplicationName(QStringLiteral("cliepro"));
     tv::CliePro::instalarIdiomaQt(app);
     if (qEnvironmentVariableIsSet("TV_MARCA_PRIMER_PINTADO")) {

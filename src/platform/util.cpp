@@ -426,6 +426,13 @@ QString Util::encipher(const QString& text, const QString& field, QString* error
     return QString::fromLatin1(kPrefix) + QString::fromLatin1((nonce + out + tag).toBase64());
 }
 
+void Util::prepareCipher() {
+    if (EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new()) {
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, nullptr, nullptr);
+        EVP_CIPHER_CTX_free(ctx);
+    }
+}
+
 QString Util::decipher(const QString& text, const QString& field, QString* error) const {
     return decipherWith(text, kPrefix, field.toUtf8(), field, error);
 }

@@ -85,6 +85,10 @@ public:
     // readable by others, has the wrong size, or (decipher) is missing or does not authenticate.
     QString encipher(const QString& text, const QString& field, QString* error = nullptr) const;
     QString decipher(const QString& text, const QString& field, QString* error = nullptr) const;
+    // The cipher's first use in a process has the crypto library look up its implementations (a
+    // few milliseconds of work, kept for the process): a start that deciphers early has it done
+    // beforehand on a thread of its own. Nothing is read or enciphered.
+    static void prepareCipher();
     // Whether a text is in the enciphered form (either generation).
     static bool isEnciphered(const QString& text);
     // A value written by the first generation of the cipher ("TV1:", no field bound, the same key

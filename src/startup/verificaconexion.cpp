@@ -64,6 +64,12 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     db.gServidor = ObtieneIP(servidor);
     mostrarCartel(QStringLiteral("Conectando Base de Datos"), base, QStringLiteral("Espere por favor"));
     db.gLecturasAparte = true;
+    // A session begun ahead (on PostgreSQL) is still being made here: its server process starts,
+    // loads the collation and warms the settings table, which takes longer than making the list's
+    // controls (they need neither the database nor the login). They are made meanwhile, and the
+    // schema's digest beside them, instead of once the session is there.
+    const bool preparar = preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL;
+    if (preparar) db::conHuellaEsquemaAlLado(preparacionMientrasVerifica());
     // Administrator rights belong to the user validated below, not to the name the session
     // text (or the dialog) brought: the opening does not read them (a table list and a read of
     // the user's row that were thrown away at once).
@@ -74,7 +80,8 @@ void abrirConexionPrincipal(const QString& servidor, const QString& base, const 
     if (!db.gDBName.trimmed().isEmpty()) db.gCnn().defaultDatabase = db.gDBName;
 
     mostrarCartel(QStringLiteral("Verificando Base de Datos"), db.gDBName, QStringLiteral("Espere por favor"));
-    if (preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL)
+    // A session not begun ahead (the dialog asked for the server) is PostgreSQL only once open.
+    if (!preparar && preparacionMientrasVerifica() && db.gCnn().backend() == db::Backend::PostgreSQL)
         db::conHuellaEsquemaAlLado(preparacionMientrasVerifica());
     QString error;
     if (!db::ensureSuiteSchema(db.gCnn(), &error))

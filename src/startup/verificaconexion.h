@@ -21,9 +21,9 @@ inline constexpr int kFinIntentosAgotados = 3; // three failed logins
 void VerificaConexion(bool Flag, QString& Texto, QString& ConnString, int lCursor);
 void VerificaConexion();
 
-// What a start on PostgreSQL does while the server answers its first look at the database (the
-// schema's mark, read on a side session): work of the first window that needs neither the
-// database nor the login, such as making its controls, hidden. Nothing by default; empty clears.
+// What a start on PostgreSQL does while the server makes its session (begun ahead) and answers
+// its first look at the database: work of the first window that needs neither the database nor
+// the login, such as making its controls, hidden. Nothing by default; empty clears.
 void setPreparacionMientrasVerifica(std::function<void()> preparacion);
 
 // What must be done before the start-up makes its first window (the banner): run once, right

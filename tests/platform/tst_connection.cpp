@@ -910,6 +910,19 @@ private slots:
         QVERIFY(!cn.errors().isEmpty());
         QCOMPARE(nombre("2"), QString("Dos"));
         QCOMPARE(planes(), QString("14/0"));
+        // One the server cannot prepare (its table is not there yet) fails with the server's
+        // word and is not kept: once the table is there, the same text is prepared and answers.
+        const QString luego = "SELECT A FROM LUEGO WHERE A = ?";
+        cn.executeBoundKept(luego, {QString("1")});
+        QVERIFY(!cn.errors().isEmpty());
+        QVERIFY2(cn.errors().first().description.contains("luego", Qt::CaseInsensitive),
+                 qPrintable(cn.errors().first().description));
+        QVERIFY(cn.exec("CREATE TABLE LUEGO (A varchar(5))"));
+        QVERIFY(cn.exec("INSERT INTO LUEGO (A) VALUES ('1')"));
+        auto ahora = cn.executeBoundKept(luego, {QString("1")});
+        QVERIFY2(ahora && cn.errors().isEmpty() && !ahora->eof(),
+                 qPrintable(cn.errors().isEmpty() ? QString("?") : cn.errors().first().description));
+        QCOMPARE(nombre("1"), QString("Uno"));
 
         // Many texts kept: the least used given up, each still answering when sent again.
         for (int i = 0; i < 300; ++i) {

@@ -166,24 +166,31 @@ std::optional<LecturaCfgVarias> lecturaCfgVarias(const QStringList& Campos) {
     // The keys are bound: every call with as many keys sends the same statement, which the
     // connection rewrites and plans once (a window that reads its settings on every load pays a
     // look-up, not a rewrite). The statement names the settings table alone, which no restricted
-    // view stands for: it goes as written. Each key is a look-up of its own, the look-ups joined by
-    // UNION ALL: a list of bound values after IN has SQLite build a temporary index of them on
-    // every run, dearer than the look-ups themselves.
-    // The text for as many keys is made once per settings table (a window's save reads its
-    // settings on every save), and the layer knows it again by its buffer.
+    // view stands for: it goes as written. On SQLite each key is a look-up of its own, the
+    // look-ups joined by UNION ALL: a list of bound values after IN has SQLite build a temporary
+    // index of them on every run, dearer than the look-ups themselves. PostgreSQL plans such a
+    // union branch by branch (the forty-odd keys of a start's read took it some 3 ms a session)
+    // and a list after IN as one look-up: there the keys go in a list.
+    // The text for as many keys is made once per settings table and backend (a window's save
+    // reads its settings on every save), and the layer knows it again by its buffer.
     struct Texto {
         QString tabla;
+        bool lista = false;
         QStringList porCantidad; // by the number of keys
     };
     thread_local Texto hechos;
     const QString tabla = tablaConfiguracion();
-    if (hechos.tabla != tabla) hechos = {tabla, {}};
+    const bool lista = session().gDB->gCnn().backend() == db::Backend::PostgreSQL;
+    if (hechos.tabla != tabla || hechos.lista != lista) hechos = {tabla, lista, {}};
     while (hechos.porCantidad.size() <= Campos.size()) hechos.porCantidad << QString();
     QString& hecho = hechos.porCantidad[Campos.size()];
     if (hecho.isEmpty()) {
-        const QString una = QStringLiteral("SELECT CLAVE, VALOR FROM ") + tabla +
-                            QStringLiteral(" with(nolock)  WHERE CLAVE = ?");
-        hecho = QStringList(Campos.size(), una).join(QLatin1String(" UNION ALL "));
+        const QString desde = QStringLiteral("SELECT CLAVE, VALOR FROM ") + tabla + QStringLiteral(" with(nolock)  WHERE CLAVE ");
+        if (lista)
+            hecho = desde + QStringLiteral("IN (") + QStringList(Campos.size(), QStringLiteral("?")).join(QLatin1String(", ")) +
+                    QLatin1Char(')');
+        else
+            hecho = QStringList(Campos.size(), desde + QStringLiteral("= ?")).join(QLatin1String(" UNION ALL "));
     }
     LecturaCfgVarias l{hecho, {}}; // shares the kept text's buffer
     l.claves.reserve(Campos.size());

@@ -368,15 +368,19 @@ QVariant MSFlexGrid::data(const QModelIndex& index, int role) const {
     }
     case Qt::FontRole: {
         const auto it = m_format.constFind(key(r, c));
-        if (it != m_format.constEnd() && it->bold) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
+        if (it != m_format.constEnd() && it->bold) return negrita();
         return {};
     }
     default: return {};
     }
+}
+
+const QFont& MSFlexGrid::negrita() const {
+    QFont f;
+    f.setBold(true);
+    // A new font object for every question had the view look its font up again each time.
+    if (f != m_negrita || f.resolveMask() != m_negrita.resolveMask()) m_negrita = f;
+    return m_negrita;
 }
 
 QVariant MSFlexGrid::headerData(int section, Qt::Orientation o, int role) const {
@@ -389,11 +393,7 @@ QVariant MSFlexGrid::headerData(int section, Qt::Orientation o, int role) const 
         return b >= 0 ? QVariant(color(quint32(b))) : QVariant(QColor(230, 230, 230));
     }
     case Qt::FontRole:
-        if (o == Qt::Horizontal) {
-            QFont f;
-            f.setBold(true);
-            return f;
-        }
+        if (o == Qt::Horizontal) return negrita();
         return {};
     default: return {};
     }

@@ -5,6 +5,7 @@
 // Row 0 (fixed) holds the captions and column 0 (fixed) the row numbers: the view shows them as
 // its headers. Extra rows (totals) are rows like any other.
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHash>
 #include <QVector>
 #include <functional>
@@ -234,6 +235,10 @@ private:
     qint64 fondo(int r, int c) const;
     qint64 frente(int r, int c) const;
     mutable std::function<void()> m_pendiente;
+    // The bold font of bold cells and of the column captions, as the application's font makes it
+    // now: one font, so that the view's many questions about it find the font it loaded.
+    const QFont& negrita() const;
+    mutable QFont m_negrita;
     void changed();
     void cellChanged(int r, int c);
     // Colours of a run of a row's cells (fore -1: the cells keep their own fore colours).

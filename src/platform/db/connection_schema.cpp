@@ -82,10 +82,14 @@ int limiteDeTexto(QStringView check) {
 // otherwise ask for each table a result first names.
 const char* const kCatalogoPg = "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
                                 // the stored form of the usual check, printed back only when it is another;
-                                // of the stored form only its head and its last node (the limit's constant)
-                                // come: the whole of each was most of what a start read
+                                // of the stored form only its head and its end come: the whole of each was
+                                // most of what a start read. The end is its last 256 characters, which hold
+                                // the whole of the last node whenever limiteDeTexto reads a limit from it (an
+                                // integer constant, its items of bounded length, and the closing location:
+                                // some 210 at most); cut at a length, not by a pattern, which took the
+                                // server half the catalogue's time
                                 "CASE WHEN k.conbin::text LIKE '{OPEXPR :opno 523 %' "
-                                "THEN '{OPEXPR :opno 523 ' || substring(k.conbin::text from '\\{CONST [^{]*$') "
+                                "THEN '{OPEXPR :opno 523 ' || right(k.conbin::text, 256) "
                                 "ELSE pg_get_constraintdef(k.oid) END, c.relkind = 'v', c.oid, a.attnum, "
                                 // a view's column comment: the spelling its creation gave the column
                                 "CASE WHEN c.relkind = 'v' THEN col_description(c.oid, a.attnum) END FROM pg_attribute a "

@@ -3,6 +3,7 @@
 // way while it checks its user); and the connection's own session made ahead of its opening.
 #include "platform/db/lecturaaparte_p.h"
 #include "platform/db/driver.h"
+#include "platform/db/pgfilas_p.h"
 #include <libpq-fe.h>
 #include <future>
 #include <optional>
@@ -41,10 +42,11 @@ std::optional<QList<QStringList>> leerAparte(const QByteArray& conexion, const Q
 }
 
 // The statements in order on a session of their own, each result as the server gave it (null
-// for one that failed or could not be sent).
-std::vector<void*> consultarAparte(const QByteArray& conexion,
-                                   const QList<std::pair<QByteArray, QList<QByteArray>>>& sentencias) {
-    std::vector<void*> out(size_t(sentencias.size()), nullptr);
+// for one that failed or could not be sent), and the names of the columns of the database's own
+// tables they read: the session that takes a result would otherwise look them up itself.
+RespuestasAparte consultarAparte(const QByteArray& conexion, const QList<std::pair<QByteArray, QList<QByteArray>>>& sentencias) {
+    RespuestasAparte out;
+    out.resultados.assign(size_t(sentencias.size()), nullptr);
     PGconn* c = PQconnectdb(conexion.constData());
     if (c && PQstatus(c) == CONNECTION_OK) {
         // The time limit the program's own sessions start with (see leerAparte).
@@ -54,8 +56,18 @@ std::vector<void*> consultarAparte(const QByteArray& conexion,
             std::vector<const char*> punteros;
             for (const QByteArray& v : valores) punteros.push_back(v.constData());
             PGresult* r = PQexecParams(c, sql.constData(), int(punteros.size()), nullptr, punteros.data(), nullptr, nullptr, 0);
-            if (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK) out[size_t(i)] = r;
+            if (PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK) out.resultados[size_t(i)] = r;
             else PQclear(r);
+        }
+        QList<Oid> relaciones;
+        for (void* r : out.resultados)
+            if (r)
+                for (const Oid o : pgfilas::relacionesDe(static_cast<PGresult*>(r)))
+                    if (!relaciones.contains(o)) relaciones.append(o);
+        if (!relaciones.isEmpty()) {
+            PGresult* r = PQexec(c, pgfilas::lecturaColumnas(relaciones).constData());
+            out.columnas = pgfilas::columnasLeidas(r);
+            PQclear(r);
         }
     }
     PQfinish(c);
@@ -149,10 +161,10 @@ Connection::SideReads::~SideReads() {
     for (Consulta& c : consultas) {
         if (!c.tanda) continue;
         if (!c.tanda->leida) {
-            c.tanda->resultados = c.tanda->futuro.get();
+            c.tanda->respuestas = c.tanda->futuro.get();
             c.tanda->leida = true;
         }
-        void*& r = c.tanda->resultados.at(c.indice);
+        void*& r = c.tanda->respuestas.resultados.at(c.indice);
         PQclear(static_cast<PGresult*>(r));
         r = nullptr;
     }
@@ -194,11 +206,13 @@ std::unique_ptr<ResultSet> Connection::takeSideQuery(const QString& sql, const Q
         if (it->clave != clave) continue;
         SideReads::Tanda& t = *it->tanda;
         if (!t.leida) {
-            t.resultados = t.futuro.get();
+            t.respuestas = t.futuro.get();
             t.leida = true;
         }
-        void* r = std::exchange(t.resultados.at(it->indice), nullptr);
-        consultas.erase(it);
+        void* r = std::exchange(t.respuestas.resultados.at(it->indice), nullptr);
+        const std::vector<Driver::KnownColumn> columnas = std::exchange(t.respuestas.columnas, {});
+        consultas.erase(it); // the batch goes with the last of its statements taken
+        if (!columnas.empty()) m_driver->knowColumns(columnas);
         if (!r) return nullptr;
         Error err;
         return m_driver->adoptResult(r, &err);

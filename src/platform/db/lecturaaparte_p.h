@@ -1,12 +1,19 @@
 #pragma once
 // The reads begun on sessions beside a connection (Connection::startSideRead) and their answers.
 #include "platform/db/connection.h"
+#include "platform/db/driver.h"
 #include <future>
 #include <list>
 #include <memory>
 #include <vector>
 
 namespace tv::db {
+
+// What statements run together on a side session answered (see Connection::SideReads::Tanda).
+struct RespuestasAparte {
+    std::vector<void*> resultados;
+    std::vector<Driver::KnownColumn> columnas;
+};
 
 struct Connection::SideReads {
     // A read and what its decoding made of its rows (a QList<QStringList> of the rows as read, for
@@ -18,10 +25,12 @@ struct Connection::SideReads {
     };
     std::list<Decodificada> decodificadas;
     // Statements run together on one side session: their results (PGresult, null when one
-    // failed) in order, each taken at most once; those never taken are freed with these.
+    // failed) in order, each taken at most once; those never taken are freed with these. With
+    // them, the names of the columns of the database's own tables they read, handed to the
+    // connection's driver with the first result taken.
     struct Tanda {
-        std::future<std::vector<void*>> futuro;
-        std::vector<void*> resultados;
+        std::future<RespuestasAparte> futuro;
+        RespuestasAparte respuestas;
         bool leida = false;
     };
     struct Consulta {

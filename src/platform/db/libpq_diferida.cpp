@@ -104,6 +104,9 @@ TV_PQ(int, PQsendQueryParams,
 TV_PQ(PGresult*, PQprepare,
       (PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes),
       (conn, stmtName, query, nParams, paramTypes))
+TV_PQ(int, PQsendPrepare,
+      (PGconn* conn, const char* stmtName, const char* query, int nParams, const Oid* paramTypes),
+      (conn, stmtName, query, nParams, paramTypes))
 TV_PQ(int, PQsendQueryPrepared,
       (PGconn* conn, const char* stmtName, int nParams, const char* const* paramValues, const int* paramLengths,
        const int* paramFormats, int resultFormat),

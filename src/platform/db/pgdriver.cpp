@@ -20,15 +20,13 @@ namespace {
 using namespace pgfilas;
 using namespace pgerrores;
 
-// The first object number PostgreSQL gives an object made in a database (below it, its own).
-constexpr Oid kPrimerObjetoPropio = 16384;
-
 class PostgresDriver final : public Driver {
     // A statement with its values as libpq takes them.
     struct Bound {
         QByteArray text;               // "?" numbered
         QByteArray kept;               // the name it is prepared under, when the session keeps it
         const char* prelude = nullptr; // a setting that goes ahead of it, in the same round trip
+        bool parse = false;            // prepared under `kept` in its own round trip (sendAlone)
         QList<QByteArray> values;
         QList<const char*> ptrs;
     };
@@ -111,14 +109,8 @@ public:
         // Those a statement already looked up stay as it read them.
         QSet<Oid> leidas;
         for (auto it = m_relations.cbegin(); it != m_relations.cend(); ++it) leidas.insert(it.key());
-        for (const KnownColumn& k : columns) {
-            if (k.relation < kPrimerObjetoPropio || k.number <= 0 || leidas.contains(k.relation)) continue;
-            Relation& rel = m_relations[k.relation];
-            rel.name = k.table;
-            rel.columns.insert(k.number, k.name);
-            // as relation() reads a view's spelling
-            if (!k.comment.isEmpty() && k.comment != k.name && k.comment.toUpper() == k.name) rel.spelled.insert(k.number, k.comment);
-        }
+        for (const KnownColumn& k : columns)
+            if (k.relation >= kPrimerObjetoPropio && k.number > 0 && !leidas.contains(k.relation)) m_relations[k.relation].take(k);
     }
 
     std::unique_ptr<ResultSet> adoptResult(void* result, Error* err) override {
@@ -138,7 +130,7 @@ public:
         PGresult* r = nullptr;
         Bound bound;
         if (params) {
-            if (!bind(sqlIn, *params, bound, err)) return nullptr;
+            if (!bind(sqlIn, *params, bound, err, true)) return nullptr;
             r = sendAlone(bound, wait);
             // A kept statement over a table whose columns changed since: outside a transaction
             // (the failure spoilt nothing) prepared afresh and sent again; inside, finish() gives
@@ -148,7 +140,7 @@ public:
                 r = nullptr;
                 olvidarGuardada(bound.kept);
                 bound = Bound();
-                if (!bind(sqlIn, *params, bound, err)) return nullptr;
+                if (!bind(sqlIn, *params, bound, err, true)) return nullptr;
                 r = sendAlone(bound, wait);
             }
         } else if (const QByteArray plan = PQtransactionStatus(m_conn) == PQTRANS_IDLE ? planGuardado(sqlIn) : QByteArray();
@@ -442,8 +434,9 @@ private:
 
     // The values as text, and the statement prepared when the session keeps it; a failed
     // preparation is the statement's failure. The session's plans are made for it as it is sent:
-    // see planFor().
-    bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err) {
+    // see planFor(). `alEnviar`: a statement sent alone (sendAlone) is prepared in its own round
+    // trip, ahead of it, instead of in one of its own.
+    bool bind(const QString& sqlIn, const QVariantList& params, Bound& b, Error* err, bool alEnviar = false) {
         b.text = numbered(sqlIn);
         b.values.reserve(params.size());
         for (const QVariant& v : params) {
@@ -469,14 +462,18 @@ private:
         } else {
             if (m_kept.size() >= kKeptLimit) olvidarGuardada(menosUsada());
             const QByteArray nuevo = "tv_kept_" + QByteArray::number(++m_keptMade);
-            PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
-            const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
-            if (!ok) {
-                *err = resultError(p);
+            if (alEnviar) {
+                b.parse = true; // kept from here; given up if the server refuses it
+            } else {
+                PGresult* p = PQprepare(m_conn, nuevo.constData(), b.text.constData(), int(params.size()), nullptr);
+                const bool ok = p && PQresultStatus(p) == PGRES_COMMAND_OK;
+                if (!ok) {
+                    *err = resultError(p);
+                    PQclear(p);
+                    return false;
+                }
                 PQclear(p);
-                return false;
             }
-            PQclear(p);
             m_kept.insert(b.text, {nuevo, ++m_keptUses});
             b.kept = nuevo;
         }
@@ -519,19 +516,40 @@ private:
     }
     PGresult* resultOf(const Bound& b, StatementWait& wait) { return resultOf(b.prelude, wait); }
 
-    // A statement on its own: one round trip, in a pipeline when a prelude goes with it.
-    PGresult* sendAlone(const Bound& b, StatementWait& wait) {
-        if (!b.prelude) return sendBound(b) ? resultOf(b, wait) : nullptr;
+    // A statement on its own: one round trip, in a pipeline when its preparation or a prelude
+    // goes with it. A preparation the server refused is the statement's failure (the server
+    // skipped what followed it): its name is given up, and `b` keeps none.
+    PGresult* sendAlone(Bound& b, StatementWait& wait) {
+        if (!b.prelude && !b.parse) return sendBound(b) ? resultOf(b, wait) : nullptr;
+        const bool parse = std::exchange(b.parse, false);
+        const auto rehusada = [&](PGresult* p) {
+            if (p && PQresultStatus(p) == PGRES_COMMAND_OK) return false;
+            noPreparada(std::exchange(b.kept, {}));
+            return true;
+        };
         if (!PQenterPipelineMode(m_conn)) {
-            // (Not to be: the session is idle here.) The setting then goes first, on its own.
+            // (Not to be: the session is idle here.) The preparation and the setting then go
+            // first, each on its own.
+            if (parse) {
+                PGresult* p = PQprepare(m_conn, b.kept.constData(), b.text.constData(), int(b.ptrs.size()), nullptr);
+                if (rehusada(p)) return p;
+                PQclear(p);
+            }
             Bound sola = b;
             sola.prelude = nullptr;
-            PQclear(PQexec(m_conn, b.prelude));
-            m_planMode = PlanMode::Unknown; // made again with the next statement's
+            if (b.prelude) {
+                PQclear(PQexec(m_conn, b.prelude));
+                m_planMode = PlanMode::Unknown; // made again with the next statement's
+            }
             return sendBound(sola) ? resultOf(sola, wait) : nullptr;
         }
+        PGresult* preparada = nullptr;
         PGresult* r = nullptr;
-        if (sendBound(b) && PQpipelineSync(m_conn)) {
+        const bool sent =
+            (!parse || PQsendPrepare(m_conn, b.kept.constData(), b.text.constData(), int(b.ptrs.size()), nullptr)) &&
+            sendBound(b) && PQpipelineSync(m_conn);
+        if (sent) {
+            if (parse) preparada = waitResult(&wait);
             r = resultOf(b, wait);
             PQclear(waitResult(&wait)); // the sync's mark
         }
@@ -540,7 +558,19 @@ private:
             while (PGresult* x = PQgetResult(m_conn)) PQclear(x);
             PQexitPipelineMode(m_conn);
         }
+        if (parse && rehusada(sent ? preparada : nullptr) && preparada) std::swap(r, preparada);
+        PQclear(preparada);
         return r;
+    }
+
+    // A name bind() kept for a statement whose preparation the server refused: never made there.
+    void noPreparada(const QByteArray& name) {
+        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+            if (it->name == name) {
+                m_kept.erase(it);
+                break;
+            }
+        m_keptColumns.remove(name);
     }
 
     // The kept statement used longest ago (the session keeps a bounded number).
@@ -865,30 +895,20 @@ private:
         QString name;
         QHash<int, QString> columns;
         QHash<int, QString> spelled;
+        void take(const KnownColumn& k) {
+            name = k.table;
+            columns.insert(k.number, k.name);
+            // a view's column comment that is its name in other letter case: its spelling
+            if (!k.comment.isEmpty() && k.comment != k.name && k.comment.toUpper() == k.name) spelled.insert(k.number, k.comment);
+        }
     };
     // A table's name and column names, read once (again when a column is not known yet).
     const Relation& relation(Oid oid, int attnum) {
         auto it = m_relations.constFind(oid);
         if (it != m_relations.constEnd() && it->columns.contains(attnum)) return *it;
         Relation rel;
-        // A view's column comment that is its name in other letter case is the spelling its
-        // creation gave it (see the rewriter's CREATE VIEW).
-        PGresult* r = PQexec(m_conn, QString("SELECT c.relname, a.attnum, a.attname, CASE WHEN c.relkind = 'v' "
-                                             "THEN col_description(c.oid, a.attnum) END FROM pg_class c JOIN pg_attribute a "
-                                             "ON a.attrelid = c.oid WHERE c.oid = %1 AND a.attnum > 0 AND NOT a.attisdropped")
-                                         .arg(oid)
-                                         .toUtf8()
-                                         .constData());
-        if (r && PQresultStatus(r) == PGRES_TUPLES_OK) {
-            for (int i = 0; i < PQntuples(r); ++i) {
-                rel.name = QString::fromUtf8(PQgetvalue(r, i, 0));
-                const int n = QByteArray(PQgetvalue(r, i, 1)).toInt();
-                const QString name = QString::fromUtf8(PQgetvalue(r, i, 2));
-                rel.columns.insert(n, name);
-                const QString comment = QString::fromUtf8(PQgetvalue(r, i, 3));
-                if (!comment.isEmpty() && comment != name && comment.toUpper() == name) rel.spelled.insert(n, comment);
-            }
-        }
+        PGresult* r = PQexec(m_conn, lecturaColumnas({oid}).constData());
+        for (const KnownColumn& k : columnasLeidas(r)) rel.take(k);
         PQclear(r);
         return *m_relations.insert(oid, rel);
     }

@@ -6,6 +6,41 @@
 
 namespace tv::db::pgfilas {
 
+QByteArray lecturaColumnas(const QList<Oid>& relaciones) {
+    QByteArray lista;
+    for (const Oid o : relaciones) lista += (lista.isEmpty() ? "" : ", ") + QByteArray::number(o);
+    // A view's column comment that is its name in other letter case is the spelling its creation
+    // gave it (see the rewriter's CREATE VIEW).
+    return "SELECT c.oid, c.relname, a.attnum, a.attname, CASE WHEN c.relkind = 'v' THEN col_description(c.oid, a.attnum) "
+           "END FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.oid IN (" +
+           lista + ") AND a.attnum > 0 AND NOT a.attisdropped";
+}
+
+QList<Oid> relacionesDe(const PGresult* r) {
+    QList<Oid> out;
+    for (int c = 0; c < PQnfields(r); ++c) {
+        const Oid o = PQftable(r, c);
+        if (o >= kPrimerObjetoPropio && PQftablecol(r, c) > 0 && !out.contains(o)) out.append(o);
+    }
+    return out;
+}
+
+std::vector<Driver::KnownColumn> columnasLeidas(const PGresult* r) {
+    std::vector<Driver::KnownColumn> out;
+    if (!r || PQresultStatus(r) != PGRES_TUPLES_OK || PQnfields(r) != 5) return out;
+    out.reserve(size_t(PQntuples(r)));
+    for (int i = 0; i < PQntuples(r); ++i) {
+        Driver::KnownColumn k;
+        k.relation = Oid(QByteArray(PQgetvalue(r, i, 0)).toUInt());
+        k.table = QString::fromUtf8(PQgetvalue(r, i, 1));
+        k.number = QByteArray(PQgetvalue(r, i, 2)).toInt();
+        k.name = QString::fromUtf8(PQgetvalue(r, i, 3));
+        k.comment = QString::fromUtf8(PQgetvalue(r, i, 4));
+        out.push_back(std::move(k));
+    }
+    return out;
+}
+
 int adTypeFromOid(Oid oid, int typmod, int* size) {
     *size = 0;
     switch (oid) {

@@ -31,6 +31,17 @@ enum : Oid {
     NAMEOID = 19
 };
 
+// The first object number PostgreSQL gives an object made in a database (below it, its own: the
+// server's catalogues, read by this layer only, whose column names are not looked up).
+inline constexpr Oid kPrimerObjetoPropio = 16384;
+// The statement that reads the relations' names and column names (name, number, column name, a
+// view's column comment) by which a result's columns are traced to their table's.
+QByteArray lecturaColumnas(const QList<Oid>& relaciones);
+// The relations of the database's own that the result's columns come from, each once.
+QList<Oid> relacionesDe(const PGresult* r);
+// lecturaColumnas' rows as the driver takes them beside its own look-ups (knowColumns).
+std::vector<Driver::KnownColumn> columnasLeidas(const PGresult* r);
+
 // The caller's type of a column of that type (and modifier); *size the defined length of a text.
 int adTypeFromOid(Oid oid, int typmod, int* size);
 // A cell of the server's text as a value of the column's type.
