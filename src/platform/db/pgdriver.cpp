@@ -588,12 +588,7 @@ private:
     // Gives up a kept statement: the server's copy let go (unless the transaction has failed,
     // when it stays unused until the session ends), its text prepared again when next sent.
     void olvidarGuardada(const QByteArray& name) {
-        for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-            if (it->name == name) {
-                m_kept.erase(it);
-                break;
-            }
-        m_keptColumns.remove(name);
+        noPreparada(name);
         if (PQtransactionStatus(m_conn) != PQTRANS_INERROR) PQclear(PQexec(m_conn, ("DEALLOCATE " + name).constData()));
     }
 
