@@ -150,13 +150,13 @@ bool FrmMaClientes::fijosVigentes() const {
     return true;
 }
 
-void FrmMaClientes::blanquearCajas(int Desde) {
+void FrmMaClientes::blanquearCajas(int Desde, const QSet<const QWidget*>& salvo) {
     if (!fijosVigentes()) {
         gTextos().ClsInicializa(*this, qint16(Desde));
         return;
     }
     if (!m_enBlanco) m_enBlanco = std::make_unique<CajasEnBlanco>(*this);
-    m_enBlanco->blanquear(qint16(Desde));
+    m_enBlanco->blanquear(qint16(Desde), salvo);
 }
 
 ArregloControles FrmMaClientes::arregloFicha(const QString& nombre) const {

@@ -629,8 +629,9 @@ private:
     // The table and connection the boxes' lengths were last taken from, as above (empty: none).
     mutable QString m_limitadas;
     bool fijosVigentes() const; // whether the kept arrays stand (forgetting them when they do not)
-    // Blanks the boxes from index Desde and the description labels (Dll_Texto::ClsInicializa).
-    void blanquearCajas(int Desde);
+    // Blanks the boxes from index Desde and the description labels (Dll_Texto::ClsInicializa),
+    // but for those in salvo while the kept arrays stand (the caller writes them next).
+    void blanquearCajas(int Desde, const QSet<const QWidget*>& salvo = {});
     ArregloControles arregloFicha(const QString& nombre) const;
     // The boxes of txtFields with the column each one shows, as an account fills them: made once
     // per card and made again only when a box or the column it is bound to changes.

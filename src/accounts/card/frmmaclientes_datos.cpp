@@ -584,9 +584,13 @@ void FrmMaClientes::AsignarDatos() {
         m_cuentaLeida = std::exchange(m_cuentaPorMostrar, nullptr);
     }
     inicializacontratos();
-    ponerValoresLimpios();
+    // A box the account's row fills is not blanked first: the fill writes every one of them
+    // (blanking first would only check or lay out each box twice); the rest start blank.
+    const EnlaceCajas& enlace = enlaceCampos();
+    blanquearCajas(1, enlace.escritas(rs));
+    ponerValoresLimpios(true);
     const QString codigo = col(rs, QStringLiteral("codigo"));
-    gTextos().ClsAsignarDatos(enlaceCampos(), rs);
+    gTextos().ClsAsignarDatos(enlace, rs);
 
     QStringList alertasActivas;
     db::Recordset comp = leerCompanerosCuenta(long(utilSesion().numberOf(TxtSucursal->text())), codigo, alertasActivas);

@@ -254,6 +254,16 @@ EnlaceCajas::EnlaceCajas(const ArregloControles& texto) {
     m_columnas = db::PosicionesColumnas(campos);
 }
 
+QSet<const QWidget*> EnlaceCajas::escritas(const db::Recordset& LRCS) const {
+    QSet<const QWidget*> s;
+    if (!LRCS.isOpen() || LRCS.bof() || LRCS.eof()) return s;
+    const QList<int>& columnas = m_columnas.en(LRCS);
+    s.reserve(m_cajas.size());
+    for (qsizetype i = 0; i < m_cajas.size(); ++i)
+        if (columnas.at(i) >= 0 && m_cajas.at(i).w) s.insert(m_cajas.at(i).w.data());
+    return s;
+}
+
 void Dll_Texto::ClsAsignarDatos(const ArregloControles& texto, db::Recordset& LRCS) {
     if (!LRCS.isOpen() || LRCS.bof() || LRCS.eof()) return;
     ClsAsignarDatos(EnlaceCajas(texto), LRCS);
@@ -298,9 +308,9 @@ CajasEnBlanco::CajasEnBlanco(const QWidget& Formular, const QString& NombreLabel
     }
 }
 
-void CajasEnBlanco::blanquear(qint16 Desde) const {
+void CajasEnBlanco::blanquear(qint16 Desde, const QSet<const QWidget*>& salvo) const {
     for (const Caja& c : m_cajas)
-        if (c.w && (!c.porIndice || c.indice >= Desde)) setTextoControl(c.w, QString());
+        if (c.w && (!c.porIndice || c.indice >= Desde) && !salvo.contains(c.w.data())) setTextoControl(c.w, QString());
 }
 
 void Dll_Texto::ClsInicializa(QWidget& Formular, qint16 Desde, const QString& NombreLabel, const QString& SoloObjeto) {

@@ -13,6 +13,7 @@
 #include "ui/registro/controles.h"
 #include "platform/util.h"
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -35,6 +36,8 @@ class EnlaceCajas {
 public:
     EnlaceCajas() = default;
     explicit EnlaceCajas(const ArregloControles& texto);
+    // The boxes ClsAsignarDatos writes from the recordset's current row (none off a row).
+    QSet<const QWidget*> escritas(const db::Recordset& LRCS) const;
 
 private:
     friend class Dll_Texto;
@@ -55,8 +58,9 @@ class CajasEnBlanco {
 public:
     CajasEnBlanco() = default;
     explicit CajasEnBlanco(const QWidget& Formular, const QString& NombreLabel = QStringLiteral(".."));
-    // Blanks them, the elements of txtFields from index Desde on.
-    void blanquear(qint16 Desde) const;
+    // Blanks them, the elements of txtFields from index Desde on; those in salvo are left as
+    // they stand (the caller writes them next).
+    void blanquear(qint16 Desde, const QSet<const QWidget*>& salvo = {}) const;
 
 private:
     struct Caja {
