@@ -144,6 +144,8 @@ bool FrmMaClientes::fijosVigentes() const {
         m_cajasLeidas = false;
         m_enBlanco.reset();
         m_conDerechos.reset();
+        m_descritas.reset();
+        m_enlaceVigente = false;
         m_limitadas.clear();
         m_generacionFijos = generacionRegistro();
     }

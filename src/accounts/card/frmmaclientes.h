@@ -626,6 +626,15 @@ private:
     mutable std::unique_ptr<CajasEnBlanco> m_enBlanco;
     // The controls a supplier's rights switch on or off (AplicarPermisosUsuario), found as above.
     mutable std::optional<QList<QPointer<QWidget>>> m_conDerechos;
+    // The boxes MostrarDescripciones describes, each with its column and the labels its
+    // description may go to, found as above.
+    struct CajaDescrita {
+        QPointer<QWidget> caja;
+        QString campo;
+        QList<QPointer<QWidget>> etiquetas;
+    };
+    mutable std::optional<QList<CajaDescrita>> m_descritas;
+    QList<CajaDescrita> cajasDescritas() const;
     // The table and connection the boxes' lengths were last taken from, as above (empty: none).
     mutable QString m_limitadas;
     bool fijosVigentes() const; // whether the kept arrays stand (forgetting them when they do not)
@@ -638,6 +647,7 @@ private:
     EnlaceCajas m_enlaceCampos;
     QList<QPointer<QWidget>> m_enlaceCajas;
     QStringList m_enlaceColumnas;
+    mutable bool m_enlaceVigente = false; // found again since the kept arrays were last found
     const EnlaceCajas& enlaceCampos();
     friend struct ArreglosFijos;
     friend class GrabacionCuenta; // the save reads what the card showed and its captions

@@ -475,6 +475,11 @@ void FrmMaClientes::InicializaDetalle() {
 }
 
 const EnlaceCajas& FrmMaClientes::enlaceCampos() {
+    asegurarCarga();
+    // While the kept arrays stand no box has been registered or bound anew since it was checked.
+    const bool fijos = fijosVigentes();
+    if (fijos && m_enlaceVigente) return m_enlaceCampos;
+    m_enlaceVigente = fijos;
     const ArregloControles cajas = txtFields();
     QList<QWidget*> ahora;
     QStringList columnas;

@@ -515,8 +515,7 @@ static bool tagDeDescripcion(const QString& tag) {
            up.startsWith(QLatin1String("V_MA_")) || up.startsWith(QLatin1String("FIS_"));
 }
 
-void FrmMaClientes::MostrarDescripciones() {
-    QString sinMensaje;
+QList<FrmMaClientes::CajaDescrita> FrmMaClientes::cajasDescritas() const {
     // The description labels by their tag, read once for the whole card: a box's description
     // looks at the labels of its own table alone (and a principal account's at the suppliers'),
     // each label at its place in the array, not at every label again for each box.
@@ -524,8 +523,9 @@ void FrmMaClientes::MostrarDescripciones() {
     QHash<QString, QList<qsizetype>> porTag;
     for (qsizetype i = 0; i < todas.size(); ++i) porTag[tagControl(todas[i]).trimmed().toCaseFolded()] << i;
     const QList<qsizetype> deProveedores = porTag.value(QStringLiteral("vt_proveedores"));
+    QList<CajaDescrita> descritas;
     for (QWidget* box : txtFields().elementos()) {
-        if (!box || tagControl(box).trimmed().isEmpty() || textoControl(box).trimmed().isEmpty()) continue;
+        if (!box || tagControl(box).trimmed().isEmpty()) continue;
         // A box tagged otherwise (a date's, say) would walk every label for nothing.
         const QString campo = dataField(box);
         const QWidget* propia = caja(campo);
@@ -538,10 +538,29 @@ void FrmMaClientes::MostrarDescripciones() {
             std::sort(posiciones.begin(), posiciones.end());
             posiciones.erase(std::unique(posiciones.begin(), posiciones.end()), posiciones.end());
         }
+        CajaDescrita d{box, campo, {}};
+        d.etiquetas.reserve(posiciones.size());
+        for (qsizetype i : std::as_const(posiciones)) d.etiquetas << todas[i];
+        descritas << d;
+    }
+    return descritas;
+}
+
+void FrmMaClientes::MostrarDescripciones() {
+    QString sinMensaje;
+    // Which boxes are described and by which labels stays as the card's controls stand: found
+    // once while the kept arrays stand, not on every account shown.
+    const bool fijos = fijosVigentes();
+    if (!fijos || !m_descritas) m_descritas = cajasDescritas();
+    const QList<CajaDescrita> descritas = *m_descritas;
+    if (!fijos) m_descritas.reset();
+    for (const CajaDescrita& d : descritas) {
+        if (!d.caja || textoControl(d.caja).trimmed().isEmpty()) continue;
         QList<QWidget*> etiquetas;
-        etiquetas.reserve(posiciones.size());
-        for (qsizetype i : std::as_const(posiciones)) etiquetas << todas[i];
-        MostrarDescripcion(campo, sinMensaje, false, &etiquetas);
+        etiquetas.reserve(d.etiquetas.size());
+        for (const QPointer<QWidget>& l : d.etiquetas)
+            if (l) etiquetas << l.data();
+        MostrarDescripcion(d.campo, sinMensaje, false, &etiquetas);
     }
 }
 
