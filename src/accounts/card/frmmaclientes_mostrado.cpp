@@ -103,8 +103,12 @@ QList<QWidget*> FrmMaClientes::cajasMostradas() const {
 }
 
 void FrmMaClientes::tomarLoMostrado() {
-    m_mostrado.clear();
-    for (QWidget* w : cajasMostradas()) m_mostrado.insert(w, estadoMostrado(w));
+    const QList<QWidget*> cajas = cajasMostradas();
+    // Made whole at once: a hash grown box by box is laid out again several times on every open.
+    QHash<const QWidget*, QString> mostrado;
+    mostrado.reserve(cajas.size());
+    for (QWidget* w : cajas) mostrado.insert(w, estadoMostrado(w));
+    m_mostrado = std::move(mostrado);
 }
 
 bool FrmMaClientes::sinTocar(std::initializer_list<const QWidget*> cajas) const {

@@ -569,6 +569,10 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
     QWidget* box = caja(Campo);
     if (!box) return;
     const QString valor = textoControl(box).trimmed();
+    // The box's own tag and whether the box shows are the same for every label: taken once, the
+    // showing only once a label of its table is met.
+    const QString tagCaja = tagControl(box).trimmed();
+    std::optional<bool> visible;
     QString tabla;
     try {
         for (QWidget* w : etiquetas ? *etiquetas : lblDetalle().elementos()) {
@@ -587,7 +591,9 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
             if (tag.isEmpty() || !(up.startsWith(QLatin1String("TA_")) || up.startsWith(QLatin1String("V_TA_")) ||
                                    up.startsWith(QLatin1String("V_MA_")) || up.startsWith(QLatin1String("FIS_"))))
                 continue;
-            if (!visibleEnFicha(box) || tagControl(box).trimmed().compare(tag, Qt::CaseInsensitive) != 0) continue;
+            if (tagCaja.compare(tag, Qt::CaseInsensitive) != 0) continue;
+            if (!visible) visible = visibleEnFicha(box);
+            if (!*visible) continue;
             QString clave = QStringLiteral("CODIGO");
             QString extra;
             tabla = tag;
@@ -639,8 +645,9 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
                         d = dato("Descripcion");
                     } else d = dato("DESCRIPCION");
                     if (poner) {
-                        l->setText(tipoTitulo(d));
-                        l->setToolTip(tipoTitulo(d));
+                        const QString titulo = tipoTitulo(d);
+                        l->setText(titulo);
+                        l->setToolTip(titulo);
                     }
                     bdSesion().CierraRecordset(rs);
                 } else {
