@@ -145,6 +145,7 @@ bool FrmMaClientes::fijosVigentes() const {
         m_enBlanco.reset();
         m_conDerechos.reset();
         m_descritas.reset();
+        m_casillas.reset();
         m_enlaceVigente = false;
         m_limitadas.clear();
         m_generacionFijos = generacionRegistro();

@@ -635,6 +635,15 @@ private:
     };
     mutable std::optional<QList<CajaDescrita>> m_descritas;
     QList<CajaDescrita> cajasDescritas() const;
+    // The check boxes mostrarCasillas fills, each with how its column is shown, and where the
+    // columns stand in the account's row, found as above.
+    enum class FormaCasilla : quint8 { SinOC, SobresPorOP, Local, Compartido, Objetivo, General };
+    struct Casillas {
+        QList<QPair<QPointer<QCheckBox>, FormaCasilla>> lista;
+        db::PosicionesColumnas columnas;
+    };
+    mutable std::optional<Casillas> m_casillas;
+    Casillas casillasMostradas() const;
     // The table and connection the boxes' lengths were last taken from, as above (empty: none).
     mutable QString m_limitadas;
     bool fijosVigentes() const; // whether the kept arrays stand (forgetting them when they do not)

@@ -645,27 +645,59 @@ void FrmMaClientes::mostrarListaMonedaYClase(const db::Recordset& rs, const db::
 
 // The check boxes by their columns; the mode's own boxes only in their mode, and a branch row
 // leaves the account's general flags as they stand.
-void FrmMaClientes::mostrarCasillas(const db::Recordset& rs) {
-    const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
+FrmMaClientes::Casillas FrmMaClientes::casillasMostradas() const {
+    Casillas r;
+    QStringList campos;
     for (QWidget* w : ChkFields().elementos()) {
         auto* c = static_cast<QCheckBox*>(w);
         const QString campo = dataField(c);
-        const QVariant v = rs.value(campo);
-        if (igualTextoRecortado(campo, "FCC_Sin_OC")) {
+        FormaCasilla f = FormaCasilla::General;
+        if (igualTextoRecortado(campo, "FCC_Sin_OC")) f = FormaCasilla::SinOC;
+        else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) f = FormaCasilla::SobresPorOP;
+        else if (igualTextoRecortado(campo, "ProveedorLocal")) f = FormaCasilla::Local;
+        else if (igualTextoRecortado(campo, "ProveedorCompartido")) f = FormaCasilla::Compartido;
+        else if (igualTextoRecortado(campo, "OBJETIVO")) f = FormaCasilla::Objetivo;
+        r.lista.append({c, f});
+        campos << campo;
+    }
+    r.columnas = db::PosicionesColumnas(campos);
+    return r;
+}
+
+void FrmMaClientes::mostrarCasillas(const db::Recordset& rs) {
+    const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
+    // Each box's column and how it is shown stay as the card's controls stand: found once while
+    // the kept arrays stand, the columns' places once for the row's columns.
+    const bool fijos = fijosVigentes();
+    if (!fijos || !m_casillas) m_casillas = casillasMostradas();
+    Casillas& casillas = *m_casillas;
+    const QList<int> columnas = casillas.columnas.en(rs);
+    const auto lista = casillas.lista;
+    if (!fijos) m_casillas.reset();
+    for (qsizetype i = 0; i < lista.size(); ++i) {
+        QCheckBox* c = lista.at(i).first;
+        if (!c) continue;
+        const QVariant v = rs.value(columnas.at(i));
+        switch (lista.at(i).second) {
+        case FormaCasilla::SinOC:
             c->setChecked(false);
             if (utilSesion().textOf(v).isEmpty())
                 c->setChecked(!pClientes && !CfgEsSiRecortado(cfg(QStringLiteral("OC_PorOmision"))));
             else c->setChecked(activoDatos(v));
-        } else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) {
+            break;
+        case FormaCasilla::SobresPorOP:
             if (!pClientes) c->setChecked(activoDatos(v));
-        } else if (igualTextoRecortado(campo, "ProveedorLocal")) {
-            c->setChecked(activoDatos(v));
-        } else if (igualTextoRecortado(campo, "ProveedorCompartido")) {
+            break;
+        case FormaCasilla::Local: c->setChecked(activoDatos(v)); break;
+        case FormaCasilla::Compartido:
             if (CfgEsSiRecortado(cfg(QStringLiteral("retail"))) && !pClientes) c->setChecked(activoDatos(v));
-        } else if (igualTextoRecortado(campo, "OBJETIVO")) {
+            break;
+        case FormaCasilla::Objetivo:
             if (pClientes) c->setChecked(activoDatos(v));
-        } else if (!sucursal) {
-            c->setChecked(activoDatos(v));
+            break;
+        case FormaCasilla::General:
+            if (!sucursal) c->setChecked(activoDatos(v));
+            break;
         }
     }
     if (QCheckBox* obj = chkDe(QStringLiteral("OBJETIVO")))
