@@ -572,6 +572,10 @@ void FrmMaClientes::MostrarDescripcion(const QString& Campo, QString& Mensaje, b
     // The box's own tag and whether the box shows are the same for every label: taken once, the
     // showing only once a label of its table is met.
     const QString tagCaja = tagControl(box).trimmed();
+    // Only a label of the box's own code table takes a description, and only a principal
+    // account's box fills the suppliers' labels: a box of neither (the account's code, say) has
+    // no label to walk.
+    if (!tagDeDescripcion(tagCaja) && !igualTextoRecortado(Campo, "CuentaPrincipal")) return;
     std::optional<bool> visible;
     QString tabla;
     try {
