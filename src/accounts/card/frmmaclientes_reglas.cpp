@@ -734,8 +734,10 @@ void FrmMaClientes::AplicarPermisosUsuario(const QString& usuario) {
     QList<QPointer<QWidget>> ahora;
     if (!fijosVigentes()) ahora = conDerechos();
     else if (!m_conDerechos) m_conDerechos = conDerechos();
+    // Only a control whose own setting changes is told: most keep theirs from one supplier to the next.
     for (const QPointer<QWidget>& w : std::as_const(m_conDerechos && fijosVigentes() ? *m_conDerechos : ahora))
-        if (w) w->setEnabled(general || siempre.contains(w.data()));
+        if (const bool si = general || siempre.contains(w.data()); w && w->testAttribute(Qt::WA_ForceDisabled) == si)
+            w->setEnabled(si);
     if (!general) SSTab3->setCurrentIndex(2);
 
     for (const char* c : {"IDCOND_Cpra_Vta", "Descuento", "dto1", "Dto2", "Dto3", "LIMITE_CREDITO", "IdLista"})
