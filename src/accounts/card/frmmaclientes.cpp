@@ -202,6 +202,26 @@ QWidget* FrmMaClientes::caja(const QString& campo) const {
     return nullptr;
 }
 
+// The check boxes with how each shows its column (mostrarCasillas), and their columns.
+FrmMaClientes::Casillas FrmMaClientes::casillasMostradas() const {
+    Casillas r;
+    QStringList campos;
+    for (QWidget* w : ChkFields().elementos()) {
+        auto* c = static_cast<QCheckBox*>(w);
+        const QString campo = dataField(c);
+        FormaCasilla f = FormaCasilla::General;
+        if (igualTextoRecortado(campo, "FCC_Sin_OC")) f = FormaCasilla::SinOC;
+        else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) f = FormaCasilla::SobresPorOP;
+        else if (igualTextoRecortado(campo, "ProveedorLocal")) f = FormaCasilla::Local;
+        else if (igualTextoRecortado(campo, "ProveedorCompartido")) f = FormaCasilla::Compartido;
+        else if (igualTextoRecortado(campo, "OBJETIVO")) f = FormaCasilla::Objetivo;
+        r.lista.append({c, f});
+        campos << campo;
+    }
+    r.columnas = db::PosicionesColumnas(campos);
+    return r;
+}
+
 QCheckBox* FrmMaClientes::chkDe(const QString& campo) const {
     for (QWidget* w : ChkFields().elementos())
         if (dataField(w).compare(campo, Qt::CaseInsensitive) == 0) return qobject_cast<QCheckBox*>(w);

@@ -645,25 +645,6 @@ void FrmMaClientes::mostrarListaMonedaYClase(const db::Recordset& rs, const db::
 
 // The check boxes by their columns; the mode's own boxes only in their mode, and a branch row
 // leaves the account's general flags as they stand.
-FrmMaClientes::Casillas FrmMaClientes::casillasMostradas() const {
-    Casillas r;
-    QStringList campos;
-    for (QWidget* w : ChkFields().elementos()) {
-        auto* c = static_cast<QCheckBox*>(w);
-        const QString campo = dataField(c);
-        FormaCasilla f = FormaCasilla::General;
-        if (igualTextoRecortado(campo, "FCC_Sin_OC")) f = FormaCasilla::SinOC;
-        else if (igualTextoRecortado(campo, "EmiteSobresPorOP")) f = FormaCasilla::SobresPorOP;
-        else if (igualTextoRecortado(campo, "ProveedorLocal")) f = FormaCasilla::Local;
-        else if (igualTextoRecortado(campo, "ProveedorCompartido")) f = FormaCasilla::Compartido;
-        else if (igualTextoRecortado(campo, "OBJETIVO")) f = FormaCasilla::Objetivo;
-        r.lista.append({c, f});
-        campos << campo;
-    }
-    r.columnas = db::PosicionesColumnas(campos);
-    return r;
-}
-
 void FrmMaClientes::mostrarCasillas(const db::Recordset& rs) {
     const bool sucursal = igualTextoRecortado(VistaCuentas, "MA_CUENTASSUC");
     // Each box's column and how it is shown stay as the card's controls stand: found once while
