@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QUuid>
@@ -50,12 +51,19 @@ namespace {
 // A box that takes a code of a code table. Masks and the look-ups that only help to type a free
 // text (streets, towns, postal codes) are not codes.
 bool cajaDeCodigo(const QWidget* w) {
+    // Looked up once, letter case ignored (asked of every box a save writes).
+    using grabacion::NombreColumna;
+    static const QSet<NombreColumna> libres = {
+        NombreColumna{QStringLiteral("FECHA")},
+        NombreColumna{QStringLiteral("FMTHORA")},
+        NombreColumna{QStringLiteral("FMTPATENTE")},
+        NombreColumna{QStringLiteral("ta_codigospostales")},
+        NombreColumna{QStringLiteral("VT_MAPINFO_CALLES")},
+        NombreColumna{QStringLiteral("MAPINFO_LOCALIDADES")},
+        NombreColumna{QStringLiteral("MAPINFO_LOCALIDADESCP")},
+    };
     const QString tag = tagControl(w).trimmed();
-    if (tag.isEmpty()) return false;
-    for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES",
-                              "MAPINFO_LOCALIDADESCP"})
-        if (igualTextoRecortado(tag, libre)) return false;
-    return true;
+    return !tag.isEmpty() && !libres.contains(NombreColumna{tag});
 }
 
 } // namespace
@@ -437,7 +445,11 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     if (g.vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(g.nSucursal));
     QStringList intactas;
-    for (QWidget* w : txtFields().elementos()) {
+    const QList<QWidget*> cajas = txtFields().elementos(), casillas = ChkFields().elementos();
+    // A column for every box, check and custom value at most, each put among those put before.
+    datos.reservar(cajas.size() + casillas.size() + MSFlexGrid5->rowCount() + 3);
+    intactas.reserve(datos.nombres.capacity());
+    for (QWidget* w : cajas) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         // A box given its default by this save counts as typed.
@@ -473,7 +485,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         }
     }
     if (g.vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
-    for (QWidget* w : ChkFields().elementos()) {
+    for (QWidget* w : casillas) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty() || igualTextoRecortado(campo, "BLOQUEO") ||
             (pClientes && igualTextoRecortado(campo, "LIMITE_CREDITO")))

@@ -75,6 +75,12 @@ void Columnas::poner(const QString& nombre, const QVariant& v) {
     valores << v;
 }
 
+void Columnas::reservar(qsizetype n) {
+    nombres.reserve(n);
+    valores.reserve(n);
+    indice.reserve(n);
+}
+
 int estadoCheck(const QCheckBox* c) {
     switch (c->checkState()) {
     case Qt::Unchecked: return 0;

@@ -60,6 +60,8 @@ struct Columnas {
     // those put before.
     QHash<NombreColumna, int> indice;
     void poner(const QString& nombre, const QVariant& v);
+    // Room for n columns, put without growing the lists and the index on the way.
+    void reservar(qsizetype n);
     // The same without the columns named.
     Columnas sin(const QStringList& quitar) const;
 };
