@@ -440,6 +440,22 @@ TratoCaja tratoCaja(const QString& campo) {
 
 } // namespace
 
+// What a save finds of each box of the card the same on every save: how the additional row takes
+// its column, whether it takes a code, and where its column stands among the table's. Found again
+// for a box whose column or tag changed, and for all of them when the table's columns were read
+// anew.
+struct PlanCajasGrabacion {
+    struct Caja {
+        const QWidget* w = nullptr;
+        QString campo, tag;
+        int trato = 0; // a TratoCaja (kept out of this file's own names)
+        bool codigo = false;
+        int posicion = -1; // none: looked for by name on every save
+    };
+    std::shared_ptr<const grabacion::IndiceColumnas> columnas;
+    QList<Caja> cajas;
+};
+
 bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     Columnas clave, datos, nueva;
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
@@ -449,13 +465,23 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     // A column for every box, check and custom value at most, each put among those put before.
     datos.reservar(cajas.size() + casillas.size() + MSFlexGrid5->rowCount() + 3);
     intactas.reserve(datos.nombres.capacity());
-    for (QWidget* w : cajas) {
+    const std::shared_ptr<const grabacion::IndiceColumnas> indice = g.indiceColumnas(g.tabla);
+    if (!m_planCajas) m_planCajas = std::make_shared<PlanCajasGrabacion>();
+    PlanCajasGrabacion& plan = *m_planCajas;
+    if (plan.columnas != indice || plan.cajas.size() != cajas.size()) plan = {indice, QList<PlanCajasGrabacion::Caja>(cajas.size())};
+    for (qsizetype k = 0; k < cajas.size(); ++k) {
+        QWidget* w = cajas.at(k);
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         // A box given its default by this save counts as typed.
         if ((g.defaults.isEmpty() || !g.defaults.contains(campo.toUpper())) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
-        const TratoCaja trato = tratoCaja(campo);
+        PlanCajasGrabacion::Caja& p = plan.cajas[k];
+        if (const QString tag = tagControl(w); p.w != w || p.campo != campo || p.tag != tag) {
+            const bool conColumnas = indice && !indice->lista.isEmpty();
+            p = {w, campo, tag, int(tratoCaja(campo)), cajaDeCodigo(w), conColumnas ? indice->posicion(campo) : -1};
+        }
+        const TratoCaja trato = TratoCaja(p.trato);
         if (trato == TratoCaja::Aparte) continue;
         if (trato == TratoCaja::CuentaPrincipal || trato == TratoCaja::RazonSocial) {
             if (g.vistaSucursal)
@@ -463,7 +489,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
                                                                    : grabacion::textoONulo(t));
             continue;
         }
-        const db::ColumnInfo* c = g.columna(g.tabla, campo);
+        const db::ColumnInfo* c = p.posicion >= 0 ? &indice->lista.at(p.posicion) : g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         if (trato == TratoCaja::Recortada) {
             datos.poner(c->name, grabacion::textoONulo(t.trimmed()));
@@ -477,7 +503,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             if (c->definedSize > 0 && o.size() > c->definedSize) return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
             datos.poner(c->name, grabacion::textoONulo(o));
         } else {
-            const QVariant v = grabacion::valorDeColumna(*c, t, cajaDeCodigo(w));
+            const QVariant v = grabacion::valorDeColumna(*c, t, p.codigo);
             // A text longer than its column is refused naming its box, not cut.
             if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
                 return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);

@@ -202,6 +202,11 @@ bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
                   QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
 }
 
+std::shared_ptr<const IndiceColumnas> Grabacion::indiceColumnas(const QString& tabla) {
+    indice(tabla);
+    return m_ultimo;
+}
+
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {
     const IndiceColumnas& h = indice(tabla);
     if (h.lista.isEmpty()) return nullptr;
