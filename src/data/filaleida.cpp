@@ -96,10 +96,17 @@ QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, co
     if (antes->existe != ahora->existe) return columnas;
     QStringList cambiadas;
     if (!antes->existe) return cambiadas;
+    // A column missing from a read is read as null.
+    static const QVariant ninguno;
+    const auto valor = [](const FilaLeida* f, const QString& k) {
+        const auto it = f->valores.constFind(k);
+        return it == f->valores.cend() ? &ninguno : &*it;
+    };
     for (const QString& c : columnas) {
-        // The column's key made once for both rows (a save compares every column it writes).
+        // The column's key made once for both rows (a save compares every column it writes); the
+        // values compared where they stand, not copied.
         const QString k = c.trimmed().toUpper();
-        if (!mismoValorLeido(antes->valores.value(k), ahora->valores.value(k))) cambiadas << c.trimmed();
+        if (!mismoValorLeido(*valor(antes, k), *valor(ahora, k))) cambiadas << c.trimmed();
     }
     return cambiadas;
 }

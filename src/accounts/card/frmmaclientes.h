@@ -43,6 +43,7 @@ namespace tv {
 class BarraEstado;
 class BusquedaCodigo;
 class GrabacionCuenta;
+struct PlanCajasGrabacion;
 
 // A copy into the second database made: its account and the mark of the save whose owed row it
 // answers.
@@ -280,6 +281,8 @@ private:
     // The save button clears the card once it saved: what the card shows of the saved account is
     // then taken only if the card is kept after all (m_mostradoDebido: not taken yet).
     bool m_limpiaAlGrabar = false, m_mostradoDebido = false;
+    // What the save finds of each box alike on every save (frmmaclientes_grabar.cpp).
+    std::shared_ptr<PlanCajasGrabacion> m_planCajas;
     void tomarLoMostradoDebido();
     // The related documents as read, by their row's id: the path and the comment.
     QHash<qlonglong, QPair<QString, QString>> m_documentosLeidos;

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QUuid>
@@ -50,12 +51,19 @@ namespace {
 // A box that takes a code of a code table. Masks and the look-ups that only help to type a free
 // text (streets, towns, postal codes) are not codes.
 bool cajaDeCodigo(const QWidget* w) {
+    // Looked up once, letter case ignored (asked of every box a save writes).
+    using grabacion::NombreColumna;
+    static const QSet<NombreColumna> libres = {
+        NombreColumna{QStringLiteral("FECHA")},
+        NombreColumna{QStringLiteral("FMTHORA")},
+        NombreColumna{QStringLiteral("FMTPATENTE")},
+        NombreColumna{QStringLiteral("ta_codigospostales")},
+        NombreColumna{QStringLiteral("VT_MAPINFO_CALLES")},
+        NombreColumna{QStringLiteral("MAPINFO_LOCALIDADES")},
+        NombreColumna{QStringLiteral("MAPINFO_LOCALIDADESCP")},
+    };
     const QString tag = tagControl(w).trimmed();
-    if (tag.isEmpty()) return false;
-    for (const char* libre : {"FECHA", "FMTHORA", "FMTPATENTE", "ta_codigospostales", "VT_MAPINFO_CALLES", "MAPINFO_LOCALIDADES",
-                              "MAPINFO_LOCALIDADESCP"})
-        if (igualTextoRecortado(tag, libre)) return false;
-    return true;
+    return !tag.isEmpty() && !libres.contains(NombreColumna{tag});
 }
 
 } // namespace
@@ -432,18 +440,48 @@ TratoCaja tratoCaja(const QString& campo) {
 
 } // namespace
 
+// What a save finds of each box of the card the same on every save: how the additional row takes
+// its column, whether it takes a code, and where its column stands among the table's. Found again
+// for a box whose column or tag changed, and for all of them when the table's columns were read
+// anew.
+struct PlanCajasGrabacion {
+    struct Caja {
+        const QWidget* w = nullptr;
+        QString campo, tag;
+        int trato = 0; // a TratoCaja (kept out of this file's own names)
+        bool codigo = false;
+        int posicion = -1; // none: looked for by name on every save
+    };
+    std::shared_ptr<const grabacion::IndiceColumnas> columnas;
+    QList<Caja> cajas;
+};
+
 bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     Columnas clave, datos, nueva;
     clave.poner(QStringLiteral("CODIGO"), g.codigo);
     if (g.vistaSucursal) clave.poner(QStringLiteral("SUCURSAL"), qlonglong(g.nSucursal));
     QStringList intactas;
-    for (QWidget* w : txtFields().elementos()) {
+    const QList<QWidget*> cajas = txtFields().elementos(), casillas = ChkFields().elementos();
+    // A column for every box, check and custom value at most, each put among those put before.
+    datos.reservar(cajas.size() + casillas.size() + MSFlexGrid5->rowCount() + 3);
+    intactas.reserve(datos.nombres.capacity());
+    const std::shared_ptr<const grabacion::IndiceColumnas> indice = g.indiceColumnas(g.tabla);
+    if (!m_planCajas) m_planCajas = std::make_shared<PlanCajasGrabacion>();
+    PlanCajasGrabacion& plan = *m_planCajas;
+    if (plan.columnas != indice || plan.cajas.size() != cajas.size()) plan = {indice, QList<PlanCajasGrabacion::Caja>(cajas.size())};
+    for (qsizetype k = 0; k < cajas.size(); ++k) {
+        QWidget* w = cajas.at(k);
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         // A box given its default by this save counts as typed.
         if ((g.defaults.isEmpty() || !g.defaults.contains(campo.toUpper())) && g.intacta({w})) intactas << campo;
         const QString t = g.valorCaja(w);
-        const TratoCaja trato = tratoCaja(campo);
+        PlanCajasGrabacion::Caja& p = plan.cajas[k];
+        if (const QString tag = tagControl(w); p.w != w || p.campo != campo || p.tag != tag) {
+            const bool conColumnas = indice && !indice->lista.isEmpty();
+            p = {w, campo, tag, int(tratoCaja(campo)), cajaDeCodigo(w), conColumnas ? indice->posicion(campo) : -1};
+        }
+        const TratoCaja trato = TratoCaja(p.trato);
         if (trato == TratoCaja::Aparte) continue;
         if (trato == TratoCaja::CuentaPrincipal || trato == TratoCaja::RazonSocial) {
             if (g.vistaSucursal)
@@ -451,7 +489,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
                                                                    : grabacion::textoONulo(t));
             continue;
         }
-        const db::ColumnInfo* c = g.columna(g.tabla, campo);
+        const db::ColumnInfo* c = p.posicion >= 0 ? &indice->lista.at(p.posicion) : g.columna(g.tabla, campo);
         if (!c) return g.faltaColumna(g.tabla, campo);
         if (trato == TratoCaja::Recortada) {
             datos.poner(c->name, grabacion::textoONulo(t.trimmed()));
@@ -465,7 +503,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
             if (c->definedSize > 0 && o.size() > c->definedSize) return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
             datos.poner(c->name, grabacion::textoONulo(o));
         } else {
-            const QVariant v = grabacion::valorDeColumna(*c, t, cajaDeCodigo(w));
+            const QVariant v = grabacion::valorDeColumna(*c, t, p.codigo);
             // A text longer than its column is refused naming its box, not cut.
             if (DB_Dll::ADOText(c->type) && c->definedSize > 0 && v.toString().size() > c->definedSize)
                 return g.fallar(db::adoerr::WrongType, queAdmite(*c), campo);
@@ -473,7 +511,7 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
         }
     }
     if (g.vistaSucursal) datos.poner(QStringLiteral("Dada_De_Baja"), 0);
-    for (QWidget* w : ChkFields().elementos()) {
+    for (QWidget* w : casillas) {
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty() || igualTextoRecortado(campo, "BLOQUEO") ||
             (pClientes && igualTextoRecortado(campo, "LIMITE_CREDITO")))

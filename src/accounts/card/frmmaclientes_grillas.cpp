@@ -34,16 +34,20 @@ int anchoTitulo(const QFont& f, const QString& texto) {
 }
 
 // What the discounts grid was last made from, kept as a child of the grid: while nothing has
-// touched the grid since (a cell, a row or column, a width, the current cell or the selection)
-// and the font, the title colour and the conditions read are the same, making it again would
-// give the very same grid. A supplier's card makes it on clearing and again on opening.
+// touched the grid since (a cell, a row or column, a width, the current cell or the selection;
+// the value cells aside, taken out instead) and the font, the title colour and the conditions
+// read are the same, making it again would give the very same grid. A supplier's card makes it
+// on clearing and again on opening.
 class GrillaHecha : public QObject {
 public:
     explicit GrillaHecha(QTableWidget* g) : QObject(g) {
         setObjectName(QStringLiteral("tvGrillaHecha"));
         const auto tocada = [this] { vigente = false; };
         QAbstractItemModel* m = g->model();
-        connect(m, &QAbstractItemModel::dataChanged, this, tocada);
+        connect(m, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& desde) {
+            if (desdeValores >= 0 && desde.row() >= 1 && desde.column() >= desdeValores) valoresTocados = true;
+            else vigente = false;
+        });
         connect(m, &QAbstractItemModel::headerDataChanged, this, tocada);
         connect(m, &QAbstractItemModel::rowsInserted, this, tocada);
         connect(m, &QAbstractItemModel::rowsRemoved, this, tocada);
@@ -66,11 +70,23 @@ public:
         return vigente && g->font() == fuente && g->palette().button() == fondo && filasAhora.constData() == filas.constData() &&
                filasAhora.size() == filas.size();
     }
-    void hecha(const QTableWidget* g, const QList<CacheSesion::Fila>& filasAhora) {
+    // valores: the first column of the values written into the grid once made (below its title
+    // row, where the grid as made has no cell): a cell written or emptied there leaves the rest of
+    // the grid as made, and taking those cells out again gives it back.
+    void hecha(const QTableWidget* g, const QList<CacheSesion::Fila>& filasAhora, int valores) {
         fuente = g->font();
         fondo = g->palette().button();
         filas = filasAhora; // held: the rows' storage is not reused while it is compared
+        desdeValores = valores;
+        valoresTocados = false;
         vigente = true;
+    }
+    // The grid as made again when only its values were written since: their cells taken out.
+    void sinValores(QTableWidget* g) {
+        if (!valoresTocados) return;
+        for (int r = 1; r < g->rowCount(); ++r)
+            for (int c = desdeValores; c < g->columnCount(); ++c) delete g->takeItem(r, c);
+        valoresTocados = false;
     }
     // The same for a grid made from a list of names (the custom columns).
     bool igual(const QTableWidget* g, const QStringList& nombresAhora) const {
@@ -80,6 +96,8 @@ public:
         fuente = g->font();
         fondo = g->palette().button();
         nombres = nombresAhora;
+        desdeValores = -1;
+        valoresTocados = false;
         vigente = true;
     }
     bool vigente = false;
@@ -89,6 +107,8 @@ private:
     QBrush fondo;
     QList<CacheSesion::Fila> filas;
     QStringList nombres;
+    int desdeValores = -1;       // none: any cell written counts as touching the grid
+    bool valoresTocados = false; // a value cell written since the grid was made
 };
 
 } // namespace
@@ -115,7 +135,11 @@ void FrmMaClientes::InicializaGrids() {
         QStringLiteral("SELECT * FROM V_TA_CPRA_VTA  with(nolock) where (HABILITADOPARA IS NULL OR HABILITADOPARA ='' OR "
                        "CHARINDEX('C',HABILITADOPARA,1)>0) ORDER BY CANTIDADDIAS"));
     GrillaHecha* hecha = GrillaHecha::de(g);
-    if (hecha->igual(g, filas)) return;
+    // The discounts an opened supplier showed are taken out, not the whole grid made again.
+    if (hecha->igual(g, filas)) {
+        hecha->sinValores(g);
+        return;
+    }
     g->clearContents();
     g->setColumnCount(8);
     g->setRowCount(2);
@@ -135,7 +159,7 @@ void FrmMaClientes::InicializaGrids() {
         ponerCelda(g, r, 1, utilSesion().textOf(filas[i].value(QStringLiteral("DESCRIPCION"))).trimmed());
         ponerCelda(g, r, 2, utilSesion().textOf(filas[i].value(QStringLiteral("CANTIDADDIAS"))).trimmed());
     }
-    hecha->hecha(g, filas);
+    hecha->hecha(g, filas, 3);
 }
 
 void FrmMaClientes::AsignarPersonalizados(QTableWidget* grilla, db::Recordset& LRCS, bool ConValores) {

@@ -75,6 +75,12 @@ void Columnas::poner(const QString& nombre, const QVariant& v) {
     valores << v;
 }
 
+void Columnas::reservar(qsizetype n) {
+    nombres.reserve(n);
+    valores.reserve(n);
+    indice.reserve(n);
+}
+
 int estadoCheck(const QCheckBox* c) {
     switch (c->checkState()) {
     case Qt::Unchecked: return 0;
@@ -84,13 +90,24 @@ int estadoCheck(const QCheckBox* c) {
 }
 
 Columnas Columnas::sin(const QStringList& quitar) const {
-    // A save leaves out most of a hundred columns: each name looked up once, not compared with all.
-    QSet<NombreColumna> fuera;
-    fuera.reserve(quitar.size());
-    for (const QString& q : quitar) fuera.insert(NombreColumna{q});
+    // A save leaves out most of a hundred columns: each name looked up once in the index the
+    // columns already have, not compared with all. The names kept are one of each already:
+    // copied as they stand, their own index made only when a column is put into them.
+    QList<bool> fuera(nombres.size(), false);
+    if (indice.size() == nombres.size()) {
+        for (const QString& q : quitar)
+            if (const auto it = indice.constFind(NombreColumna{q}); it != indice.cend()) fuera[*it] = true;
+    } else {
+        QSet<NombreColumna> quitadas;
+        for (const QString& q : quitar) quitadas.insert(NombreColumna{q});
+        for (int i = 0; i < nombres.size(); ++i) fuera[i] = quitadas.contains(NombreColumna{nombres[i]});
+    }
     Columnas c;
     for (int i = 0; i < nombres.size(); ++i)
-        if (!fuera.contains(NombreColumna{nombres[i]})) c.poner(nombres[i], valores[i]);
+        if (!fuera.at(i)) {
+            c.nombres << nombres[i];
+            c.valores << valores[i];
+        }
     return c;
 }
 
@@ -183,6 +200,11 @@ bool Grabacion::faltaColumna(const QString& tabla, const QString& campo) {
     if (columnas(tabla).isEmpty() && !cn.errors().isEmpty()) return falloConexion(QString(), campo);
     return fallar(db::adoerr::NotFoundInCollection,
                   QStringLiteral("La columna ") + campo + QStringLiteral(" no existe en ") + tabla, campo);
+}
+
+std::shared_ptr<const IndiceColumnas> Grabacion::indiceColumnas(const QString& tabla) {
+    indice(tabla);
+    return m_ultimo;
 }
 
 const db::ColumnInfo* Grabacion::columna(const QString& tabla, const QString& nombre) {

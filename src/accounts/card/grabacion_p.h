@@ -60,6 +60,8 @@ struct Columnas {
     // those put before.
     QHash<NombreColumna, int> indice;
     void poner(const QString& nombre, const QVariant& v);
+    // Room for n columns, put without growing the lists and the index on the way.
+    void reservar(qsizetype n);
     // The same without the columns named.
     Columnas sin(const QStringList& quitar) const;
 };
@@ -114,6 +116,9 @@ public:
     // connection's own error.
     bool faltaColumna(const QString& tabla, const QString& campo);
     const db::ColumnInfo* columna(const QString& tabla, const QString& nombre);
+    // The columns of a table with their index by name, as columna finds them (empty when they
+    // could not be read): held, the same index while the connection keeps the same columns.
+    std::shared_ptr<const IndiceColumnas> indiceColumnas(const QString& tabla);
     void propagacion(const QString& tabla, int operacion, const QStringList& claves);
 
     // UPDATE of the row with the key; when there is none, INSERT of key and columns. *nueva tells

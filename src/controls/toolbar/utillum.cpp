@@ -162,8 +162,18 @@ QSize UtilLum::sizeHint() const { return QSize(639, 322); } // the designed 9585
 int UtilLum::BuscarIndiceItem(const QString& tag) const {
     const QString t = tag.trimmed().toUpper();
     if (t.isEmpty()) return -1;
-    for (int i = 0; i < mCount; ++i)
-        if (mTag.at(i).toUpper() == t) return i;
+    // Every setter of an item looks it up: a plain-letter tag is compared letter by letter, no
+    // upper-case copy of each item's tag made (any other is compared as its upper case).
+    const auto simple = [](const QString& s) {
+        for (const QChar c : s)
+            if (c.unicode() >= 0x80) return false;
+        return true;
+    };
+    const bool tSimple = simple(t);
+    for (int i = 0; i < mCount; ++i) {
+        const QString& m = mTag.at(i);
+        if (tSimple && simple(m) ? m.size() == t.size() && m.compare(t, Qt::CaseInsensitive) == 0 : m.toUpper() == t) return i;
+    }
     return -1;
 }
 
