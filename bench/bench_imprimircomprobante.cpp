@@ -153,12 +153,16 @@ int medir(const char* nombre, const QString& texto) {
     QList<Impreso> impresos;
     QHash<QString, long long> lecturas, cuantos;
     long long lotesPrograma = 0, lotesBare = 0;
-    auto programa = [&] {
-        impresos.clear();
-        lecturas.clear();
-        cuantos.clear();
+    // The sample is printed in slices, each round one slice by both sides: a round of a hundred
+    // vouchers takes seconds, so the machine's other work weighs on both sides of a round alike,
+    // and the median of many rounds holds still where that of three rounds of the whole sample
+    // moved by a tenth between runs.
+    constexpr int kTrozo = 100;
+    const int trozos = int((muestra.size() + kTrozo - 1) / kTrozo);
+    auto programaTrozo = [&](int t) {
         const long long lotes0 = c.batchesRun();
-        for (int k : muestra) {
+        for (int j = t * kTrozo; j < qMin<int>(int(muestra.size()), (t + 1) * kTrozo); ++j) {
+            const int k = muestra[j];
             Impreso i{kTipos[k % 5], id(k), QString(), {QString()}};
             int destino = p.DestinoArchivo();
             bool contable = false;
@@ -167,15 +171,17 @@ int medir(const char* nombre, const QString& texto) {
                                                QString(), QString(), contable, false);
             lecturas[i.tc] += c.batchesRun() - antes;
             ++cuantos[i.tc];
-            impresos << i;
+            if (j < impresos.size()) impresos[j] = i;
+            else impresos << i;
         }
-        lotesPrograma = c.batchesRun() - lotes0;
+        lotesPrograma += c.batchesRun() - lotes0;
         return true;
     };
     // The renderer bare: the same report, selections and number of prints, no voucher logic.
-    auto bare = [&] {
+    auto bareTrozo = [&](int t) {
         const long long lotes1 = c.batchesRun();
-        for (const Impreso& i : impresos) {
+        for (int j = t * kTrozo; j < qMin<int>(int(impresos.size()), (t + 1) * kTrozo); ++j) {
+            const Impreso& i = impresos[j];
             for (int copia = 0; copia < 3; ++copia) {
                 p.ImprimirReporte(archivo, i.orden, i.formula, QString());
                 if (i.tc == "NP")
@@ -185,18 +191,37 @@ int medir(const char* nombre, const QString& texto) {
                                           QString());
             }
         }
-        lotesBare = c.batchesRun() - lotes1;
+        lotesBare += c.batchesRun() - lotes1;
         return true;
     };
-    programa(); // warms the caches up and gives the bare side its selections
-    bare();
-    constexpr int kRondas = 3; // each round prints the 1,000 vouchers twice: minutes on a loaded machine
-    const benchveredicto::Rondas r = benchveredicto::alternar(kRondas, programa, bare);
-    const double n = qMax<qsizetype>(1, impresos.size());
+    // The whole sample once each, untimed: the caches warmed up and the bare side given its
+    // selections.
+    for (int t = 0; t < trozos; ++t) programaTrozo(t);
+    for (int t = 0; t < trozos; ++t) bareTrozo(t);
+    // Each side is called once a round: its own count of calls is the round. The statements are
+    // those of the last sweep of the sample, caches warm.
+    int rondaP = 0, rondaB = 0;
+    const int kRondas = 3 * trozos; // the whole sample three times, as many prints as before
+    const auto ultimaVuelta = [&](int ronda) { return ronda == 2 * trozos; };
+    const benchveredicto::Rondas r = benchveredicto::alternar(
+        kRondas,
+        [&] {
+            if (ultimaVuelta(rondaP)) {
+                lecturas.clear();
+                cuantos.clear();
+                lotesPrograma = 0;
+            }
+            return programaTrozo(rondaP++ % trozos);
+        },
+        [&] {
+            if (ultimaVuelta(rondaB)) lotesBare = 0;
+            return bareTrozo(rondaB++ % trozos);
+        });
+    const double n = qMin<double>(kTrozo, qMax<qsizetype>(1, impresos.size()));
     std::printf("%s %d vouchers: %lld printed, 3 copies each, %.2f ms per voucher; renderer bare %.2f ms (medians of %d "
-                "alternating rounds); ratio %.2f\n",
+                "alternating rounds of %d vouchers); ratio %.2f\n",
                 nombre, g_vouchers, qlonglong(impresos.size()), r.medianaPrograma() / n, r.medianaDesnudo() / n, kRondas,
-                r.razon());
+                kTrozo, r.razon());
     std::printf("%s statements: %lld through the voucher print, %lld bare\n", nombre, lotesPrograma, lotesBare);
     for (const char* tc : kTipos) {
         const int copias = 3 * (QString(tc) == "NP" ? 3 : 1);
