@@ -42,7 +42,7 @@ if [ "$small" = 1 ]; then
 else
   n="${TV_BENCH_ROWS:-1000000}"; export_rows=100000; mapas_small=100000; csv_rows=20000; vouchers=100000
   gbench=(--benchmark_min_time=0.3 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
-  rondas=(); card=(); arranques=15
+  rondas=(); card=(); arranques=41
 fi
 acciones=$(( n < 15000 ? 15000 : n ))
 
