@@ -689,7 +689,15 @@ bool fillAccounts(Connection& conn, const Options& o, Random& rnd, QString* erro
             *error = adic.error();
             return false;
         }
-        if (progress && (i + 1) % 50000 == 0) progress(i + 1);
+        if ((i + 1) % 50000 == 0) {
+            // PostgreSQL's triggers on these tables keep the plan made at their first statement,
+            // when the tables were empty: a scan of the whole table into a hash for every batch,
+            // which made a million accounts take most of an hour. Statistics taken as the tables
+            // grow make the server plan them again for their size.
+            if (conn.backend() == tv::db::Backend::PostgreSQL)
+                conn.executeNative(QStringLiteral("ANALYZE \"MA_CUENTAS\", \"MA_CUENTASADIC\""));
+            if (progress) progress(i + 1);
+        }
     }
     if (!main.flush()) {
         *error = main.error();
