@@ -475,6 +475,12 @@ void FrmArtAlta::construir() {
     }
     for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         if (auto* c = qobject_cast<QCheckBox*>(w)) m_marcasCarga.append({c, dataField(c)});
+    {
+        QStringList columnas{QStringLiteral("IdArticulo"), QStringLiteral("Descripcion"), QStringLiteral("RutaImagen"),
+                             QStringLiteral("codigobarra"), QStringLiteral("CUENTAPROVEEDOR")};
+        for (const auto& [marca, campo] : std::as_const(m_marcasCarga)) columnas << campo;
+        m_columnasCarga = db::PosicionesColumnas(columnas);
+    }
 
     // The window sees every key first; leaving a box validates it unless Enter already did.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
