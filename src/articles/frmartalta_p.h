@@ -36,8 +36,8 @@ struct ArticuloLeido {
     QList<QPair<const QLineEdit*, QString>> cajas; // the data boxes, trimmed, as the load left them
     QList<QPair<const QCheckBox*, bool>> marcas;   // the tick boxes the same way
     QString clase;                                 // the sale price's class the boxes were filled by
-    QString lista;        // the sale list whose price the price box showed (fitted), empty for none
-    QVariant precioLista; // that price as read (null: the list had no price for it)
+    QString lista;                                 // the sale list whose price the price box showed (fitted), empty for none
+    QVariant precioLista;                          // that price as read (null: the list had no price for it)
 };
 
 } // namespace tv
