@@ -288,8 +288,12 @@ void FrmArtAlta::AsignarDatos() {
     });
     paso(precioDeLaFila);
     paso([&] {
+        // The rate as the box would show the row's column (the box keeps its text when the row
+        // has none), written once in the window's format.
         QLineEdit* iva = caja(QStringLiteral("TasaIva"));
-        const Moneda tasa = monedaDeTexto(iva->text());
+        const int columna = posicion.at(kCargaTasaIva);
+        const Moneda tasa =
+            monedaDeTexto(columna >= 0 ? utilSesion().textOf(rs.value(columna)).trimmed().left(iva->maxLength()) : iva->text());
         TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(ajustes.value(2).trimmed());
         ponerTextoCaja(iva, textoMoneda(TasaIvaGeneral));
     });
