@@ -478,7 +478,7 @@ void FrmArtAlta::construir() {
     for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         if (auto* c = qobject_cast<QCheckBox*>(w)) m_marcasCarga.append({c, dataField(c)});
     {
-        QStringList columnas{QStringLiteral("IdArticulo"), QStringLiteral("Descripcion"), QStringLiteral("RutaImagen"),
+        QStringList columnas{QStringLiteral("IdArticulo"),  QStringLiteral("Descripcion"),     QStringLiteral("RutaImagen"),
                              QStringLiteral("codigobarra"), QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("TasaIVA")};
         for (const auto& [marca, campo] : std::as_const(m_marcasCarga)) columnas << campo;
         m_columnasCarga = db::PosicionesColumnas(columnas);

@@ -292,8 +292,8 @@ void FrmArtAlta::AsignarDatos() {
         // has none), written once in the window's format.
         QLineEdit* iva = caja(QStringLiteral("TasaIva"));
         const int columna = posicion.at(kCargaTasaIva);
-        const Moneda tasa =
-            monedaDeTexto(columna >= 0 ? utilSesion().textOf(rs.value(columna)).trimmed().left(iva->maxLength()) : iva->text());
+        const Moneda tasa = monedaDeTexto(columna >= 0 ? utilSesion().textOf(rs.value(columna)).trimmed().left(iva->maxLength())
+                                                       : iva->text());
         TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(ajustes.value(2).trimmed());
         ponerTextoCaja(iva, textoMoneda(TasaIvaGeneral));
     });
