@@ -463,11 +463,13 @@ void FrmArtAlta::construir() {
         if (auto* c = qobject_cast<QCheckBox*>(*it)) m_chkPorCampo.insert(dataField(c).toLower(), c);
     // A load writes the price and utility boxes once where it can: the price from the sale list,
     // the utility from price and cost. They take the row's columns only when the list gives no
-    // price; the other boxes always come from the row.
+    // price; the VAT rate box is written once, formatted, from the row's rate (or the general
+    // one); the other boxes always come from the row.
     {
         QMap<int, QPointer<QWidget>> fila, precio;
         for (int i = 0; i < 14; ++i) {
             const QString campo = dataField(cajas.t[i]).toLower();
+            if (campo == QLatin1String("tasaiva")) continue;
             (campo == QLatin1String("precio") || campo == QLatin1String("utl_p1") ? precio : fila).insert(i, cajas.t[i]);
         }
         m_enlaceCampos = EnlaceCajas(ArregloControles(QStringLiteral("txtFields"), fila));
@@ -475,6 +477,12 @@ void FrmArtAlta::construir() {
     }
     for (QWidget* w : arregloDe(QStringLiteral("ChkFields")).elementos())
         if (auto* c = qobject_cast<QCheckBox*>(w)) m_marcasCarga.append({c, dataField(c)});
+    {
+        QStringList columnas{QStringLiteral("IdArticulo"),  QStringLiteral("Descripcion"),     QStringLiteral("RutaImagen"),
+                             QStringLiteral("codigobarra"), QStringLiteral("CUENTAPROVEEDOR"), QStringLiteral("TasaIVA")};
+        for (const auto& [marca, campo] : std::as_const(m_marcasCarga)) columnas << campo;
+        m_columnasCarga = db::PosicionesColumnas(columnas);
+    }
 
     // The window sees every key first; leaving a box validates it unless Enter already did.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);

@@ -299,6 +299,18 @@ private:
     EnlaceCajas m_enlaceCampos;                           // txtFields a load fills from the article's row
     EnlaceCajas m_enlacePrecio;                           // the price and utility boxes, from the row when the list has no price
     QList<QPair<QCheckBox*, QString>> m_marcasCarga;      // ChkFields with their data fields, in index order
+    // The columns a load reads of the article's row by name, found once while the reads bring the
+    // same columns: these, then the data fields of m_marcasCarga in their order.
+    enum : int {
+        kCargaIdArticulo,
+        kCargaDescripcion,
+        kCargaRutaImagen,
+        kCargaCodigoBarra,
+        kCargaCuentaProveedor,
+        kCargaTasaIva,
+        kCargaMarcas
+    };
+    db::PosicionesColumnas m_columnasCarga;
     // The product-information settings a load read along with its own, for the look-up it makes
     // next (consultarProductInfo takes them once; empty: it reads them itself).
     QStringList m_servicioLeido;

@@ -147,7 +147,7 @@ bool FrmArtAlta::LeerPorCodigoBarra(const QString& barra) {
         if (leida.precioLeido) leida.precio = rs->value(precio);
         const QVariant nombre = rs->value(proveedor);
         if (nombre.isValid() && !nombre.isNull())
-            leida.proveedor.emplace(utilSesion().textOf(rs->value(QStringLiteral("CUENTAPROVEEDOR"))).trimmed(),
+            leida.proveedor.emplace(utilSesion().textOf(rs->value(m_columnasCarga.en(*rs).at(kCargaCuentaProveedor))).trimmed(),
                                     utilSesion().textOf(nombre).trimmed());
     }
     if (!rs) {
@@ -232,17 +232,15 @@ void FrmArtAlta::AsignarDatos() {
     Modificando = true;
     // The copy the save compares with: the row as read, and below what the boxes show of it.
     auto leido = std::make_unique<ArticuloLeido>();
-    leido->columnas = rs.columns();
-    leido->valores.reserve(rs.fieldCount());
-    for (int i = 0; i < rs.fieldCount(); ++i) leido->valores << rs.value(i);
-    leido->codigo = utilSesion().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+    const QList<int> posicion = m_columnasCarga.en(rs);
+    leido->codigo = utilSesion().textOf(rs.value(posicion.at(kCargaIdArticulo))).trimmed();
     leido->clase = ClasePrecio;
     paso([&] { gTextos().ClsAsignarDatos(m_enlaceCampos, rs); });
-    paso([&] { ponerTextoCaja(txtField(1), utilSesion().textOf(rs.value(QStringLiteral("Descripcion")))); });
-    for (const auto& [marca, campo] : std::as_const(m_marcasCarga))
+    paso([&] { ponerTextoCaja(txtField(1), utilSesion().textOf(rs.value(posicion.at(kCargaDescripcion)))); });
+    for (qsizetype i = 0; i < m_marcasCarga.size(); ++i)
         paso([&] {
-            const QVariant v = rs.value(campo);
-            marca->setChecked(!v.isNull() && v.isValid() && v.toBool());
+            const QVariant v = rs.value(posicion.at(kCargaMarcas + i));
+            m_marcasCarga.at(i).first->setChecked(!v.isNull() && v.isValid() && v.toBool());
         });
     paso([&] {
         LblProceso->setText(QStringLiteral("EL PRODUCTO YA EXISTE EN LA BASE DE DATOS"));
@@ -290,8 +288,12 @@ void FrmArtAlta::AsignarDatos() {
     });
     paso(precioDeLaFila);
     paso([&] {
+        // The rate as the box would show the row's column (the box keeps its text when the row
+        // has none), written once in the window's format.
         QLineEdit* iva = caja(QStringLiteral("TasaIva"));
-        const Moneda tasa = monedaDeTexto(iva->text());
+        const int columna = posicion.at(kCargaTasaIva);
+        const Moneda tasa = monedaDeTexto(columna >= 0 ? utilSesion().textOf(rs.value(columna)).trimmed().left(iva->maxLength())
+                                                       : iva->text());
         TasaIvaGeneral = tasa != 0 ? tasa : monedaDeTexto(ajustes.value(2).trimmed());
         ponerTextoCaja(iva, textoMoneda(TasaIvaGeneral));
     });
@@ -306,7 +308,7 @@ void FrmArtAlta::AsignarDatos() {
     paso([&] {
         // The thumbnail named after the article when the article keeps a picture, else the
         // picture itself in the image folder.
-        const QString codigo = utilSesion().textOf(rs.value(QStringLiteral("IdArticulo"))).trimmed();
+        const QString& codigo = leido->codigo;
         const QString carpeta = Rt_ImgThumbs::RutaCompletaImagen(RutaImagenes);
         if (carpeta.isEmpty()) {
             // No picture folder configured: no picture to look for.
@@ -317,7 +319,7 @@ void FrmArtAlta::AsignarDatos() {
         }
         const QString miniaturas = utilSesion().withTrailingSeparator(carpeta) + QStringLiteral("thumbs4\\");
         auto existe = [](const QString& r) { return !r.isEmpty() && ExisteArchivo(Rt_ImgThumbs::rutaLocal(r)); };
-        if (!utilSesion().textOf(rs.value(QStringLiteral("RutaImagen"))).isEmpty()) {
+        if (!utilSesion().textOf(rs.value(posicion.at(kCargaRutaImagen))).isEmpty()) {
             for (const char* ext : {".bmp", ".jpg"}) {
                 QString miniatura = archivoEnCarpeta(miniaturas, codigo + QLatin1String(ext));
                 if (existe(miniatura)) {
@@ -341,6 +343,9 @@ void FrmArtAlta::AsignarDatos() {
         imglogo->clear();
         PicLogo->clear();
     });
+    const QString barraLeida = utilSesion().textOf(rs.value(posicion.at(kCargaCodigoBarra))).trimmed();
+    // The read goes with the copy, which makes its values a row only for a save.
+    leido->leida = std::exchange(rsArticulo, std::make_unique<db::Recordset>());
     m_leido = std::move(leido);
     paso([&] {
         bool pError = false;
@@ -350,7 +355,7 @@ void FrmArtAlta::AsignarDatos() {
             QStringList& l;
             ~Olvido() { l.clear(); }
         } olvido{m_servicioLeido};
-        ObtenerDescMaestra2025(utilSesion().textOf(rs.value(QStringLiteral("codigobarra"))).trimmed(), pError, mensaje, true);
+        ObtenerDescMaestra2025(barraLeida, pError, mensaje, true);
     });
 }
 
@@ -373,8 +378,10 @@ FilaLeida ArticuloLeido::fila() const {
     FilaLeida f;
     f.tabla = QStringLiteral("V_MA_ARTICULOS");
     f.existe = true;
-    for (qsizetype i = 0; i < columnas.size() && i < valores.size(); ++i)
-        f.valores.insert(columnas.at(i).name.toUpper(), valores.at(i));
+    if (!leida) return f;
+    const QList<db::ResultColumn>& columnas = leida->columns();
+    for (int i = 0; i < leida->fieldCount() && i < columnas.size(); ++i)
+        f.valores.insert(columnas.at(i).name.toUpper(), leida->value(i));
     return f;
 }
 

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -27,17 +28,16 @@ bool codigoOcupado(const QString& codigo);
 // changed since, and compares the stored rows with this copy before it writes.
 struct ArticuloLeido {
     QString codigo; // the article's code, trimmed
-    // Its row as the load read it: the read's columns and values, made a FilaLeida only by a save
-    // (a scanner loads one article after another, and most are never saved).
-    QList<db::ResultColumn> columnas;
-    QVariantList valores;
+    // Its row as the load read it: the read itself, kept on that row, its values made a FilaLeida
+    // only by a save (a scanner loads one article after another, and most are never saved).
+    std::unique_ptr<db::Recordset> leida;
     std::optional<FilaLeida> guardada; // the row as the window's last save left it, once there is one
     FilaLeida fila() const;
     QList<QPair<const QLineEdit*, QString>> cajas; // the data boxes, trimmed, as the load left them
     QList<QPair<const QCheckBox*, bool>> marcas;   // the tick boxes the same way
     QString clase;                                 // the sale price's class the boxes were filled by
-    QString lista;        // the sale list whose price the price box showed (fitted), empty for none
-    QVariant precioLista; // that price as read (null: the list had no price for it)
+    QString lista;                                 // the sale list whose price the price box showed (fitted), empty for none
+    QVariant precioLista;                          // that price as read (null: the list had no price for it)
 };
 
 } // namespace tv
