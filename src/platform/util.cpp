@@ -32,6 +32,22 @@ ErrorInfo ErrorInfo::make(std::uint32_t number, const QString& description, cons
     return i;
 }
 
+const QString& mayusculasEn(QStringView texto, QString& clave) {
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80) {
+            // Beyond plain letters the upper case may change the text's length: as QString makes it.
+            clave = texto.toString().toUpper();
+            return clave;
+        }
+    clave.resize(texto.size());
+    char16_t* d = reinterpret_cast<char16_t*>(clave.data());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto.at(i).unicode();
+        d[i] = c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+    }
+    return clave;
+}
+
 double val(const QString& text) {
     QString digits;
     bool seenDigit = false, seenPoint = false, seenExp = false, expDigit = false;
