@@ -126,5 +126,7 @@ QString numberText(double value, int decimals = 4);
 // by: a plain-letter text reuses its storage instead of making a new string each time (a save or
 // a card looks a hundred names up this way). texto is never a view of clave. Returns clave.
 const QString& mayusculasEn(QStringView texto, QString& clave);
+// The same with texto.toLower().
+const QString& minusculasEn(QStringView texto, QString& clave);
 
 } // namespace tv
