@@ -1,6 +1,7 @@
 #include "data/cachesesion.h"
 #include "data/session.h"
 #include "platform/db/recordset.h"
+#include "platform/util.h"
 
 namespace tv {
 
@@ -43,7 +44,7 @@ QString CacheSesion::cfg(const QString& clave) {
         }
         m_cfgLeida = true;
     }
-    const auto it = m_cfg.constFind(clave.trimmed().toUpper());
+    const auto it = m_cfg.constFind(mayusculasEn(QStringView(clave).trimmed(), m_claveBuscada));
     QString v = it == m_cfg.constEnd() ? QStringLiteral(" ") : *it;
     if (clave.trimmed().compare(QLatin1String("THEME"), Qt::CaseInsensitive) == 0 && v.trimmed().isEmpty())
         v = QStringLiteral("1");
@@ -52,7 +53,7 @@ QString CacheSesion::cfg(const QString& clave) {
 
 QString CacheSesion::cfgAux(const QString& clave) {
     cfg(clave); // reads the table the first time
-    const auto it = m_cfgAux.constFind(clave.trimmed().toUpper());
+    const auto it = m_cfgAux.constFind(mayusculasEn(QStringView(clave).trimmed(), m_claveBuscada));
     return it == m_cfgAux.constEnd() ? QStringLiteral(" ") : *it;
 }
 

@@ -50,6 +50,9 @@ private:
     bool m_cfgLeida = false;
     QHash<QString, QString> m_cfg;
     QHash<QString, QString> m_cfgAux;
+    // A setting's name as the keys hold it, made in the same string on every look-up (the card
+    // asks for settings on every account it opens and clears).
+    QString m_claveBuscada;
     bool m_usuariosLeidos = false;
     QHash<QString, Fila> m_usuarios;
     QHash<QString, QList<Fila>> m_tablas;

@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dialect_tokens.h"
 #include "platform/db/recordset.h"
+#include "platform/util.h"
 #include "platform/variant.h"
 #include <array>
 
@@ -102,10 +103,11 @@ QStringList columnasCambiadas(const FilaLeida* antes, const FilaLeida* ahora, co
         const auto it = f->valores.constFind(k);
         return it == f->valores.cend() ? &ninguno : &*it;
     };
+    // The column's key made once for both rows (a save compares every column it writes), in one
+    // string kept across the columns; the values compared where they stand, not copied.
+    QString k;
     for (const QString& c : columnas) {
-        // The column's key made once for both rows (a save compares every column it writes); the
-        // values compared where they stand, not copied.
-        const QString k = c.trimmed().toUpper();
+        mayusculasEn(QStringView(c).trimmed(), k);
         if (!mismoValorLeido(*valor(antes, k), *valor(ahora, k))) cambiadas << c.trimmed();
     }
     return cambiadas;

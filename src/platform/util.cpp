@@ -32,6 +32,35 @@ ErrorInfo ErrorInfo::make(std::uint32_t number, const QString& description, cons
     return i;
 }
 
+namespace {
+// texto in one letter case written into clave, reusing its storage for a plain-letter text; any
+// other made as QString makes it (beyond plain letters the length may change).
+template <char16_t Desde, char16_t Hasta, QString (QString::*Convertir)() const &>
+const QString& cambiarCasoEn(QStringView texto, QString& clave) {
+    for (const QChar c : texto)
+        if (c.unicode() >= 0x80) {
+            const QString t = texto.toString();
+            clave = (t.*Convertir)();
+            return clave;
+        }
+    clave.resize(texto.size());
+    char16_t* d = reinterpret_cast<char16_t*>(clave.data());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char16_t c = texto.at(i).unicode();
+        d[i] = c >= Desde && c <= Desde + 25 ? char16_t(c - Desde + Hasta) : c;
+    }
+    return clave;
+}
+} // namespace
+
+const QString& mayusculasEn(QStringView texto, QString& clave) {
+    return cambiarCasoEn<u'a', u'A', &QString::toUpper>(texto, clave);
+}
+
+const QString& minusculasEn(QStringView texto, QString& clave) {
+    return cambiarCasoEn<u'A', u'a', &QString::toLower>(texto, clave);
+}
+
 double val(const QString& text) {
     QString digits;
     bool seenDigit = false, seenPoint = false, seenExp = false, expDigit = false;

@@ -122,5 +122,11 @@ QString archivoEnCarpeta(const QString& carpeta, const QString& nombre);
 // A number written with "." as the decimal point, no thousands separator and at most `decimals`
 // decimals (trailing zeros dropped).
 QString numberText(double value, int decimals = 4);
+// texto.toUpper() written into `clave`, a string the caller keeps between calls to look keys up
+// by: a plain-letter text reuses its storage instead of making a new string each time (a save or
+// a card looks a hundred names up this way). texto is never a view of clave. Returns clave.
+const QString& mayusculasEn(QStringView texto, QString& clave);
+// The same with texto.toLower().
+const QString& minusculasEn(QStringView texto, QString& clave);
 
 } // namespace tv

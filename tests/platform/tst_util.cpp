@@ -76,6 +76,30 @@ private slots:
         QCOMPARE(tv::numberText(value), text);
     }
 
+    // clang-format off
+    void caseIntoKeptString_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("plain letters") << "Razon_Social1";
+        QTest::newRow("longer than the last") << "fechahora_grabacion_de_la_cuenta";
+        QTest::newRow("empty") << "";
+        QTest::newRow("accented") << "Dirección";
+        QTest::newRow("longer in upper case") << "Straße";
+    }
+    // clang-format on
+    // Written into one string used for the look-ups before, as QString's own upper and lower case
+    // make it, and never into a copy of that string kept elsewhere (a key already in a hash).
+    void caseIntoKeptString() {
+        QFETCH(QString, texto);
+        QString kept = QStringLiteral("Codigo");
+        tv::mayusculasEn(QStringLiteral("prior"), kept);
+        const QString key = kept;
+        QCOMPARE(tv::mayusculasEn(texto, kept), texto.toUpper());
+        QCOMPARE(key, QStringLiteral("PRIOR"));
+        const QString other = kept;
+        QCOMPARE(tv::minusculasEn(texto, kept), texto.toLower());
+        QCOMPARE(other, texto.toUpper());
+    }
+
     void textOperations() {
         QCOMPARE(u.textOf(tv::nullValue()), QString(""));
         QVERIFY(!u.textOf(QVariant()).isNull());

@@ -469,12 +469,14 @@ bool FrmMaClientes::grabarRegistroAdicional(GrabacionCuenta& g) {
     if (!m_planCajas) m_planCajas = std::make_shared<PlanCajasGrabacion>();
     PlanCajasGrabacion& plan = *m_planCajas;
     if (plan.columnas != indice || plan.cajas.size() != cajas.size()) plan = {indice, QList<PlanCajasGrabacion::Caja>(cajas.size())};
+    QString columnaBuscada; // each box's column as the defaults are keyed, in one string
     for (qsizetype k = 0; k < cajas.size(); ++k) {
         QWidget* w = cajas.at(k);
         const QString campo = dataField(w).trimmed();
         if (campo.isEmpty()) continue;
         // A box given its default by this save counts as typed.
-        if ((g.defaults.isEmpty() || !g.defaults.contains(campo.toUpper())) && g.intacta({w})) intactas << campo;
+        if ((g.defaults.isEmpty() || !g.defaults.contains(mayusculasEn(campo, columnaBuscada))) && g.intacta({w}))
+            intactas << campo;
         const QString t = g.valorCaja(w);
         PlanCajasGrabacion::Caja& p = plan.cajas[k];
         if (const QString tag = tagControl(w); p.w != w || p.campo != campo || p.tag != tag) {

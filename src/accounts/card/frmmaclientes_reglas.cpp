@@ -2,6 +2,7 @@
 // save, the descriptions beside coded boxes, the rights of the user and the record navigation.
 #include "accounts/card/frmmaclientes.h"
 #include "accounts/card/arreglosfijos_p.h"
+#include "accounts/card/grabacion_p.h"
 #include "accounts/card/lecturaficha.h"
 #include "common/business/cuit.h"
 #include "common/store/config.h"
@@ -394,17 +395,19 @@ const Regla kReglas[] = {
 int FrmMaClientes::ReglaCampo(QWidget* texto, const QString& campo, const QString& valor, QString& mensaje) {
     try {
         // Asked for every box on each check of the whole card: the rules indexed once by their
-        // column as compared by name (letter case and blanks on both ends ignored).
+        // column as compared by name (letter case and blanks on both ends ignored), a box's
+        // column looked up without a case-folded copy of it.
         using Aplicar = Fin (*)(ContextoRegla&);
-        static const QHash<QString, Aplicar> porCampo = [] {
-            QHash<QString, Aplicar> h;
+        using grabacion::NombreColumna;
+        static const QHash<NombreColumna, Aplicar> porCampo = [] {
+            QHash<NombreColumna, Aplicar> h;
             for (const Regla& regla : kReglas) {
-                const QString clave = QString::fromLatin1(regla.campo).trimmed().toCaseFolded();
+                const NombreColumna clave{QString::fromLatin1(regla.campo).trimmed()};
                 if (!h.contains(clave)) h.insert(clave, regla.aplicar);
             }
             return h;
         }();
-        const Aplicar aplicar = porCampo.value(campo.trimmed().toCaseFolded());
+        const Aplicar aplicar = porCampo.value(NombreColumna{campo.trimmed()});
         if (!aplicar) return Final;
         ContextoRegla r{*this, texto, campo, valor, mensaje, textoControl(caja(QStringLiteral("CODIGO")))};
         return aplicar(r);

@@ -114,13 +114,17 @@ public:
     // A box's text, or the default the save gives it.
     QString valorCaja(QWidget* w) const {
         // Mostly no box was given its default: its column's name is then not looked for.
-        const QString d = defaults.isEmpty() ? QString() : defaults.value(dataField(w).toUpper());
+        const QString d = defaults.isEmpty() ? QString() : defaults.value(mayusculasEn(dataField(w), m_columnaBuscada));
         return d.isNull() ? textoControl(w) : d;
     }
     QString textoCaja(const QString& campo) const {
         QWidget* w = ficha.caja(campo);
         return w ? valorCaja(w) : QString();
     }
+
+private:
+    // A box's column as the defaults are keyed, made in the same string for every box.
+    mutable QString m_columnaBuscada;
 };
 
 } // namespace tv

@@ -474,6 +474,7 @@ private:
     QString ArchivoIconoSegunEstado(int i) const;
     QPixmap CargarImagen(const QString& file) const;
     QPixmap CargarPngComoImagen(const QString& file) const;
+    const QString& ClaveArchivo(const QString& file);
     bool ExisteArchivoCache(const QString& file);
     bool IniciarGdiPlus();
     bool TamanoImagenCache(const QString& file, int& width, int& height);
@@ -505,9 +506,12 @@ private:
     QVector<QPixmap> mBasePictures;
     bool mBaseCaptured = false;
     int mGdipToken = 0;
-    QHash<QString, QImage> mScaledCache;
+    // By the file's name in lower case (and the size it is scaled to), made in one string kept
+    // between look-ups (ClaveArchivo): an item is drawn again on every change of its state.
+    QHash<std::pair<QString, std::pair<int, int>>, QImage> mScaledCache;
     QHash<QString, bool> mFileExistsCache;
     QHash<QString, QSize> mImageSizeCache;
+    QString mClaveArchivo;
     // Text measures in pixels by font, device resolution and text: an item is drawn again on
     // every change of its state, and measuring shapes the text anew each time.
     struct ClaveMedida {

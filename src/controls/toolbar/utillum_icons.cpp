@@ -3,6 +3,7 @@
 #include "controls/toolbar/utillum.h"
 #include "controls/toolbar/modutillumbar.h"
 #include "data/programa.h"
+#include "platform/util.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,6 @@ namespace {
 // the tag; a tag's variants come from the same place as its normal icon.
 const QString kIconosPropios = QStringLiteral(":/utillum/img_menu/");
 
-QString clave(const QString& file) { return QStringLiteral("k") + file.toLower(); }
 } // namespace
 
 QString UtilLum::NormalizarCarpeta(const QString& text) {
@@ -54,14 +54,15 @@ QString UtilLum::CarpetaImagenesEfectiva() const {
     return P + QStringLiteral("img_menu/");
 }
 
+const QString& UtilLum::ClaveArchivo(const QString& file) { return tv::minusculasEn(file, mClaveArchivo); }
+
 bool UtilLum::ExisteArchivoCache(const QString& file) {
     if (file.isEmpty()) return false;
-    const QString k = clave(file);
-    const auto it = mFileExistsCache.constFind(k);
+    const auto it = mFileExistsCache.constFind(ClaveArchivo(file));
     if (it != mFileExistsCache.constEnd()) return *it;
     const QFileInfo fi(file);
     const bool existe = fi.exists() && fi.isFile();
-    mFileExistsCache.insert(k, existe);
+    mFileExistsCache.insert(ClaveArchivo(file), existe);
     return existe;
 }
 
@@ -158,8 +159,7 @@ bool UtilLum::IniciarGdiPlus() {
 }
 
 bool UtilLum::TamanoImagenCache(const QString& file, int& width, int& height) {
-    const QString k = clave(file);
-    const auto it = mImageSizeCache.constFind(k);
+    const auto it = mImageSizeCache.constFind(ClaveArchivo(file));
     if (it != mImageSizeCache.constEnd()) {
         width = it->width();
         height = it->height();
@@ -173,14 +173,13 @@ bool UtilLum::TamanoImagenCache(const QString& file, int& width, int& height) {
         width = s.width();
         height = s.height();
     }
-    mImageSizeCache.insert(k, QSize(width, height));
+    mImageSizeCache.insert(ClaveArchivo(file), QSize(width, height));
     return width > 0 && height > 0;
 }
 
 QImage UtilLum::BitmapEscaladoCache(const QString& file, int width, int height) {
     if (width <= 0 || height <= 0) return QImage();
-    const QString k = clave(file) + QLatin1Char('|') + QString::number(width) + QLatin1Char('x') + QString::number(height);
-    const auto it = mScaledCache.constFind(k);
+    const auto it = mScaledCache.constFind({ClaveArchivo(file), {width, height}});
     if (it != mScaledCache.constEnd()) return *it;
     if (!ExisteArchivoCache(file) || !IniciarGdiPlus()) return QImage();
     QImage img(file);
@@ -188,7 +187,7 @@ QImage UtilLum::BitmapEscaladoCache(const QString& file, int width, int height) 
     img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied)
               .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (img.isNull()) return QImage();
-    mScaledCache.insert(k, img);
+    mScaledCache.insert({ClaveArchivo(file), {width, height}}, img);
     return img;
 }
 
@@ -206,7 +205,7 @@ void UtilLum::PintarIconoItem(int i) {
     QString f = ArchivoIconoSegunEstado(i);
     if (f.isEmpty()) f = mIconFile.at(i);
     if (f.isEmpty()) return;
-    if (f.trimmed().toLower().endsWith(QLatin1String(".png")) && PintarPngItem(i, f, t, t)) return;
+    if (QStringView(f).trimmed().endsWith(QLatin1String(".png"), Qt::CaseInsensitive) && PintarPngItem(i, f, t, t)) return;
     QPixmap p = CargarImagen(f);
     if (p.isNull()) p = mIconPicture.at(i);
     if (p.isNull()) return;
